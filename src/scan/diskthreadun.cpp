@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "diskthreadun.h"
+
+#include "filefunction.h"
+
+#include <exception>
+
+namespace {
+
+// The path of sub-folder `name` of `dir`, cleaned like every path the walk builds.
+std::string SubFolderPath(const std::string &dir, std::string_view name)
+{
+#ifdef _WIN32
+    std::string out = NormalizePathWindows(dir + "\\");
+    out += '\\';
+#else
+    std::string out = NormalizePathPosix(dir);
+    if (out.empty() || out.back() != '/')
+        out += '/';
+#endif
+    out += name;
+    return out;
+}
+
+} // namespace
+
+TDiskThread::TDiskThread(const std::string &drive, TBarSeries *series, int showCount, int mode, TNotifyEvent onDone)
+    : FStopEvent(std::make_unique<TEvent>())
+    , FSeries(series)
+    , FOnDone(std::move(onDone))
+    , FDrive(drive)
+    , FList(std::make_unique<TFilesList>())
+    , FShowCount(showCount)
+    , FMode(mode)
+{
+    FList->SetSortMode(SortModeFor(mode));
+}
+
+TDiskThread::~TDiskThread()
+{
+    // Waits while serving the worker's synchronous calls; its last one delivers OnDone.
+    TerminateAndWait();
+}
+
+void TDiskThread::Stop()
+{
+    FStopEvent->SetEvent();
+    Terminate();
+}
+
+std::string TDiskThread::CurrentFolder() const
+{
+    const char *folder = FCurrentFolder.load(std::memory_order_acquire);
+    return folder ? folder : std::string();
+}
+
+void TDiskThread::Execute()
+{
+    try {
+        Synchronize([this] { ClearSync(); });
+        FAborted = false;
+        ScanFolder(FDrive);
+        FIndex = 0;
+        // A stopped run adds no point, so it skips the ranking and ends at once; Rerank ranks later.
+        if (!Terminated() && !FAborted)
+            FList->Sort();
+        const int count = FList->Count();
+        if (FMode == rmOldest) {
+            FIndex = count - 1;
+            int k = 0;
+            while (!Terminated() && !FAborted && FIndex >= 0) {
+                Synchronize([this] { AddPointSync(); });
+                --FIndex;
+                if (++k > FShowCount)
+                    break;
+            }
+        } else {
+            while (!Terminated() && !FAborted && FIndex < count) {
+                Synchronize([this] { AddPointSync(); });
+                if (++FIndex > FShowCount)
+                    break;
+            }
+        }
+    } catch (const std::exception &e) {
+        // The run still ends normally below: the window waits for OnDone from every worker.
+        FErrorMessage = e.what();
+    }
+    FRunning.store(false, std::memory_order_release);
+    Synchronize([this] { DoneSync(); });
+}
+
+bool TDiskThread::PollStop()
+{
+    if (!Terminated() && !FAborted) {
+        std::vector<TObject *> objects{FStopEvent.get()};
+        if (WaitForAny(objects, 0) == WaitObject0)
+            FAborted = true;
+    }
+    return FAborted;
+}
+
+void TDiskThread::ScanFolder(const std::string &dir)
+{
+    if (PollStop())
+        return;
+    TFolderReader reader(dir, faAnyFile);
+    if (reader.Valid())
+        Walk(reader, dir);
+}
+
+void TDiskThread::Walk(TFolderReader &reader, const std::string &dir)
+{
+    const char *path = FList->InternText(dir);
+    FCurrentFolder.store(path, std::memory_order_release);
+    TDirEntry entry;
+    while (!Terminated() && !FStopEvent->Signalled() && reader.Next(entry)) {
+        if (entry.Folder) {
+            if (PollStop())
+                return;
+            TFolderReader child(reader, entry.Name);
+            if (child.Valid())
+                Walk(child, SubFolderPath(dir, entry.Name));
+            FCurrentFolder.store(path, std::memory_order_release);
+        } else {
+            FList->Append(entry.Name, path, entry.Size, entry.Attr, entry.ModTime);
+            FFilesSoFar.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+}
+
+void TDiskThread::ClearSync()
+{
+    FShown.clear();
+    FSeries->Clear();
+}
+
+std::string TDiskThread::LabelOf(const TFileObject &r) const
+{
+    std::string text = r.PathData();
+    text += PathDelim;
+    text += r.NameData();
+    return NormalizePath(text);
+}
+
+void TDiskThread::AddPointSync()
+{
+    FCurrent = FList->Items(FIndex);
+    const std::string label = LabelOf(*FCurrent);
+    double value = 0;
+    if (FMode == rmGreatest) {
+        value = static_cast<double>(FCurrent->Size());
+        FSeries->SetDateTime(false);
+        FSeries->LeftAxis().SetMinimum(0);
+        FSeries->LeftAxis().SetMaximum(static_cast<double>(FList->Items(0)->Size()));
+    } else {
+        value = FCurrent->DateTime();
+        FSeries->SetDateTime(true);
+    }
+    FShown.push_back(FIndex);
+    FSeries->Add(value, label, clTeeColor);
+}
+
+void TDiskThread::DoneSync()
+{
+    if (FOnDone)
+        FOnDone(this);
+}
+
+void TDiskThread::Rerank(int showCount, int mode)
+{
+    ClearSync();
+    FMode = mode;
+    FShowCount = showCount;
+    FList->SetSortMode(SortModeFor(mode));
+    FList->Sort();
+    double min = 0.0, max = 0.0;
+    const int count = FList->Count();
+    if (mode != rmOldest) {
+        FSeries->SetDateTime(mode == rmNewest);
+        for (int i = 0; i < count; ++i) {
+            const TFileObject &r = *FList->Items(i);
+            double v = 0;
+            if (mode == rmGreatest) {
+                v = static_cast<double>(r.Size());
+                if (v < min)
+                    min = v - 30;
+                if (v > max)
+                    max = v + 30;
+            } else {
+                v = r.DateTime();
+                if (min == 0)
+                    min = v - 3;
+                if (v < min)
+                    min = v - 3;
+                if (max == 0)
+                    max = v + 3;
+                if (v > max)
+                    max = v + 3;
+            }
+            FShown.push_back(i);
+            FSeries->Add(v, LabelOf(r), clTeeColor);
+            if (i >= showCount)
+                break;
+        }
+    } else {
+        FSeries->SetDateTime(true);
+        int k = 0;
+        for (int i = count - 1; i >= 0;) {
+            const TFileObject &r = *FList->Items(i);
+            const double v = r.DateTime();
+            if (min == 0)
+                min = v - 30;
+            if (v - 30 < min)
+                min = v - 30;
+            if (v > max)
+                max = v + 30;
+            FShown.push_back(i);
+            --i;
+            ++k;
+            FSeries->Add(v, LabelOf(r), clTeeColor);
+            if (k > showCount)
+                break;
+        }
+    }
+    FSeries->LeftAxis().SetMinMax(min, max);
+}
+
+const TFileObject *TDiskThread::ShownRecord(int pointIndex) const
+{
+    if (pointIndex < 0 || pointIndex >= static_cast<int>(FShown.size()))
+        return nullptr;
+    const int index = FShown[static_cast<size_t>(pointIndex)];
+    return index >= 0 && index < FList->Count() ? FList->Items(index) : nullptr;
+}
