@@ -3,8 +3,8 @@
 // of a realistic size (every write re-reads, rewrites and renames the whole file under a lock).
 #include <benchmark/benchmark.h>
 
-#include "platform/IniFile.h"
-#include "platform/Registry.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/Registry.h"
 
 #include <filesystem>
 #include <stdlib.h>

@@ -23,7 +23,7 @@
 
 #include "scan/diskthreadun.h"
 #include "toolkit/QtApplication.h"
-#include "ui/Chartformun.h"
+#include "chartview/Chartformun.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
 #include "ui/mainun.h"

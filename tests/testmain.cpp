@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "platform/Application.h"
+#include "platform/forms/Application.h"
 #include "toolkit/QtApplication.h"
 
 int main(int argc, char **argv)

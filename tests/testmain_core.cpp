@@ -2,7 +2,7 @@
 // The main of the core's tests: the test thread is the plain services' GUI thread.
 #include <gtest/gtest.h>
 
-#include "platform/Application.h"
+#include "platform/forms/Application.h"
 
 int main(int argc, char **argv)
 {

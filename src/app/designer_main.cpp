@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vorlant-designer: the command-line form designer (see project/Designer.h).
-#include "project/Designer.h"
+// vorlant-designer: the command-line form designer (see cli/Designer.h).
+#include "cli/Designer.h"
 #include "winstate/WinRstor.h"
 
 #include <cstdio>

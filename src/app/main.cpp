@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Vorlant: shows what fills each drive. With options it works headless; without, it opens the window.
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 #ifdef VORLANT_HAS_GUI
-#include "WindowMain.h"
-#include "report/ReportCommand.h"
+#include "ui/WindowMain.h"
+#include "cli/ReportCommand.h"
 #endif
 
 int main(int argc, char **argv)

@@ -3,11 +3,11 @@
 // master project) and its stored properties.
 #include "VProject.h"
 
-#include "platform/Application.h"
-#include "platform/DateTimeText.h"
-#include "platform/FileEnum.h"
-#include "platform/FormDescription.h"
-#include "platform/Forms.h"
+#include "platform/forms/Application.h"
+#include "platform/os/DateTimeText.h"
+#include "platform/os/FileEnum.h"
+#include "platform/forms/FormDescription.h"
+#include "platform/forms/Forms.h"
 
 #include <algorithm>
 #include <cctype>

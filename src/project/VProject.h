@@ -4,7 +4,7 @@
 // builds, writes the Windows version resource, backs up the project sources and keeps a log.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/forms/Component.h"
 
 #include <cstdint>
 #include <memory>

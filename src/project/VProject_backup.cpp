@@ -2,9 +2,9 @@
 // VProject: the source backup (TBackup).
 #include "VProject.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/DiskSpace.h"
-#include "platform/FileEnum.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/DiskSpace.h"
+#include "platform/os/FileEnum.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,8 +2,8 @@
 // VProject: the per-user registry object (TUserReg) over the registry store.
 #include "VProject.h"
 
-#include "platform/NumberText.h"
-#include "platform/Registry.h"
+#include "platform/os/NumberText.h"
+#include "platform/os/Registry.h"
 
 
 struct TUserReg::TImpl {

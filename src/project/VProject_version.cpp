@@ -2,7 +2,7 @@
 // VProject: the version resource builder (TVersionInfo) and the version-text helpers.
 #include "VProject.h"
 
-#include "platform/NumberText.h"
+#include "platform/os/NumberText.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QPainter>
 
-#include "platform/Application.h"
-#include "platform/UserFolders.h"
+#include "platform/forms/Application.h"
+#include "platform/os/UserFolders.h"
 #include "scan/filefunction.h"
 #include "toolkit/EmfWriter.h"
 #include "toolkit/QtApplication.h"

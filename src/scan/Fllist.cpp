@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Fllist.h"
 
-#include "platform/FileEnum.h"
+#include "platform/os/FileEnum.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NTObj.h"
 
-#include "platform/Threads.h"
+#include "platform/os/Threads.h"
 
 TKernelObject::~TKernelObject()
 {

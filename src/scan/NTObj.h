@@ -3,8 +3,8 @@
 // over several of them at once.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/SyncObjects.h"
+#include "platform/forms/Component.h"
+#include "platform/os/SyncObjects.h"
 
 #include <atomic>
 #include <cstdint>

@@ -4,9 +4,9 @@
 
 #include "Fllist.h"
 #include "NTObj.h"
-#include "platform/Component.h"
-#include "platform/Series.h"
-#include "platform/Threads.h"
+#include "platform/forms/Component.h"
+#include "platform/chart/Series.h"
+#include "platform/os/Threads.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 #include "diskthreadun_walk.h"
 
 #include "filefunction.h"
-#include "platform/FileEnum.h"
+#include "platform/os/FileEnum.h"
 
 #include <condition_variable>
 #include <exception>

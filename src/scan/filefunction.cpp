@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filefunction.h"
 
-#include "platform/Application.h"
-#include "platform/Drives.h"
-#include "platform/FileEnum.h"
+#include "platform/forms/Application.h"
+#include "platform/os/Drives.h"
+#include "platform/os/FileEnum.h"
 
 #include <algorithm>
 #include <cmath>

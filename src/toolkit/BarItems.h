@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QToolBar>
 
-#include "platform/Component.h"
+#include "platform/forms/Component.h"
 
 #include <functional>
 #include <string>

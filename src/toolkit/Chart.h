@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Chart: a bar-chart widget that draws one TBarSeries (platform/Series.h) with a title, a left value
+// Chart: a bar-chart widget that draws one TBarSeries (platform/chart/Series.h) with a title, a left value
 // axis and a legend below, in a three-dimensional look with gradient bars.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform/Series.h"
+#include "platform/chart/Series.h"
 
 #include <functional>
 #include <memory>

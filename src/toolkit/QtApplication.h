@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QObject>
 
-#include "platform/Application.h"
+#include "platform/forms/Application.h"
 #include "toolkit/QtText.h"
 
 #include <atomic>

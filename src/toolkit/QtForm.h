@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/Forms.h"
+#include "platform/forms/Forms.h"
 #include "toolkit/QtApplication.h"
 
 #include <type_traits>

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "platform/Component.h"
+#include "platform/forms/Component.h"
 
 #include <cstdint>
 #include <functional>

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/Application.h"
+#include "platform/forms/Application.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <cerrno>
 #include <climits>
 
-#include "platform/FormDescription.h"
+#include "platform/forms/FormDescription.h"
 #include "project/MainformDescription.h"
 #include "winstate/WinRstor.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 #include "toolkit/FormPanel.h"
 #include "toolkit/QtApplication.h"
-#include "ui/Chartformun.h"
+#include "chartview/Chartformun.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
 

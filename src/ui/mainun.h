@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "platform/Component.h"
+#include "platform/forms/Component.h"
 #include "project/VProject.h"
 #include "toolkit/BarItems.h"
 #include "toolkit/QtForm.h"

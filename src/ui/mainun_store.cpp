@@ -3,10 +3,10 @@
 // (section "Options", ident "Filecount").
 #include "ui/mainun.h"
 
-#include "platform/Application.h"
-#include "platform/UserFolders.h"
+#include "platform/forms/Application.h"
+#include "platform/os/UserFolders.h"
 #include "scan/filefunction.h"
-#include "winstate/WinRstorQt.h"
+#include "ui/WinRstorQt.h"
 
 void TVorlantMainform::ConnectStore()
 {

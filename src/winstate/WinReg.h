@@ -3,7 +3,7 @@
 // are named REG_SZ / REG_DWORD values), the registry backend of the window state store.
 #pragma once
 
-#include "platform/Registry.h"
+#include "platform/os/Registry.h"
 
 #include <memory>
 #include <string>

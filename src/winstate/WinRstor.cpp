@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WinRstor.h"
 
-#include "platform/Application.h"
-#include "platform/FormDescription.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/FormDescription.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "WinReg.h"
-#include "platform/Component.h"
-#include "platform/Forms.h"
-#include "platform/IniFile.h"
+#include "platform/forms/Component.h"
+#include "platform/forms/Forms.h"
+#include "platform/os/IniFile.h"
 
 #include <cstdint>
 #include <functional>

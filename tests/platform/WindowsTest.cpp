@@ -6,11 +6,11 @@
 #ifdef _WIN32
 
 #include "TempDir.h"
-#include "platform/Application.h"
-#include "platform/Drives.h"
-#include "platform/FileEnum.h"
-#include "platform/Registry.h"
-#include "platform/SyncObjects.h"
+#include "platform/forms/Application.h"
+#include "platform/os/Drives.h"
+#include "platform/os/FileEnum.h"
+#include "platform/os/Registry.h"
+#include "platform/os/SyncObjects.h"
 
 #include <filesystem>
 #include <map>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "platform/DiskSpace.h"
-#include "platform/FileEnum.h"
+#include "platform/os/DiskSpace.h"
+#include "platform/os/FileEnum.h"
 #include "project/VProject.h"
 #include "TempDir.h"
 

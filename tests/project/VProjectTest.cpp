@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "platform/Application.h"
-#include "platform/FormDescription.h"
-#include "platform/Forms.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/FormDescription.h"
+#include "platform/forms/Forms.h"
 #include "project/MainformDescription.h"
 #include "project/VProject.h"
 #include "TempDir.h"

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "platform/Application.h"
+#include "platform/forms/Application.h"
 #include "report/DriveReport.h"
 #include "scan/filefunction.h"
 #include "toolkit/EmfFormat.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "platform/Threads.h"
+#include "platform/os/Threads.h"
 #include "scan/NTObj.h"
 
 #include <atomic>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "TempTree.h"
-#include "platform/Application.h"
-#include "platform/FileEnum.h"
+#include "scan/TempTree.h"
+#include "platform/forms/Application.h"
+#include "platform/os/FileEnum.h"
 #include "scan/diskthreadun.h"
 #include "scan/diskthreadun_walk.h"
 #include "scan/filefunction.h"

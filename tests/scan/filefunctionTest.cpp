@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "platform/Application.h"
-#include "platform/Drives.h"
-#include "platform/Threads.h"
+#include "platform/forms/Application.h"
+#include "platform/os/Drives.h"
+#include "platform/os/Threads.h"
 #include "scan/filefunction.h"
 
 #include <algorithm>

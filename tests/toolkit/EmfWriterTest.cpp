@@ -12,7 +12,7 @@
 
 #include <set>
 
-#include "EmfTestTexts.h"
+#include "toolkit/EmfTestTexts.h"
 #include "toolkit/EmfFormat.h"
 #include "toolkit/EmfPicture.h"
 #include "toolkit/EmfWriter.h"

@@ -19,8 +19,8 @@
 
 #include <cstdlib>
 
-#include "RtfTestReader.h"
-#include "TestTools.h"
+#include "toolkit/RtfTestReader.h"
+#include "toolkit/TestTools.h"
 #include "toolkit/EmfWriter.h"
 #include "toolkit/ReportEngine.h"
 #include "toolkit/ReportPreview.h"

@@ -13,7 +13,7 @@
 #include "QtWait.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
-#include "ui/Chartformun.h"
+#include "chartview/Chartformun.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
 #include "ui/mainun.h"

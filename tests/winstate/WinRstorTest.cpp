@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "WinstateTestSupport.h"
+#include "winstate/WinstateTestSupport.h"
 
-#include "platform/Application.h"
-#include "platform/FormDescription.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/FormDescription.h"
 #include "winstate/WinRstor.h"
 
 namespace {
