@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// WinRstorQt: the store's bridge to Qt forms: window geometry, controls as components and one table of
+// rules for the values of control classes.
 #include "WinRstorQt.h"
 
 #include <QAction>
@@ -221,220 +223,343 @@ private:
     bool FWas;
 };
 
+/// Where one control's value lives in the store: `Section` (the form's section) and `Name` (the
+/// control's name) for a single value, `ListSection` (Section + "\\" + Name) for a list of items and
+/// `IndexSection` (ListSection + "idx") for the current item's index.
+struct TValueSlot
+{
+    TValueSlot(TWinRestorer &store, const std::string &section, const std::string &name)
+        : Store(store)
+        , Section(section)
+        , Name(name)
+        , ListSection(section + "\\" + name)
+        , IndexSection(section + "\\" + name + "idx")
+    {
+    }
+
+    /// Replaces the list section with `items`: their count and one value per item.
+    void WriteList(const QStringList &items) const
+    {
+        Store.EraseSection(ListSection);
+        Store.WriteInteger(ListSection, Name + "_Count", static_cast<int>(items.size()));
+        for (int i = 0; i < items.size(); ++i)
+            Store.WriteString(ListSection, Name + "_" + Num(i), FromQString(items[i]));
+    }
+
+    /// The first `count` items of the list section ("" for a missing one).
+    QStringList ReadItems(int count) const
+    {
+        QStringList items;
+        for (int i = 0; i < count; ++i)
+            items << ToQString(Store.ReadString(ListSection, Name + "_" + Num(i), ""));
+        return items;
+    }
+
+    TWinRestorer &Store;
+    const std::string &Section;
+    const std::string Name, ListSection, IndexSection;
+};
+
+// Each control class's pair: Write stores the control's value, Read gives it back (keeping the
+// control's own value where the store has none).
+
+void WriteTabs(const TValueSlot &v, QTabWidget *tabs)
+{
+    v.Store.WriteString(
+        v.Section, v.Name, tabs->currentWidget() ? FromQString(tabs->currentWidget()->objectName()) : "");
+}
+
+void ReadTabs(const TValueSlot &v, QTabWidget *tabs)
+{
+    QString current = tabs->currentWidget() ? tabs->currentWidget()->objectName() : QString();
+    QString name = ToQString(v.Store.ReadString(v.Section, v.Name, FromQString(current)));
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->objectName() == name) { // case counts
+            tabs->setCurrentIndex(i);
+            break;
+        }
+}
+
+/// Track bars, scroll bars and spin edits: an integer value.
+template<class TControl> void WriteValue(const TValueSlot &v, TControl *control)
+{
+    v.Store.WriteInteger(v.Section, v.Name, control->value());
+}
+
+template<class TControl> void ReadValue(const TValueSlot &v, TControl *control)
+{
+    control->setValue(v.Store.ReadInteger(v.Section, v.Name, control->value()));
+}
+
+void WriteTree(const TValueSlot &v, QTreeWidget *tree)
+{
+    v.Store.EraseSection(v.ListSection);
+    v.Store.WriteInteger(v.ListSection, v.Name + "_Count", tree->topLevelItemCount());
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = tree->topLevelItem(i);
+        v.Store.WriteString(v.ListSection, v.Name + "_" + Num(i), FromQString(item->text(0)));
+        int subs = std::max(0, item->columnCount() - 1);
+        v.Store.WriteInteger(v.ListSection, v.Name + "_SubCount" + Num(i), subs);
+        for (int j = 0; j < subs; ++j)
+            v.Store.WriteString(v.ListSection, "Sub_" + v.Name + Num(i) + "_" + Num(j), FromQString(item->text(j + 1)));
+    }
+}
+
+void ReadTree(const TValueSlot &v, QTreeWidget *tree)
+{
+    int count = v.Store.ReadInteger(v.ListSection, v.Name + "_Count", 0);
+    for (int i = 0; i < count; ++i) { // appended: items already there stay
+        auto *item = new QTreeWidgetItem(tree);
+        item->setText(0, ToQString(v.Store.ReadString(v.ListSection, v.Name + "_" + Num(i), "")));
+        int subs = v.Store.ReadInteger(v.ListSection, v.Name + "_SubCount" + Num(i), 0);
+        for (int j = 0; j < subs; ++j)
+            item->setText(
+                j + 1, ToQString(v.Store.ReadString(v.ListSection, "Sub_" + v.Name + Num(i) + "_" + Num(j), "")));
+    }
+}
+
+void WriteGrid(const TValueSlot &v, QTableView *grid)
+{
+    auto *model = qobject_cast<QSqlTableModel *>(grid->model());
+    if (!model)
+        return;
+    int old = v.Store.ReadInteger(v.ListSection, v.Name + "_Count", 0);
+    for (int i = 0; i < old; ++i)
+        v.Store.EraseSection(v.Section + "\\" + v.Name + "_" + Num(i));
+    v.Store.EraseSection(v.ListSection);
+    QHeaderView *header = grid->horizontalHeader();
+    std::vector<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        int logical = header->logicalIndex(visual);
+        if (!grid->isColumnHidden(logical))
+            columns.push_back(logical);
+    }
+    v.Store.WriteInteger(v.ListSection, v.Name + "_Count", static_cast<int>(columns.size()));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const std::string c = v.Section + "\\" + v.Name + "_" + Num(static_cast<int>(i));
+        v.Store.WriteInteger(c, "Width", grid->columnWidth(columns[i]));
+        v.Store.WriteString(c, "Field", FromQString(model->record().fieldName(columns[i])));
+        v.Store.WriteString(c, "Title", FromQString(model->headerData(columns[i], Qt::Horizontal).toString()));
+    }
+}
+
+void ReadGrid(const TValueSlot &v, QTableView *grid)
+{
+    QSqlTableModel *model = ActiveTable(grid);
+    if (!model)
+        return;
+    int count = v.Store.ReadInteger(v.ListSection, v.Name + "_Count", 0);
+    if (count == 0)
+        return;
+    TUpdatesSuspended suspended(grid);
+    QHeaderView *header = grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        grid->setColumnHidden(c, true);
+    int position = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string c = v.Section + "\\" + v.Name + "_" + Num(i);
+        try {
+            QString title = ToQString(v.Store.ReadString(c, "Title", "Titel"));
+            int width = v.Store.ReadInteger(c, "Width", 80);
+            int logical = model->record().indexOf(ToQString(v.Store.ReadString(c, "Field", "")));
+            if (logical < 0)
+                continue; // no such field: no column
+            grid->setColumnHidden(logical, false);
+            header->moveSection(header->visualIndex(logical), position++);
+            grid->setColumnWidth(logical, width);
+            model->setHeaderData(logical, Qt::Horizontal, title);
+        } catch (const std::exception &) {
+            // one column's error skips the rest of that column only
+        }
+    }
+}
+
+void WriteAction(const TValueSlot &v, QAction *action)
+{
+    if (action->isCheckable())
+        v.Store.WriteBool(v.Section, v.Name, action->isChecked());
+}
+
+void ReadAction(const TValueSlot &v, QAction *action)
+{
+    if (action->isCheckable())
+        action->setChecked(v.Store.ReadBool(v.Section, v.Name, action->isChecked()));
+}
+
+void WriteEdit(const TValueSlot &v, QLineEdit *edit)
+{
+    v.Store.WriteString(v.Section, v.Name, FromQString(edit->text()));
+}
+
+void ReadEdit(const TValueSlot &v, QLineEdit *edit)
+{
+    edit->setText(ToQString(v.Store.ReadString(v.Section, v.Name, FromQString(edit->text()))));
+}
+
+/// Check boxes and radio buttons: checked or not.
+template<class TButton> void WriteChecked(const TValueSlot &v, TButton *button)
+{
+    v.Store.WriteBool(v.Section, v.Name, button->isChecked());
+}
+
+template<class TButton> void ReadChecked(const TValueSlot &v, TButton *button)
+{
+    button->setChecked(v.Store.ReadBool(v.Section, v.Name, button->isChecked()));
+}
+
+void WriteListBox(const TValueSlot &v, QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    v.WriteList(items);
+    if (IsCheckList(list))
+        for (int i = 0; i < list->count(); ++i)
+            v.Store.WriteBool(v.ListSection, v.Name + "_checked_" + Num(i), list->item(i)->checkState() == Qt::Checked);
+    v.Store.WriteInteger(v.IndexSection, v.Name + "idx", list->currentRow());
+}
+
+void ReadListBox(const TValueSlot &v, QListWidget *list)
+{
+    if (IsCheckList(list)) {
+        int count = v.Store.ReadInteger(v.ListSection, v.Name + "_Count", 0);
+        if (count > 0) {
+            QStringList items = v.ReadItems(count);
+            list->clear();
+            for (int i = 0; i < count; ++i) {
+                auto *item = new QListWidgetItem(items[i], list);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(v.Store.ReadBool(v.ListSection, v.Name + "_checked_" + Num(i), false)
+                        ? Qt::Checked
+                        : Qt::Unchecked);
+            }
+        }
+        list->setCurrentRow(v.Store.ReadInteger(v.IndexSection, v.Name + "idx", list->currentRow()));
+    } else if (v.Store.ValueExists(v.ListSection, v.Name + "_Count")) {
+        TUpdatesSuspended suspended(list);
+        list->clear();
+        list->addItems(v.ReadItems(v.Store.ReadInteger(v.ListSection, v.Name + "_Count", 0)));
+        list->setCurrentRow(v.Store.ReadInteger(v.IndexSection, v.Name + "idx", list->currentRow()));
+    }
+}
+
+void WriteMemo(const TValueSlot &v, QPlainTextEdit *memo)
+{
+    v.WriteList(MemoLines(memo));
+}
+
+void ReadMemo(const TValueSlot &v, QPlainTextEdit *memo)
+{
+    if (v.Store.ValueExists(v.ListSection, v.Name + "_Count")) {
+        TUpdatesSuspended suspended(memo);
+        memo->clear();
+        memo->setPlainText(
+            v.ReadItems(v.Store.ReadInteger(v.ListSection, v.Name + "_Count", 0)).join(QLatin1Char('\n')));
+    }
+}
+
+void WriteCombo(const TValueSlot &v, QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    v.WriteList(items);
+    v.Store.WriteInteger(v.IndexSection, v.Name + "idx", combo->currentIndex());
+    if (combo->isEditable()) {
+        QString text = combo->currentText();
+        v.Store.WriteString(v.ListSection, v.Name + "_text", FromQString(text));
+        if (!text.isEmpty() && combo->findText(text, Qt::MatchExactly) < 0) {
+            QSignalBlocker quiet(combo);
+            int current = combo->currentIndex();
+            combo->addItem(text); // in memory; a later save stores it
+            combo->setCurrentIndex(current);
+            combo->setEditText(text);
+        }
+    }
+}
+
+void ReadCombo(const TValueSlot &v, QComboBox *combo)
+{
+    if (v.Store.ValueExists(v.ListSection, v.Name + "_Count")) {
+        TUpdatesSuspended suspended(combo);
+        QStringList items = v.ReadItems(v.Store.ReadInteger(v.ListSection, v.Name + "_Count", 0));
+        int current = combo->currentIndex();
+        combo->clear();
+        combo->addItems(items);
+        combo->setCurrentIndex(v.Store.ReadInteger(v.IndexSection, v.Name + "idx", current));
+        if (combo->isEditable() && combo->currentText().isEmpty())
+            combo->setEditText(ToQString(v.Store.ReadString(v.ListSection, v.Name + "_text", "")));
+    }
+}
+
+void WriteRadioGroup(const TValueSlot &v, TRadioGroup *group)
+{
+    v.Store.WriteInteger(v.Section, v.Name, group->ItemIndex());
+}
+
+void ReadRadioGroup(const TValueSlot &v, TRadioGroup *group)
+{
+    group->SetItemIndex(v.Store.ReadInteger(v.Section, v.Name, group->ItemIndex()));
+}
+
+/// How the store keeps the value of one control class (and its subclasses).
+struct TClassRule
+{
+    const QMetaObject *Class;
+    void (*Write)(const TValueSlot &, QObject *);
+    void (*Read)(const TValueSlot &, QObject *);
+};
+
+/// The rule for class TControl, whose objects Write and Read take as a TControl.
+template<class TControl, void (*Write)(const TValueSlot &, TControl *), void (*Read)(const TValueSlot &, TControl *)>
+TClassRule RuleFor()
+{
+    return { &TControl::staticMetaObject, [](const TValueSlot &v, QObject *o) { Write(v, static_cast<TControl *>(o)); },
+        [](const TValueSlot &v, QObject *o) { Read(v, static_cast<TControl *>(o)); } };
+}
+
+/// The class rules in the order they are tried: the first class the control is (or derives from)
+/// decides, so a subclass must come before its base class.
+const TClassRule ClassRules[] = {
+    RuleFor<QTabWidget, WriteTabs, ReadTabs>(),
+    RuleFor<QSlider, WriteValue<QSlider>, ReadValue<QSlider>>(),
+    RuleFor<QTreeWidget, WriteTree, ReadTree>(),
+    RuleFor<QTableView, WriteGrid, ReadGrid>(),
+    RuleFor<QAction, WriteAction, ReadAction>(),
+    RuleFor<QLineEdit, WriteEdit, ReadEdit>(),
+    RuleFor<QCheckBox, WriteChecked<QCheckBox>, ReadChecked<QCheckBox>>(),
+    RuleFor<QRadioButton, WriteChecked<QRadioButton>, ReadChecked<QRadioButton>>(),
+    RuleFor<QListWidget, WriteListBox, ReadListBox>(),
+    RuleFor<QPlainTextEdit, WriteMemo, ReadMemo>(),
+    RuleFor<QComboBox, WriteCombo, ReadCombo>(),
+    RuleFor<QScrollBar, WriteValue<QScrollBar>, ReadValue<QScrollBar>>(),
+    RuleFor<QSpinBox, WriteValue<QSpinBox>, ReadValue<QSpinBox>>(),
+    RuleFor<TRadioGroup, WriteRadioGroup, ReadRadioGroup>(),
+};
+
+/// The rule for `o`'s class, or nullptr when the store keeps no value for it.
+const TClassRule *RuleOf(const QObject *o)
+{
+    for (const TClassRule &rule : ClassRules)
+        if (rule.Class->cast(o))
+            return &rule;
+    return nullptr;
+}
+
 } // namespace
 
 void TQtWinStateBridge::WriteComponentValue(TWinRestorer &store, const std::string &s, TComponent *component)
 {
     QObject *o = QtObjectOf(component);
-    if (!o)
-        return;
-    const std::string n = component->Name();
-    const std::string l = s + "\\" + n;
-    const std::string idx = s + "\\" + n + "idx";
-    auto writeList = [&](const QStringList &items) {
-        store.EraseSection(l);
-        store.WriteInteger(l, n + "_Count", static_cast<int>(items.size()));
-        for (int i = 0; i < items.size(); ++i)
-            store.WriteString(l, n + "_" + Num(i), FromQString(items[i]));
-    };
-
-    if (auto *tabs = qobject_cast<QTabWidget *>(o)) {
-        store.WriteString(s, n, tabs->currentWidget() ? FromQString(tabs->currentWidget()->objectName()) : "");
-    } else if (auto *slider = qobject_cast<QSlider *>(o)) {
-        store.WriteInteger(s, n, slider->value());
-    } else if (auto *tree = qobject_cast<QTreeWidget *>(o)) {
-        store.EraseSection(l);
-        store.WriteInteger(l, n + "_Count", tree->topLevelItemCount());
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *item = tree->topLevelItem(i);
-            store.WriteString(l, n + "_" + Num(i), FromQString(item->text(0)));
-            int subs = std::max(0, item->columnCount() - 1);
-            store.WriteInteger(l, n + "_SubCount" + Num(i), subs);
-            for (int j = 0; j < subs; ++j)
-                store.WriteString(l, "Sub_" + n + Num(i) + "_" + Num(j), FromQString(item->text(j + 1)));
-        }
-    } else if (auto *grid = qobject_cast<QTableView *>(o)) {
-        auto *model = qobject_cast<QSqlTableModel *>(grid->model());
-        if (!model)
-            return;
-        int old = store.ReadInteger(l, n + "_Count", 0);
-        for (int i = 0; i < old; ++i)
-            store.EraseSection(s + "\\" + n + "_" + Num(i));
-        store.EraseSection(l);
-        QHeaderView *header = grid->horizontalHeader();
-        std::vector<int> columns;
-        for (int v = 0; v < header->count(); ++v) {
-            int logical = header->logicalIndex(v);
-            if (!grid->isColumnHidden(logical))
-                columns.push_back(logical);
-        }
-        store.WriteInteger(l, n + "_Count", static_cast<int>(columns.size()));
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const std::string c = s + "\\" + n + "_" + Num(static_cast<int>(i));
-            store.WriteInteger(c, "Width", grid->columnWidth(columns[i]));
-            store.WriteString(c, "Field", FromQString(model->record().fieldName(columns[i])));
-            store.WriteString(c, "Title", FromQString(model->headerData(columns[i], Qt::Horizontal).toString()));
-        }
-    } else if (auto *action = qobject_cast<QAction *>(o)) {
-        if (action->isCheckable())
-            store.WriteBool(s, n, action->isChecked());
-    } else if (auto *edit = qobject_cast<QLineEdit *>(o)) {
-        store.WriteString(s, n, FromQString(edit->text()));
-    } else if (auto *check = qobject_cast<QCheckBox *>(o)) {
-        store.WriteBool(s, n, check->isChecked());
-    } else if (auto *radio = qobject_cast<QRadioButton *>(o)) {
-        store.WriteBool(s, n, radio->isChecked());
-    } else if (auto *list = qobject_cast<QListWidget *>(o)) {
-        QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->item(i)->text();
-        writeList(items);
-        if (IsCheckList(list))
-            for (int i = 0; i < list->count(); ++i)
-                store.WriteBool(l, n + "_checked_" + Num(i), list->item(i)->checkState() == Qt::Checked);
-        store.WriteInteger(idx, n + "idx", list->currentRow());
-    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(o)) {
-        writeList(MemoLines(memo));
-    } else if (auto *combo = qobject_cast<QComboBox *>(o)) {
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
-        writeList(items);
-        store.WriteInteger(idx, n + "idx", combo->currentIndex());
-        if (combo->isEditable()) {
-            QString text = combo->currentText();
-            store.WriteString(l, n + "_text", FromQString(text));
-            if (!text.isEmpty() && combo->findText(text, Qt::MatchExactly) < 0) {
-                QSignalBlocker quiet(combo);
-                int current = combo->currentIndex();
-                combo->addItem(text); // in memory; a later save stores it
-                combo->setCurrentIndex(current);
-                combo->setEditText(text);
-            }
-        }
-    } else if (auto *bar = qobject_cast<QScrollBar *>(o)) {
-        store.WriteInteger(s, n, bar->value());
-    } else if (auto *spin = qobject_cast<QSpinBox *>(o)) {
-        store.WriteInteger(s, n, spin->value());
-    } else if (auto *group = qobject_cast<TRadioGroup *>(o)) {
-        store.WriteInteger(s, n, group->ItemIndex());
-    }
+    if (const TClassRule *rule = o ? RuleOf(o) : nullptr)
+        rule->Write(TValueSlot(store, s, component->Name()), o);
 }
 
 void TQtWinStateBridge::ReadComponentValue(TWinRestorer &store, const std::string &s, TComponent *component)
 {
     QObject *o = QtObjectOf(component);
-    if (!o)
-        return;
-    const std::string n = component->Name();
-    const std::string l = s + "\\" + n;
-    const std::string idx = s + "\\" + n + "idx";
-    auto readItems = [&](int count) {
-        QStringList items;
-        for (int i = 0; i < count; ++i)
-            items << ToQString(store.ReadString(l, n + "_" + Num(i), ""));
-        return items;
-    };
-
-    if (auto *tabs = qobject_cast<QTabWidget *>(o)) {
-        QString current = tabs->currentWidget() ? tabs->currentWidget()->objectName() : QString();
-        QString name = ToQString(store.ReadString(s, n, FromQString(current)));
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->widget(i)->objectName() == name) { // case counts
-                tabs->setCurrentIndex(i);
-                break;
-            }
-    } else if (auto *slider = qobject_cast<QSlider *>(o)) {
-        slider->setValue(store.ReadInteger(s, n, slider->value()));
-    } else if (auto *tree = qobject_cast<QTreeWidget *>(o)) {
-        int count = store.ReadInteger(l, n + "_Count", 0);
-        for (int i = 0; i < count; ++i) { // appended: items already there stay
-            auto *item = new QTreeWidgetItem(tree);
-            item->setText(0, ToQString(store.ReadString(l, n + "_" + Num(i), "")));
-            int subs = store.ReadInteger(l, n + "_SubCount" + Num(i), 0);
-            for (int j = 0; j < subs; ++j)
-                item->setText(j + 1, ToQString(store.ReadString(l, "Sub_" + n + Num(i) + "_" + Num(j), "")));
-        }
-    } else if (auto *grid = qobject_cast<QTableView *>(o)) {
-        QSqlTableModel *model = ActiveTable(grid);
-        if (!model)
-            return;
-        int count = store.ReadInteger(l, n + "_Count", 0);
-        if (count == 0)
-            return;
-        TUpdatesSuspended suspended(grid);
-        QHeaderView *header = grid->horizontalHeader();
-        for (int c = 0; c < header->count(); ++c)
-            grid->setColumnHidden(c, true);
-        int position = 0;
-        for (int i = 0; i < count; ++i) {
-            const std::string c = s + "\\" + n + "_" + Num(i);
-            try {
-                QString title = ToQString(store.ReadString(c, "Title", "Titel"));
-                int width = store.ReadInteger(c, "Width", 80);
-                int logical = model->record().indexOf(ToQString(store.ReadString(c, "Field", "")));
-                if (logical < 0)
-                    continue; // no such field: no column
-                grid->setColumnHidden(logical, false);
-                header->moveSection(header->visualIndex(logical), position++);
-                grid->setColumnWidth(logical, width);
-                model->setHeaderData(logical, Qt::Horizontal, title);
-            } catch (const std::exception &) {
-                // one column's error skips the rest of that column only
-            }
-        }
-    } else if (auto *action = qobject_cast<QAction *>(o)) {
-        if (action->isCheckable())
-            action->setChecked(store.ReadBool(s, n, action->isChecked()));
-    } else if (auto *edit = qobject_cast<QLineEdit *>(o)) {
-        edit->setText(ToQString(store.ReadString(s, n, FromQString(edit->text()))));
-    } else if (auto *check = qobject_cast<QCheckBox *>(o)) {
-        check->setChecked(store.ReadBool(s, n, check->isChecked()));
-    } else if (auto *radio = qobject_cast<QRadioButton *>(o)) {
-        radio->setChecked(store.ReadBool(s, n, radio->isChecked()));
-    } else if (auto *list = qobject_cast<QListWidget *>(o)) {
-        if (IsCheckList(list)) {
-            int count = store.ReadInteger(l, n + "_Count", 0);
-            if (count > 0) {
-                QStringList items = readItems(count);
-                list->clear();
-                for (int i = 0; i < count; ++i) {
-                    auto *item = new QListWidgetItem(items[i], list);
-                    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                    item->setCheckState(store.ReadBool(l, n + "_checked_" + Num(i), false) ? Qt::Checked : Qt::Unchecked);
-                }
-            }
-            list->setCurrentRow(store.ReadInteger(idx, n + "idx", list->currentRow()));
-        } else if (store.ValueExists(l, n + "_Count")) {
-            TUpdatesSuspended suspended(list);
-            list->clear();
-            list->addItems(readItems(store.ReadInteger(l, n + "_Count", 0)));
-            list->setCurrentRow(store.ReadInteger(idx, n + "idx", list->currentRow()));
-        }
-    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(o)) {
-        if (store.ValueExists(l, n + "_Count")) {
-            TUpdatesSuspended suspended(memo);
-            memo->clear();
-            memo->setPlainText(readItems(store.ReadInteger(l, n + "_Count", 0)).join(QLatin1Char('\n')));
-        }
-    } else if (auto *combo = qobject_cast<QComboBox *>(o)) {
-        if (store.ValueExists(l, n + "_Count")) {
-            TUpdatesSuspended suspended(combo);
-            QStringList items = readItems(store.ReadInteger(l, n + "_Count", 0));
-            int current = combo->currentIndex();
-            combo->clear();
-            combo->addItems(items);
-            combo->setCurrentIndex(store.ReadInteger(idx, n + "idx", current));
-            if (combo->isEditable() && combo->currentText().isEmpty())
-                combo->setEditText(ToQString(store.ReadString(l, n + "_text", "")));
-        }
-    } else if (auto *bar = qobject_cast<QScrollBar *>(o)) {
-        bar->setValue(store.ReadInteger(s, n, bar->value()));
-    } else if (auto *spin = qobject_cast<QSpinBox *>(o)) {
-        spin->setValue(store.ReadInteger(s, n, spin->value()));
-    } else if (auto *group = qobject_cast<TRadioGroup *>(o)) {
-        group->SetItemIndex(store.ReadInteger(s, n, group->ItemIndex()));
-    }
+    if (const TClassRule *rule = o ? RuleOf(o) : nullptr)
+        rule->Read(TValueSlot(store, s, component->Name()), o);
 }
 
 void InstallQtWinStateBridge()
