@@ -82,6 +82,32 @@ void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &lege
     legendText = head + " " + tail;
 }
 
+void TChartform::Clear()
+{
+    Series1->Clear();
+}
+
+void TChartform::AddBar(double value, const std::string &label, const TFileObject &)
+{
+    Series1->Add(value, label, clTeeColor);
+}
+
+void TChartform::SetDateTime(bool value)
+{
+    Series1->SetDateTime(value);
+}
+
+void TChartform::SetAxisRange(const TAxisRange &range)
+{
+    TChartAxis &axis = Series1->LeftAxis();
+    if (range.Fit == TAxisFit::Fixed) {
+        axis.SetMinMax(range.Minimum, range.Maximum);
+    } else {
+        axis.SetMinimum(range.Minimum);
+        axis.SetMaximum(range.Maximum);
+    }
+}
+
 std::string TChartform::HintText(int index) const
 {
     if (index < 0 || index >= Series1->Count())

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Chartformun: the view of one scanned drive, a bar chart of its largest, oldest or newest files
-// with a legend of readable sizes (or dates) and full paths.
+// Chartformun: TChartform, the view of one scanned drive: a bar chart of its largest, oldest or
+// newest files with a legend of readable sizes (or dates) and full paths, and the bar sink its
+// worker fills.
 #pragma once
 
 #include <QWidget>
 
 #include "platform/chart/Series.h"
+#include "scan/BarSink.h"
 #include "toolkit/Chart.h"
 #include "toolkit/QtForm.h"
 
@@ -15,10 +17,11 @@
 
 class TFileObject;
 
-/// The chart view. The main window creates one per picked drive (without owner; it frees it),
-/// hosts it in the drive's tab and sets its title; the drive's worker fills Series1 and sets the
-/// left axis range on the GUI thread; the report renders Chart1 (TChart::PaintTo).
-class TChartform : public TQtForm<QWidget>
+/// TChartform: the chart view. The main window creates one per picked drive (without owner; it
+/// frees it), hosts it in the drive's tab and sets its title; the drive's worker fills it as its
+/// TBarSink (the bars go to Series1, the range to its left axis) on the GUI thread; the report
+/// renders Chart1 (TChart::PaintTo).
+class TChartform : public TQtForm<QWidget>, public TBarSink
 {
 public:
     TChartform();
@@ -49,6 +52,15 @@ public:
 
     /// Shows the progress of a running scan in the middle of the chart; an empty text removes it.
     void SetScanStatus(const std::string &text);
+
+    /// The sink, over Series1: Clear removes every point; AddBar appends a point with the chart's
+    /// default colour (its X is the number of points before it); SetDateTime sets the series' flag;
+    /// SetAxisRange sets the left axis as the range's Fit says (Growing: Minimum, then Maximum, so a
+    /// bound that would cross the other raises EChartException; Fixed: TChartAxis::SetMinMax).
+    void Clear() override;
+    void AddBar(double value, const std::string &label, const TFileObject &record) override;
+    void SetDateTime(bool value) override;
+    void SetAxisRange(const TAxisRange &range) override;
 
     std::string ClassName() const override { return "TChartform"; }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Designer.h"
 
+#include "Options.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/FormDescription.h"
 #include "platform/forms/Forms.h"
@@ -102,12 +103,6 @@ struct TAssignment {
     std::string Component, Property, Value, Argument;
 };
 
-class EUsage : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 const TFormNode *FindNode(const TFormNode &node, const std::string &name)
 {
     if (SameText(node.Name, name))
@@ -205,51 +200,46 @@ int RunDesigner(int argc, char **argv, const TRegisterClasses &registerClasses)
     bool save = false, print = false;
     int scripted = mrNone;
     try {
-        for (int i = 1; i < argc; ++i) {
-            std::string arg = argv[i];
-            auto next = [&]() -> std::string {
-                if (i + 1 >= argc)
-                    throw EUsage(arg + " needs a value");
-                return argv[++i];
-            };
-            if (arg == "--help" || arg == "-h") {
+        TOptionReader args(argc, argv);
+        while (args.Next()) {
+            if (!args.IsOption()) {
+                if (!formFile.empty())
+                    throw EUsage("only one FORMFILE, not also '" + args.Argument() + "'");
+                formFile = args.Argument();
+            } else if (args.Flag("--help", "-h")) {
                 std::cout << Usage;
-                return 0;
-            } else if (arg == "--save") {
+                return ExitOk;
+            } else if (args.Flag("--save")) {
                 save = true;
-            } else if (arg == "--print") {
+            } else if (args.Flag("--print")) {
                 print = true;
-            } else if (arg == "--answer") {
-                std::string value = next();
+            } else if (args.Option("--answer")) {
+                std::string value = args.Value();
                 scripted = TTerminalPrompter::ParseAnswer(value);
                 if (scripted == mrNone)
                     throw EUsage("--answer takes yes, no or cancel, not '" + value + "'");
-            } else if (arg == "--add") {
-                std::string value = next();
+            } else if (args.Option("--add")) {
+                std::string value = args.Value();
                 size_t colon = value.find(':');
                 if (colon == std::string::npos || colon == 0 || colon + 1 == value.size())
                     throw EUsage("--add takes Name:Class, not '" + value + "'");
                 additions.push_back({value.substr(0, colon), value.substr(colon + 1), value});
-            } else if (arg == "--set") {
-                std::string value = next();
+            } else if (args.Option("--set")) {
+                std::string value = args.Value();
                 size_t dot = value.find('.');
                 size_t eq = value.find('=');
                 if (dot == std::string::npos || eq == std::string::npos || dot > eq || dot == 0 || eq == dot + 1)
                     throw EUsage("--set takes Component.Property=Value, not '" + value + "'");
-                assignments.push_back({value.substr(0, dot), value.substr(dot + 1, eq - dot - 1), value.substr(eq + 1), value});
-            } else if (arg.rfind("--", 0) == 0) {
-                throw EUsage("unknown option " + arg);
-            } else if (formFile.empty()) {
-                formFile = arg;
+                assignments.push_back(
+                    {value.substr(0, dot), value.substr(dot + 1, eq - dot - 1), value.substr(eq + 1), value});
             } else {
-                throw EUsage("only one FORMFILE, not also '" + arg + "'");
+                args.Unknown();
             }
         }
         if (formFile.empty())
             throw EUsage("FORMFILE missing");
     } catch (const EUsage &e) {
-        std::cerr << "vorlant-designer: " << e.what() << "\n" << Usage;
-        return 2;
+        return ReportUsage("vorlant-designer", e, Usage);
     }
 
     try {
@@ -316,9 +306,9 @@ int RunDesigner(int argc, char **argv, const TRegisterClasses &registerClasses)
                 if (FindComponentClass(form.Components(i)->ClassName()))
                     PrintComponent(std::cout, *form.Components(i));
         }
-        return 0;
+        return ExitOk;
     } catch (const std::exception &e) {
         std::cerr << "vorlant-designer: " << e.what() << "\n";
-        return 1;
+        return ExitFailure;
     }
 }

@@ -7,17 +7,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define STDERR_FILENO 2
-#else
-#include <unistd.h>
-#endif
 
-#include "cli/CommandLine.h"
+#include "cli/Options.h"
+#include "cli/Progress.h"
 #include "platform/forms/Application.h"
 #include "report/DriveReport.h"
 #include "scan/diskthreadun.h"
@@ -32,76 +25,70 @@ namespace {
 constexpr int ChartWidth = 1108;
 constexpr int ChartHeight = 668;
 
-int Usage(const std::string &message)
+const char *const UsageHint
+    = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest] PATH\n";
+
+struct TReportOptions
 {
-    std::fprintf(stderr, "vorlant: %s\nusage: vorlant --report FILE.pdf|FILE.rtf [--count N] "
-                         "[--show greatest|oldest|newest] PATH\n",
-                 message.c_str());
-    return 2;
+    std::string Output, Path;
+    int Count = 20;
+    TRankMode Mode = TRankMode::Greatest;
+};
+
+TReportOptions ParseReportOptions(int argc, char **argv)
+{
+    TReportOptions o;
+    bool havePath = false;
+    TOptionReader args(argc, argv);
+    while (args.Next()) {
+        if (!args.IsOption()) {
+            if (havePath)
+                throw EUsage("--report takes one PATH");
+            o.Path = args.Argument();
+            havePath = true;
+        } else if (args.Option("--report")) {
+            o.Output = args.Value();
+        } else if (args.Option("--count")) {
+            o.Count = CountOption(args.Value());
+        } else if (args.Option("--show")) {
+            o.Mode = ShowOption(args.Value());
+        } else {
+            args.Unknown();
+        }
+    }
+    if (o.Output.empty())
+        throw EUsage("--report needs a file name");
+    if (!havePath)
+        throw EUsage("--report needs a PATH to scan");
+    return o;
 }
 
 } // namespace
 
 bool IsReportCommand(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--report") == 0)
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0)
             return true;
     return false;
 }
 
 int RunReportCommand(int argc, char **argv)
 {
-    std::string output, path;
-    int count = 20, mode = rmGreatest;
-    bool havePath = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        // Options take their value as the next argument or after "=" ("--count=5").
-        std::optional<std::string> inlineValue;
-        if (std::string text; SplitOptionValue(arg, text))
-            inlineValue = std::move(text);
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 < argc)
-                return std::string(argv[++i]);
-            return std::nullopt;
-        };
-        if (arg == "--report") {
-            const auto v = value();
-            if (!v || v->empty())
-                return Usage("--report needs a file name");
-            output = *v;
-        } else if (arg == "--count") {
-            const auto v = value();
-            if (!v || ParseCountText(*v, count) != TCountCheck::Ok)
-                return Usage("--count needs a whole number from 0 to 1000000000, not '" + v.value_or("") + "'");
-        } else if (arg == "--show") {
-            const std::string m = value().value_or("");
-            const std::optional<int> known = ShowModeByName(m);
-            if (!known)
-                return Usage("--show takes greatest, oldest or newest, not '" + m + "'");
-            mode = *known;
-        } else if (arg.rfind("--", 0) == 0) {
-            return Usage("unknown option '" + arg + "'");
-        } else if (havePath) {
-            return Usage("--report takes one PATH");
-        } else {
-            path = arg;
-            havePath = true;
-        }
+    TReportOptions options;
+    try {
+        options = ParseReportOptions(argc, argv);
+        const QString suffix = QFileInfo(ToQString(options.Output)).suffix().toLower();
+        if (suffix != QLatin1String("pdf") && suffix != QLatin1String("rtf"))
+            throw EUsage("the report file must end in .pdf or .rtf: " + options.Output);
+    } catch (const EUsage &e) {
+        return ReportUsage("vorlant", e, UsageHint);
     }
-    if (output.empty())
-        return Usage("--report needs a file name");
-    if (!havePath)
-        return Usage("--report needs a PATH to scan");
+    const std::string &output = options.Output, &path = options.Path;
     const QString suffix = QFileInfo(ToQString(output)).suffix().toLower();
-    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("rtf"))
-        return Usage("the report file must end in .pdf or .rtf: " + output);
     if (!QFileInfo(ToQString(path)).isDir()) {
         std::fprintf(stderr, "vorlant: %s: no such folder\n", path.c_str());
-        return 1;
+        return ExitFailure;
     }
 
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -111,31 +98,18 @@ int RunReportCommand(int argc, char **argv)
     QTemporaryDir pictureFolder;
     if (!pictureFolder.isValid()) {
         std::fprintf(stderr, "vorlant: cannot create a temporary folder: %s\n",
-                     pictureFolder.errorString().toLocal8Bit().constData());
-        return 1;
+            pictureFolder.errorString().toLocal8Bit().constData());
+        return ExitFailure;
     }
     SetReportFolder(FromQString(pictureFolder.path()) + PathDelim);
 
-    const std::string drive = NormalizePath(path);
+    const std::string drive = DriveTextOf(path);
     TChartform view;
     view.resize(ChartWidth, ChartHeight);
     view.Chart1->SetTitle("Drive " + drive);
-    bool done = false;
-    const bool progress = isatty(STDERR_FILENO) != 0;
     {
-        TDiskThread worker(drive, view.Series1, count, mode, [&](TObject *) { done = true; });
-        worker.Resume();
-        std::uint32_t last = TickCount();
-        while (!done) {
-            Application().WaitForMessages(100);
-            if (progress && TickCount() - last >= 250) {
-                last = TickCount();
-                std::fprintf(stderr, "\r\033[K%llu files, %s",
-                             static_cast<unsigned long long>(worker.FilesSoFar()), worker.CurrentFolder().c_str());
-            }
-        }
-        if (progress)
-            std::fprintf(stderr, "\r\033[K");
+        TDiskThread worker(drive, &view, options.Count, options.Mode, nullptr);
+        ScanWithProgress(worker);
     }
 
     TReport frxReport1;
@@ -149,7 +123,7 @@ int RunReportCommand(int argc, char **argv)
             std::fprintf(stderr, "vorlant: %s\n", e.toLocal8Bit().constData());
     });
     if (!frxReport1.PrepareReport())
-        return 1;
+        return ExitFailure;
     try {
         if (suffix == QLatin1String("pdf"))
             frxReport1.ExportPdf(output);
@@ -157,7 +131,7 @@ int RunReportCommand(int argc, char **argv)
             frxReport1.ExportRtf(output);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "vorlant: %s\n", e.what());
-        return 1;
+        return ExitFailure;
     }
-    return 0;
+    return ExitOk;
 }

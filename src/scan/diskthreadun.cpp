@@ -8,9 +8,9 @@
 #include <exception>
 #include <thread>
 
-TDiskThread::TDiskThread(const std::string &drive, TBarSeries *series, int showCount, int mode, TNotifyEvent onDone)
+TDiskThread::TDiskThread(const std::string &drive, TBarSink *sink, int showCount, TRankMode mode, TNotifyEvent onDone)
     : FStopEvent(std::make_unique<TEvent>())
-    , FSeries(series)
+    , FSink(sink)
     , FOnDone(std::move(onDone))
     , FDrive(drive)
     , FList(std::make_unique<TFilesList>())
@@ -49,25 +49,14 @@ void TDiskThread::Execute()
         // two must not start the fill either.
         if (FStopEvent->Signalled())
             FAborted = true;
-        FIndex = 0;
-        // A stopped run adds no point, so it skips the ranking and ends at once; Rerank ranks later.
-        if (!Terminated() && !FAborted)
+        // A stopped run adds no bar, so it skips the ranking and ends at once; Rerank ranks later.
+        if (!Terminated() && !FAborted) {
             FList->Sort();
-        const int count = FList->Count();
-        if (FMode == rmOldest) {
-            FIndex = count - 1;
-            int k = 0;
-            while (!Terminated() && !FAborted && FIndex >= 0) {
-                Synchronize([this] { AddPointSync(); });
-                --FIndex;
-                if (++k > FShowCount)
+            for (int index : SelectShown(*FList, FMode, FShowCount)) {
+                if (Terminated() || FAborted)
                     break;
-            }
-        } else {
-            while (!Terminated() && !FAborted && FIndex < count) {
+                FIndex = index;
                 Synchronize([this] { AddPointSync(); });
-                if (++FIndex > FShowCount)
-                    break;
             }
         }
     } catch (const std::exception &e) {
@@ -102,33 +91,17 @@ void TDiskThread::ScanFolder(const std::string &dir)
 void TDiskThread::ClearSync()
 {
     FShown.clear();
-    FSeries->Clear();
-}
-
-std::string TDiskThread::LabelOf(const TFileObject &r) const
-{
-    std::string text = r.PathData();
-    text += PathDelim;
-    text += r.NameData();
-    return NormalizePath(text);
+    FSink->Clear();
 }
 
 void TDiskThread::AddPointSync()
 {
     FCurrent = FList->Items(FIndex);
-    const std::string label = LabelOf(*FCurrent);
-    double value = 0;
-    if (FMode == rmGreatest) {
-        value = static_cast<double>(FCurrent->Size());
-        FSeries->SetDateTime(false);
-        FSeries->LeftAxis().SetMinimum(0);
-        FSeries->LeftAxis().SetMaximum(static_cast<double>(FList->Items(0)->Size()));
-    } else {
-        value = FCurrent->DateTime();
-        FSeries->SetDateTime(true);
-    }
+    FSink->SetDateTime(ShowsDateTimes(FMode));
+    if (const auto range = AxisRangeFor(*FList, FShown, FMode, TAxisFit::Growing))
+        FSink->SetAxisRange(*range);
     FShown.push_back(FIndex);
-    FSeries->Add(value, label, clTeeColor);
+    FSink->AddBar(BarValue(*FCurrent, FMode), BarLabel(*FCurrent), *FCurrent);
 }
 
 void TDiskThread::DoneSync()
@@ -137,63 +110,20 @@ void TDiskThread::DoneSync()
         FOnDone(this);
 }
 
-void TDiskThread::Rerank(int showCount, int mode)
+void TDiskThread::Rerank(int showCount, TRankMode mode)
 {
     ClearSync();
     FMode = mode;
     FShowCount = showCount;
     FList->SetSortMode(SortModeFor(mode));
     FList->Sort();
-    double min = 0.0, max = 0.0;
-    const int count = FList->Count();
-    if (mode != rmOldest) {
-        FSeries->SetDateTime(mode == rmNewest);
-        for (int i = 0; i < count; ++i) {
-            const TFileObject &r = *FList->Items(i);
-            double v = 0;
-            if (mode == rmGreatest) {
-                v = static_cast<double>(r.Size());
-                if (v < min)
-                    min = v - 30;
-                if (v > max)
-                    max = v + 30;
-            } else {
-                v = r.DateTime();
-                if (min == 0)
-                    min = v - 3;
-                if (v < min)
-                    min = v - 3;
-                if (max == 0)
-                    max = v + 3;
-                if (v > max)
-                    max = v + 3;
-            }
-            FShown.push_back(i);
-            FSeries->Add(v, LabelOf(r), clTeeColor);
-            if (i >= showCount)
-                break;
-        }
-    } else {
-        FSeries->SetDateTime(true);
-        int k = 0;
-        for (int i = count - 1; i >= 0;) {
-            const TFileObject &r = *FList->Items(i);
-            const double v = r.DateTime();
-            if (min == 0)
-                min = v - 30;
-            if (v - 30 < min)
-                min = v - 30;
-            if (v > max)
-                max = v + 30;
-            FShown.push_back(i);
-            --i;
-            ++k;
-            FSeries->Add(v, LabelOf(r), clTeeColor);
-            if (k > showCount)
-                break;
-        }
+    FSink->SetDateTime(ShowsDateTimes(mode));
+    FShown = SelectShown(*FList, mode, showCount);
+    for (int index : FShown) {
+        const TFileObject &r = *FList->Items(index);
+        FSink->AddBar(BarValue(r, mode), BarLabel(r), r);
     }
-    FSeries->LeftAxis().SetMinMax(min, max);
+    FSink->SetAxisRange(*AxisRangeFor(*FList, FShown, mode, TAxisFit::Fixed));
 }
 
 const TFileObject *TDiskThread::ShownRecord(int pointIndex) const

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// diskthreadun: the worker that walks one drive, ranks every file and fills the drive's chart.
+// diskthreadun: TDiskThread, the worker that walks one drive, ranks every file and hands the shown
+// ones to its bar sink (the window's drive view, or the command line's rows).
 #pragma once
 
+#include "BarSink.h"
 #include "Fllist.h"
 #include "NTObj.h"
+#include "Selection.h"
 #include "platform/forms/Component.h"
-#include "platform/chart/Series.h"
 #include "platform/os/Threads.h"
 
 #include <algorithm>
@@ -15,16 +17,11 @@
 #include <string>
 #include <vector>
 
-/// Ranking modes.
-constexpr int rmGreatest = 0; ///< "Greatest files": largest first, sizes as values
-constexpr int rmOldest = 1;   ///< "Oldest files": oldest first, date-times as values
-constexpr int rmNewest = 2;   ///< "Newest files": newest first, date-times as values
-
-/// One worker per drive (or folder). Created suspended; Resume() starts it. It walks the drive
-/// depth-first (never following links, never leaving the drive's file system, skipping what it
-/// cannot read), ranks every file in its own TFilesList, then adds the N + 1 head files of the
-/// ranking to the series, one synchronous call into the GUI thread per point, and calls OnDone on
-/// the GUI thread. Afterwards Rerank re-sorts and refills without scanning again.
+/// TDiskThread: one worker per drive (or folder). Created suspended; Resume() starts it. It walks
+/// the drive depth-first (never following links, never leaving the drive's file system, skipping
+/// what it cannot read), ranks every file in its own TFilesList, then hands the records that
+/// SelectShown picks to its sink, one synchronous call into the GUI thread per bar, and calls OnDone
+/// on the GUI thread. Afterwards Rerank re-sorts and refills without scanning again.
 ///
 /// The GUI thread creates, stops, re-ranks and destroys the worker and reads Running and Drive; it
 /// must keep processing messages while it waits for a worker (the worker blocks in its synchronous
@@ -32,11 +29,11 @@ constexpr int rmNewest = 2;   ///< "Newest files": newest first, date-times as v
 class TDiskThread : public TThread
 {
 public:
-    /// `drive`: the drive text or folder to walk, as it is shown ("/", "/home", "C:"); `series`: the
-    /// chart series to fill (not owned, must outlive the worker); `showCount`: N; `mode`: rmGreatest,
-    /// rmOldest or rmNewest; `onDone`: called once per run, on the GUI thread, with the worker as
+    /// `drive`: the drive text or folder to walk, as it is shown ("/", "/home", "C:"); `sink`: where
+    /// the bars go (not owned, must outlive the worker; called on the GUI thread only); `showCount`:
+    /// N; `mode`: the ranking; `onDone`: called once per run, on the GUI thread, with the worker as
     /// sender, after Running() has become false (also after Stop).
-    TDiskThread(const std::string &drive, TBarSeries *series, int showCount, int mode, TNotifyEvent onDone);
+    TDiskThread(const std::string &drive, TBarSink *sink, int showCount, TRankMode mode, TNotifyEvent onDone);
     /// Stops the worker and waits for it, serving its synchronous calls (so OnDone may run inside);
     /// then frees the list and every record.
     ~TDiskThread() override;
@@ -44,14 +41,14 @@ public:
     /// GUI thread, any time: signals the stop event and sets Terminated; returns at once. The walk
     /// ends at the next entry, the fill adds nothing more, OnDone still comes once.
     void Stop();
-    /// GUI thread, only while !Running(): re-sorts the records for `mode` and refills the series
-    /// with N + 1 points and a fixed left-axis range around them, without scanning again.
-    void Rerank(int showCount, int mode);
+    /// GUI thread, only while !Running(): re-sorts the records for `mode` and refills the sink with
+    /// the N + 1 bars SelectShown picks and then a fixed axis range around them (AxisRangeFor),
+    /// without scanning again.
+    void Rerank(int showCount, TRankMode mode);
 
     bool Running() const { return FRunning.load(std::memory_order_acquire); }
     const std::string &Drive() const { return FDrive; }
-    int ShowCount() const { return FShowCount; }
-    int Mode() const { return FMode; }
+    TRankMode Mode() const { return FMode; }
     TNotifyEvent OnDone() const { return FOnDone; }
     void SetOnDone(TNotifyEvent handler) { FOnDone = std::move(handler); }
 
@@ -60,12 +57,12 @@ public:
     std::string CurrentFolder() const;
     /// True when the run was stopped (Stop or destruction) before it ended.
     bool Aborted() const { return FAborted.load(std::memory_order_acquire) || Terminated(); }
-    /// The message of an error that ended the last run early (out of memory, a failing chart
-    /// step), or empty. Read after OnDone.
+    /// The message of an error that ended the last run early (out of memory, a failing sink step),
+    /// or empty. Read after OnDone.
     const std::string &ErrorMessage() const { return FErrorMessage; }
 
-    /// GUI thread, while !Running(): the record behind point `pointIndex` of the last fill, or
-    /// nullptr when there is no such point.
+    /// GUI thread, while !Running(): the record behind bar `pointIndex` of the last fill, or
+    /// nullptr when there is no such bar.
     const TFileObject *ShownRecord(int pointIndex) const;
     /// GUI thread, while !Running(): the ranked list (for tests and the command line).
     const TFilesList &List() const { return *FList; }
@@ -86,23 +83,21 @@ private:
     void ClearSync();
     void AddPointSync();
     void DoneSync();
-    std::string LabelOf(const TFileObject &r) const;
-    static std::uint8_t SortModeFor(int mode) { return mode == rmGreatest ? smSize : smTime; }
 
     std::atomic<bool> FRunning{true};
     int FIndex = 0;
     const TFileObject *FCurrent = nullptr;
     std::unique_ptr<TEvent> FStopEvent;
-    TBarSeries *FSeries;
+    TBarSink *FSink;
     TNotifyEvent FOnDone;
     std::string FDrive;
     std::unique_ptr<TFilesList> FList;
     int FShowCount;
-    int FMode;
+    TRankMode FMode;
     int FHelperThreads;
     std::atomic<bool> FAborted{false};
     std::atomic<std::uint64_t> FFilesSoFar{0};
     std::atomic<const char *> FCurrentFolder{nullptr};
     std::string FErrorMessage;
-    std::vector<int> FShown; // list index behind each point of the last fill
+    std::vector<int> FShown; // list index behind each bar of the last fill
 };

@@ -39,6 +39,19 @@ public:
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
 
+// The ranking that an item of the "Show: " box names; the box lists the modes in this order.
+TRankMode RankModeOfShowItem(int itemIndex)
+{
+    switch (itemIndex) {
+    case 1:
+        return TRankMode::Oldest;
+    case 2:
+        return TRankMode::Newest;
+    default:
+        return TRankMode::Greatest;
+    }
+}
+
 // The virtual key code of a key event, as the key-down filter sees keys.
 std::uint16_t VirtualKey(const QKeyEvent *e)
 {
@@ -300,8 +313,9 @@ void TVorlantMainform::Timer1Timer()
         view->Chart1->SetTitle("Drive " + drive);
         view->SetScanStatus("Scanning " + drive + " ...");
 
-        auto worker = std::make_unique<TDiskThread>(drive, view->Series1, showCount, 0,
-                                                    [this](TObject *sender) { ScanDone(sender); });
+        // A new scan always ranks by size, whatever "Show: " shows.
+        auto worker = std::make_unique<TDiskThread>(
+            drive, view, showCount, TRankMode::Greatest, [this](TObject *sender) { ScanDone(sender); });
         TDiskThread *w = worker.get();
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
         FPickedDrives[i].Worker = std::move(worker);
@@ -354,7 +368,7 @@ void TVorlantMainform::resortTimerTimer()
 {
     resortTimer->stop();
     TWaitCursor hourglass;
-    const int mode = dxBarCombo1->ItemIndex();
+    const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
     const int showCount = FilesCount(); // refused before any drive changes
     for (auto &p : FPickedDrives)
         if (p.Worker && !p.Worker->Running())

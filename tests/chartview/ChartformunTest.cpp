@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTest>
 
+#include "scan/Fllist.h"
 #include "scan/filefunction.h"
 #include "chartview/Chartformun.h"
 
@@ -65,4 +66,40 @@ TEST(TChartform, HoverAndDoubleClickReachTheFileAndItsFolder)
     QTest::mouseDClick(form.Chart1, Qt::LeftButton, {}, form.Chart1->BarRect(0).center());
     QTest::mouseDClick(form.Chart1, Qt::LeftButton, {}, form.Chart1->LegendItemRect(1).center());
     EXPECT_EQ(opened, (std::vector<std::string>{"/srv/media", "/"}));
+}
+
+// The form as its worker's sink: every bar a point in the chart's default colour, the axis range
+// applied as the worker asks for it.
+TEST(TChartform, SinkFillsSeries1AndItsAxis)
+{
+    TFilesList files;
+    files.Add("film.mkv", "/srv", 5000000, 0, 0);
+    const TFileObject &record = *files.Items(0);
+    TChartform form;
+    TBarSink &sink = form;
+    sink.AddBar(7, "/old", record);
+    sink.Clear();
+    sink.SetDateTime(false);
+    sink.SetAxisRange({0, 5000000, TAxisFit::Growing});
+    sink.AddBar(5000000, "/srv/film.mkv", record);
+    sink.AddBar(10, "/boot.ini", record);
+    ASSERT_EQ(form.Series1->Count(), 2);
+    EXPECT_EQ(form.Series1->Point(1).X, 1.0);
+    EXPECT_EQ(form.Series1->Point(1).Y, 10.0);
+    EXPECT_EQ(form.Series1->Point(1).Label, "/boot.ini");
+    EXPECT_EQ(form.Series1->Point(1).Color, clTeeColor);
+    EXPECT_FALSE(form.Series1->DateTime());
+    const TChartAxis &axis = form.Series1->LeftAxis();
+    EXPECT_EQ(axis.Minimum(), 0.0);
+    EXPECT_EQ(axis.Maximum(), 5000000.0);
+    // A growing range sets the bounds one by one; one that would cross them is refused.
+    EXPECT_THROW(sink.SetAxisRange({6000000, 7000000, TAxisFit::Growing}), EChartException);
+    sink.SetDateTime(true);
+    EXPECT_TRUE(form.Series1->DateTime());
+    // A fixed range is set in one step, widened when empty, with automatic scaling off.
+    form.Series1->LeftAxis().SetAutomatic(true);
+    sink.SetAxisRange({0, 0, TAxisFit::Fixed});
+    EXPECT_EQ(axis.Minimum(), 0.0);
+    EXPECT_DOUBLE_EQ(axis.Maximum(), 1e-10);
+    EXPECT_FALSE(axis.Automatic());
 }

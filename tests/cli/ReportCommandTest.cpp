@@ -2,6 +2,7 @@
 // `vorlant --report`: the real program scans a generated tree and writes the one-page report.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -41,6 +42,15 @@ TEST(ReportCommand, WritesOnePdfPageForTheScannedFolder)
     EXPECT_TRUE(text.contains(QStringLiteral("file2.bin")));
     EXPECT_FALSE(text.contains(QStringLiteral("file1.bin")));
     EXPECT_TRUE(text.contains(QStringLiteral("Vorlant"))); // the footer
+
+    // A relative PATH is titled absolute and cleaned, as --list shows it.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tree));
+    const TResult relative = Vorlant({QStringLiteral("--report=") + pdf, QStringLiteral(".")});
+    QDir::setCurrent(previous);
+    ASSERT_EQ(relative.Code, 0) << relative.Err.toStdString();
+    const QString title = RunProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).Out;
+    EXPECT_TRUE(title.contains(QStringLiteral("Disk Report for Drive ") + tree)) << title.toStdString();
 }
 
 TEST(ReportCommand, RtfKeepsHostileNamesAsTheyAre)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -23,15 +24,28 @@ namespace {
 constexpr std::int64_t GiB = 1LL << 30;
 constexpr std::int64_t Year = 365LL * 86400;
 
+// The row collector, with a hook after every bar.
+struct TRows : TBarRows
+{
+    std::function<void()> OnAdd;
+    void AddBar(double value, const std::string &label, const TFileObject &record) override
+    {
+        TBarRows::AddBar(value, label, record);
+        if (OnAdd)
+            OnAdd();
+    }
+};
+
 // One worker on a real tree, with the plain services of the test thread as its GUI thread.
-struct TRun {
-    TBarSeries Series;
+struct TRun
+{
+    TRows Bars;
     int Done = 0;
     std::unique_ptr<TDiskThread> Worker;
 
-    TRun(const std::string &path, int n, int mode)
+    TRun(const std::string &path, int n, TRankMode mode)
     {
-        Worker = std::make_unique<TDiskThread>(path, &Series, n, mode, [this](TObject *sender) {
+        Worker = std::make_unique<TDiskThread>(path, &Bars, n, mode, [this](TObject *sender) {
             EXPECT_EQ(sender, Worker.get());
             EXPECT_FALSE(Worker->Running());
             ++Done;
@@ -52,8 +66,8 @@ struct TRun {
     std::vector<std::string> Labels() const
     {
         std::vector<std::string> labels;
-        for (const auto &p : Series.Points())
-            labels.push_back(p.Label);
+        for (const auto &row : Bars.Rows())
+            labels.push_back(row.Label);
         return labels;
     }
 };
@@ -76,17 +90,16 @@ protected:
 
 } // namespace
 
-TEST_F(TDiskThreadTree, GreatestFilesFillTheSeries)
+TEST_F(TDiskThreadTree, GreatestFilesFillTheSink)
 {
-    TRun run(Tree.Root(), 2, rmGreatest);
+    TRun run(Tree.Root(), 2, TRankMode::Greatest);
     run.Run();
     EXPECT_EQ(run.Labels(), (std::vector<std::string>{L("big"), L("sub/c.dat"), L("sub/deeper/d")}));
-    EXPECT_EQ(run.Series.Point(0).Y, static_cast<double>(5 * GiB));
-    EXPECT_EQ(run.Series.Point(1).X, 1.0);
-    EXPECT_EQ(run.Series.Point(1).Color, clTeeColor);
-    EXPECT_FALSE(run.Series.DateTime());
-    EXPECT_EQ(run.Series.LeftAxis().Minimum(), 0.0);
-    EXPECT_EQ(run.Series.LeftAxis().Maximum(), static_cast<double>(5 * GiB));
+    EXPECT_EQ(run.Bars.Rows()[0].Value, static_cast<double>(5 * GiB));
+    EXPECT_EQ(run.Bars.Rows()[1].Size, 3 * GiB + 1);
+    EXPECT_EQ(run.Bars.Rows()[1].MTime, 40 * Year);
+    EXPECT_FALSE(run.Bars.DateTime());
+    EXPECT_EQ(run.Bars.AxisRange(), (TAxisRange{0, static_cast<double>(5 * GiB), TAxisFit::Growing}));
     EXPECT_EQ(run.Worker->FilesSoFar(), 5u);
     ASSERT_NE(run.Worker->ShownRecord(1), nullptr);
     EXPECT_EQ(run.Worker->ShownRecord(1)->Size(), 3 * GiB + 1);
@@ -98,68 +111,67 @@ TEST_F(TDiskThreadTree, GreatestFilesFillTheSeries)
 
 TEST_F(TDiskThreadTree, OldestAndNewestFiles)
 {
-    TRun oldest(Tree.Root(), 1, rmOldest);
+    TRun oldest(Tree.Root(), 1, TRankMode::Oldest);
     oldest.Run();
     EXPECT_EQ(oldest.Labels(), (std::vector<std::string>{L("sub/deeper/d"), L("a.txt")}));
-    EXPECT_TRUE(oldest.Series.DateTime());
-    EXPECT_DOUBLE_EQ(oldest.Series.Point(0).Y, UnixToDateTime(5 * Year));
+    EXPECT_TRUE(oldest.Bars.DateTime());
+    EXPECT_FALSE(oldest.Bars.AxisSet()); // a date-time fill leaves the axis alone
+    EXPECT_DOUBLE_EQ(oldest.Bars.Rows()[0].Value, UnixToDateTime(5 * Year));
 
-    TRun newest(Tree.Root(), 1, rmNewest);
+    TRun newest(Tree.Root(), 1, TRankMode::Newest);
     newest.Run();
     EXPECT_EQ(newest.Labels(), (std::vector<std::string>{L("sub/e"), L("sub/c.dat")}));
-    EXPECT_DOUBLE_EQ(newest.Series.Point(0).Y, UnixToDateTime(180 * Year));
+    EXPECT_DOUBLE_EQ(newest.Bars.Rows()[0].Value, UnixToDateTime(180 * Year));
 }
 
 TEST_F(TDiskThreadTree, CountEdges)
 {
-    TRun one(Tree.Root(), 0, rmOldest);
+    TRun one(Tree.Root(), 0, TRankMode::Oldest);
     one.Run();
     EXPECT_EQ(one.Labels(), (std::vector<std::string>{L("sub/deeper/d")}));
 
-    TRun all(Tree.Root(), 20, rmGreatest);
+    TRun all(Tree.Root(), 20, TRankMode::Greatest);
     all.Run();
-    EXPECT_EQ(all.Series.Count(), 5);
+    EXPECT_EQ(all.Bars.Count(), 5);
 
     Tree.Folder("empty");
-    TRun empty(Tree.Path("empty"), 20, rmGreatest);
+    TRun empty(Tree.Path("empty"), 20, TRankMode::Greatest);
     empty.Run();
-    EXPECT_EQ(empty.Series.Count(), 0);
-    empty.Worker->Rerank(20, rmNewest);
-    EXPECT_EQ(empty.Series.Count(), 0);
-    EXPECT_EQ(empty.Series.LeftAxis().Minimum(), 0.0);
-    EXPECT_DOUBLE_EQ(empty.Series.LeftAxis().Maximum(), 1e-10);
-    EXPECT_FALSE(empty.Series.LeftAxis().Automatic());
+    EXPECT_EQ(empty.Bars.Count(), 0);
+    EXPECT_FALSE(empty.Bars.AxisSet());
+    empty.Worker->Rerank(20, TRankMode::Newest);
+    EXPECT_EQ(empty.Bars.Count(), 0);
+    EXPECT_EQ(empty.Bars.AxisRange(), (TAxisRange{0, 0, TAxisFit::Fixed})); // the chart widens it to 1e-10
 
-    TRun missing(Tree.Path("no-such-folder"), 20, rmGreatest);
+    TRun missing(Tree.Path("no-such-folder"), 20, TRankMode::Greatest);
     missing.Run();
-    EXPECT_EQ(missing.Series.Count(), 0);
+    EXPECT_EQ(missing.Bars.Count(), 0);
 }
 
 TEST_F(TDiskThreadTree, RerankEveryModeWithoutRescan)
 {
-    TRun run(Tree.Root(), 2, rmGreatest);
+    TRun run(Tree.Root(), 2, TRankMode::Greatest);
     run.Run();
     const auto first = run.Labels();
     for (const auto &entry : std::filesystem::directory_iterator(Tree.Root())) // re-ranking must not look at the disk
         std::filesystem::remove_all(entry.path());
 
-    run.Worker->Rerank(2, rmGreatest);
+    run.Worker->Rerank(2, TRankMode::Greatest);
     EXPECT_EQ(run.Labels(), first);
-    EXPECT_EQ(run.Series.LeftAxis().Minimum(), 0.0);
-    EXPECT_EQ(run.Series.LeftAxis().Maximum(), 5.0 * GiB + 30);
+    EXPECT_EQ(run.Bars.AxisRange(), (TAxisRange{0, 5.0 * GiB + 30, TAxisFit::Fixed}));
 
-    run.Worker->Rerank(1, rmNewest);
+    run.Worker->Rerank(1, TRankMode::Newest);
     EXPECT_EQ(run.Labels(), (std::vector<std::string>{L("sub/e"), L("sub/c.dat")}));
-    EXPECT_TRUE(run.Series.DateTime());
-    EXPECT_DOUBLE_EQ(run.Series.LeftAxis().Minimum(), UnixToDateTime(40 * Year) - 3);
-    EXPECT_DOUBLE_EQ(run.Series.LeftAxis().Maximum(), UnixToDateTime(180 * Year) + 3);
+    EXPECT_TRUE(run.Bars.DateTime());
+    EXPECT_DOUBLE_EQ(run.Bars.AxisRange().Minimum, UnixToDateTime(40 * Year) - 3);
+    EXPECT_DOUBLE_EQ(run.Bars.AxisRange().Maximum, UnixToDateTime(180 * Year) + 3);
 
-    run.Worker->Rerank(2, rmOldest);
+    run.Worker->Rerank(2, TRankMode::Oldest);
     EXPECT_EQ(run.Labels(), (std::vector<std::string>{L("sub/deeper/d"), L("a.txt"), L("big")}));
-    EXPECT_DOUBLE_EQ(run.Series.LeftAxis().Minimum(), UnixToDateTime(5 * Year) - 30);
-    EXPECT_DOUBLE_EQ(run.Series.LeftAxis().Maximum(), UnixToDateTime(35 * Year) + 30);
+    EXPECT_DOUBLE_EQ(run.Bars.AxisRange().Minimum, UnixToDateTime(5 * Year) - 30);
+    EXPECT_DOUBLE_EQ(run.Bars.AxisRange().Maximum, UnixToDateTime(35 * Year) + 30);
     EXPECT_EQ(run.Worker->ShownRecord(2)->Name(), "big");
-    EXPECT_EQ(run.Worker->Mode(), rmOldest);
+    EXPECT_EQ(run.Worker->Mode(), TRankMode::Oldest);
     EXPECT_EQ(run.Done, 1);
 }
 
@@ -177,7 +189,7 @@ TEST(TDiskThread, AwkwardTreesAndLinks)
     // A chain of folders whose path is far longer than PATH_MAX.
     const std::string deepFile = tree.DeepFile(std::string(200, 'x'), 40, "deep-file", 1, 0);
 
-    TRun run(tree.Root(), 100, rmGreatest);
+    TRun run(tree.Root(), 100, TRankMode::Greatest);
     run.Run();
     const auto shown = run.Labels();
     std::multiset<std::string> labels(shown.begin(), shown.end());
@@ -189,8 +201,8 @@ TEST(TDiskThread, AwkwardTreesAndLinks)
     expected.insert(deepFile);
     EXPECT_EQ(labels, expected);
     const TFileObject *link = nullptr;
-    for (int i = 0; i < run.Series.Count(); ++i)
-        if (run.Series.Point(i).Label == tree.Path("dir/link-to-folder"))
+    for (int i = 0; i < run.Bars.Count(); ++i)
+        if (run.Bars.Rows()[static_cast<size_t>(i)].Label == tree.Path("dir/link-to-folder"))
             link = run.Worker->ShownRecord(i);
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->Attr() & faReparsePoint, faReparsePoint);
@@ -209,22 +221,22 @@ TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
                                            (b > 3 ? "/deep/er" : "");
                 tree.File(folder + "/f" + std::to_string(made), made % 3, (made % 4) * Year);
             }
-    auto ranking = [&](int helpers, int mode) {
-        TRun run(tree.Root(), 1000, rmGreatest);
+    auto ranking = [&](int helpers, TRankMode mode) {
+        TRun run(tree.Root(), 1000, TRankMode::Greatest);
         run.Worker->SetHelperThreads(helpers);
         run.Run();
-        if (mode != rmGreatest)
+        if (mode != TRankMode::Greatest)
             run.Worker->Rerank(1000, mode);
         std::vector<std::string> order;
         for (int i = 0; i < run.Worker->List().Count(); ++i)
             order.push_back(run.Worker->List().Items(i)->Path() + "/" + run.Worker->List().Items(i)->Name());
         return order;
     };
-    for (int mode : {rmGreatest, rmOldest}) {
+    for (TRankMode mode : {TRankMode::Greatest, TRankMode::Oldest}) {
         const auto single = ranking(0, mode);
         ASSERT_EQ(single.size(), static_cast<size_t>(made));
         for (int helpers : {1, 3})
-            EXPECT_EQ(ranking(helpers, mode), single) << helpers << " helpers, mode " << mode;
+            EXPECT_EQ(ranking(helpers, mode), single) << helpers << " helpers, mode " << static_cast<int>(mode);
     }
 }
 
@@ -290,47 +302,47 @@ protected:
 
 TEST_F(TDiskThreadStop, BeforeTheWalk)
 {
-    TRun run(Tree.Root(), 5, rmGreatest);
+    TRun run(Tree.Root(), 5, TRankMode::Greatest);
     run.Worker->Stop();
     run.Run();
-    EXPECT_EQ(run.Series.Count(), 0);
+    EXPECT_EQ(run.Bars.Count(), 0);
     EXPECT_TRUE(run.Worker->Aborted());
     EXPECT_EQ(run.Worker->FilesSoFar(), 0u);
 }
 
 TEST_F(TDiskThreadStop, MidWalk)
 {
-    TRun run(Tree.Root(), 5, rmGreatest);
+    TRun run(Tree.Root(), 5, TRankMode::Greatest);
     run.Worker->Resume();
     while (run.Worker->FilesSoFar() == 0)
         Application().ProcessMessages();
     run.Worker->Stop();
     run.Finish();
-    EXPECT_EQ(run.Series.Count(), 0);
+    EXPECT_EQ(run.Bars.Count(), 0);
     EXPECT_LT(run.Worker->FilesSoFar(), 10000u);
 }
 
 TEST_F(TDiskThreadStop, MidFillAndAfterDone)
 {
-    TRun run(Tree.Root(), 50, rmGreatest);
-    run.Series.SetOnChange([&] {
-        if (run.Series.Count() == 3)
+    TRun run(Tree.Root(), 50, TRankMode::Greatest);
+    run.Bars.OnAdd = [&] {
+        if (run.Bars.Count() == 3)
             run.Worker->Stop();
-    });
+    };
     run.Run();
-    EXPECT_EQ(run.Series.Count(), 3);
+    EXPECT_EQ(run.Bars.Count(), 3);
     run.Worker->Stop();
     for (int i = 0; i < 5; ++i)
         Application().WaitForMessages(2);
     EXPECT_EQ(run.Done, 1);
-    run.Series.SetOnChange(nullptr);
-    run.Worker->Rerank(2, rmGreatest); // a stopped worker still ranks what it holds
-    EXPECT_EQ(run.Series.Count(), 3);
+    run.Bars.OnAdd = nullptr;
+    run.Worker->Rerank(2, TRankMode::Greatest); // a stopped worker still ranks what it holds
+    EXPECT_EQ(run.Bars.Count(), 3);
 }
 
 TEST_F(TDiskThreadStop, FilesVanishingDuringTheWalkDoNoHarm)
 {
-    TRun run(Tree.Root(), 5, rmGreatest);
+    TRun run(Tree.Root(), 5, TRankMode::Greatest);
     run.Worker->Resume();
     std::thread remover([&] {
         for (int d = 99; d >= 0; d -= 2) {
@@ -343,7 +355,7 @@ TEST_F(TDiskThreadStop, FilesVanishingDuringTheWalkDoNoHarm)
     EXPECT_LE(run.Worker->FilesSoFar(), 10000u);
     EXPECT_GE(run.Worker->FilesSoFar(), 5000u); // the even folders stay
     EXPECT_TRUE(run.Worker->ErrorMessage().empty());
-    EXPECT_EQ(run.Series.Count(), 6);
+    EXPECT_EQ(run.Bars.Count(), 6);
     Shared.reset(); // the next test gets a whole tree again
 }
 
@@ -351,12 +363,13 @@ TEST_F(TDiskThreadStop, DestroyWhileBlockedInSynchronousCall)
 {
     for (int waitMs : {0, 30}) {
         int done = 0;
-        TBarSeries series;
+        TBarRows bars;
         {
-            TDiskThread worker(Tree.Root(), &series, 5, rmGreatest, nullptr); // never started
+            TDiskThread worker(Tree.Root(), &bars, 5, TRankMode::Greatest, nullptr); // never started
             (void)worker;
         }
-        auto worker = std::make_unique<TDiskThread>(Tree.Root(), &series, 5, rmGreatest, [&](TObject *) { ++done; });
+        auto worker
+            = std::make_unique<TDiskThread>(Tree.Root(), &bars, 5, TRankMode::Greatest, [&](TObject *) { ++done; });
         worker->Resume();
         // Without processing messages the worker blocks in its first synchronous call.
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));

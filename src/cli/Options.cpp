@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Options.h"
+
+#include "platform/os/NumberText.h"
+#include "scan/filefunction.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+int ReportUsage(const char *program, const EUsage &error, const char *hint)
+{
+    std::fprintf(stderr, "%s: %s\n%s", program, error.what(), hint);
+    return ExitUsage;
+}
+
+TOptionReader::TOptionReader(int argc, char **argv)
+    : FArgc(argc)
+    , FArgv(argv)
+{
+}
+
+bool TOptionReader::Next()
+{
+    if (++FIndex >= FArgc)
+        return false;
+    std::string arg = FArgv[FIndex];
+    if (!FOptionsEnded && arg == "--") {
+        FOptionsEnded = true;
+        return Next();
+    }
+    FInlineValue.reset();
+    FIsOption = !FOptionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (const size_t equals = arg.find('='); FIsOption && arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+        FInlineValue = arg.substr(equals + 1);
+        arg.resize(equals);
+    }
+    FArgument = std::move(arg);
+    return true;
+}
+
+bool TOptionReader::Flag(std::string_view name, std::string_view alias) const
+{
+    if (!FIsOption || (FArgument != name && (alias.empty() || FArgument != alias)))
+        return false;
+    if (FInlineValue)
+        throw EUsage(FArgument + " takes no value");
+    return true;
+}
+
+std::string TOptionReader::Value()
+{
+    if (FInlineValue)
+        return *FInlineValue;
+    if (FIndex + 1 >= FArgc)
+        throw EUsage(FArgument + " needs a value");
+    return FArgv[++FIndex];
+}
+
+void TOptionReader::Unknown() const
+{
+    throw EUsage("unknown option '" + FArgument + "'");
+}
+
+TCountCheck ParseCountText(const std::string &text, int &count)
+{
+    // Digits only: TryParseNumber alone would also take a sign.
+    long long value = 0;
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos
+        || !TryParseNumber(text, value))
+        return TCountCheck::NotANumber;
+    if (value > 1000000000)
+        return TCountCheck::TooLarge;
+    count = static_cast<int>(value);
+    return TCountCheck::Ok;
+}
+
+int CountOption(const std::string &text)
+{
+    int count = 0;
+    switch (ParseCountText(text, count)) {
+    case TCountCheck::NotANumber:
+        throw EUsage("--count needs a whole number of 0 or more, not '" + text + "'");
+    case TCountCheck::TooLarge:
+        throw EUsage("--count " + text + " is too large (at most 1000000000)");
+    case TCountCheck::Ok:
+        break;
+    }
+    return count;
+}
+
+std::optional<TRankMode> ShowModeByName(const std::string &name)
+{
+    if (name == "greatest")
+        return TRankMode::Greatest;
+    if (name == "oldest")
+        return TRankMode::Oldest;
+    if (name == "newest")
+        return TRankMode::Newest;
+    return std::nullopt;
+}
+
+TRankMode ShowOption(const std::string &text)
+{
+    const std::optional<TRankMode> mode = ShowModeByName(text);
+    if (!mode)
+        throw EUsage("--show takes greatest, oldest or newest, not '" + text + "'");
+    return *mode;
+}
+
+std::string DriveTextOf(const std::string &path)
+{
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec)
+        absolute = path;
+    return NormalizePath(absolute.lexically_normal().string());
+}

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Options: TOptionReader, the one option reader of the command lines (vorlant's --list and
+// --drives, --report, vorlant-designer), EUsage, their one usage error, and the option values they
+// share (files count, ranking mode, the folder text of a PATH).
+#pragma once
+
+#include "scan/Selection.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+/// Exit codes of every command line.
+constexpr int ExitOk = 0;
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+constexpr int ExitInterrupted = 130;
+
+/// EUsage: bad usage (an unknown option, a missing or bad value, a missing operand). Its message
+/// names the argument; the program reports it with ReportUsage and ends with ExitUsage.
+class EUsage : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Writes "PROGRAM: MESSAGE", a line break and `hint` (which ends in its own line break) to
+/// standard error; returns ExitUsage.
+int ReportUsage(const char *program, const EUsage &error, const char *hint);
+
+/// TOptionReader: walks a program's arguments (argv[1] onwards) and tells options from operands.
+/// An option starts with "-" (a lone "-" is an operand); "--name=value" is the option "--name"
+/// with its value; "--" ends the options, so every argument after it is an operand. Typical use:
+///
+///     TOptionReader args(argc, argv);
+///     while (args.Next())
+///         if (!args.IsOption()) paths.push_back(args.Argument());
+///         else if (args.Flag("--list")) list = true;
+///         else if (args.Option("--count")) count = CountOption(args.Value());
+///         else args.Unknown();
+class TOptionReader
+{
+public:
+    TOptionReader(int argc, char **argv);
+
+    /// Steps to the next argument (skipping the first "--"); false when none is left.
+    bool Next();
+    /// True when the current argument is an option.
+    bool IsOption() const { return FIsOption; }
+    /// The current argument: an option's name without its "=value", or an operand as given.
+    const std::string &Argument() const { return FArgument; }
+    /// True when the current option is `name` or `alias`, an option without a value. Raises EUsage
+    /// "NAME takes no value" when it came as "NAME=value".
+    bool Flag(std::string_view name, std::string_view alias = {}) const;
+    /// True when the current option is `name`, an option with a value; read it with Value().
+    bool Option(std::string_view name) const { return FIsOption && FArgument == name; }
+    /// The current option's value: the text after "=", or else the next argument, whatever it
+    /// holds (so "--count -3" reads "-3"). Raises EUsage "NAME needs a value" when there is none.
+    std::string Value();
+    /// Raises EUsage "unknown option 'NAME'" for the current argument.
+    [[noreturn]] void Unknown() const;
+
+private:
+    int FArgc;
+    char **FArgv;
+    int FIndex = 0;
+    bool FOptionsEnded = false;
+    bool FIsOption = false;
+    std::string FArgument;
+    std::optional<std::string> FInlineValue;
+};
+
+/// How a files count (--count) reads: digits only, at most 1000000000.
+enum class TCountCheck { Ok, NotANumber, TooLarge };
+/// Checks `text` as a files count; sets `count` only when it is Ok. Texts of more than ten
+/// characters, signs and blanks are NotANumber.
+TCountCheck ParseCountText(const std::string &text, int &count);
+/// The value of --count: the count, or EUsage naming the text.
+int CountOption(const std::string &text);
+
+/// The ranking mode named "greatest", "oldest" or "newest"; nothing for any other name.
+std::optional<TRankMode> ShowModeByName(const std::string &name);
+/// The value of --show: the mode, or EUsage naming the text.
+TRankMode ShowOption(const std::string &text);
+
+/// A PATH as the walk, the labels and the report's title show it: absolute (relative to the
+/// working folder) and cleaned ("." and ".." resolved by name, NormalizePath), links not resolved.
+std::string DriveTextOf(const std::string &path);

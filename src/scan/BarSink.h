@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// BarSink: TBarSink, all a scan worker knows of its output (a drive view's bars, or rows for the command
+// line), and TBarRows, the sink that collects the bars as rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TFileObject;
+
+/// How a value-axis range is applied.
+enum class TAxisFit {
+    /// While the first fill adds its bars: Minimum is set, then Maximum (so a minimum above the old
+    /// maximum is never asked for), and the axis' automatic scaling stays as it is.
+    Growing,
+    /// After a re-ranking: both bounds in one step (the smaller one as minimum, a range narrower
+    /// than 1e-10 widened to that width), and automatic scaling off.
+    Fixed,
+};
+
+/// A range of the value axis, as the axis-range rule (Selection.h) asks for it.
+struct TAxisRange
+{
+    double Minimum = 0;
+    double Maximum = 0;
+    TAxisFit Fit = TAxisFit::Growing;
+    bool operator==(const TAxisRange &) const = default;
+};
+
+/// TBarSink: the narrow output of a scan worker. The worker clears it, then for each shown record
+/// states the date-time flag and the axis range and appends one bar. Every call comes on the thread
+/// that the worker's synchronous calls run on (the GUI thread), and never from two threads at once.
+/// The worker does not own its sink; the sink must outlive the worker.
+class TBarSink
+{
+public:
+    virtual ~TBarSink() = default;
+    /// Removes every bar.
+    virtual void Clear() = 0;
+    /// Appends a bar after those already held. `value`: the size in bytes, or a date-time (days
+    /// since 30 December 1899, local time); `label`: the file's full path as the bar shows it;
+    /// `record`: the file behind the bar, valid during the call only (a sink that needs more of it
+    /// copies what it needs).
+    virtual void AddBar(double value, const std::string &label, const TFileObject &record) = 0;
+    /// Whether the values are date-times (views then show them as dates).
+    virtual void SetDateTime(bool value) = 0;
+    /// Sets the value axis' range as `range.Fit` says.
+    virtual void SetAxisRange(const TAxisRange &range) = 0;
+};
+
+/// One bar kept by TBarRows.
+struct TBarRow
+{
+    double Value = 0;
+    std::string Label;
+    std::int64_t Size = 0; ///< the file's size in bytes
+    std::int64_t MTime = 0; ///< its last change, in seconds since 1970 (UTC)
+};
+
+/// TBarRows: the row collector. It keeps every bar with its file's size and time, the date-time
+/// flag and the last axis range as they were asked for (no widening: that is a view's business).
+/// The command line prints its rows; the core's tests read them.
+class TBarRows : public TBarSink
+{
+public:
+    void Clear() override { FRows.clear(); }
+    void AddBar(double value, const std::string &label, const TFileObject &record) override;
+    void SetDateTime(bool value) override { FDateTime = value; }
+    void SetAxisRange(const TAxisRange &range) override
+    {
+        FAxisRange = range;
+        FAxisSet = true;
+    }
+
+    const std::vector<TBarRow> &Rows() const { return FRows; }
+    int Count() const { return static_cast<int>(FRows.size()); }
+    bool DateTime() const { return FDateTime; }
+    /// The last range asked for; meaningful only when AxisSet() is true.
+    const TAxisRange &AxisRange() const { return FAxisRange; }
+    bool AxisSet() const { return FAxisSet; }
+
+private:
+    std::vector<TBarRow> FRows;
+    bool FDateTime = false;
+    TAxisRange FAxisRange;
+    bool FAxisSet = false;
+};
