@@ -6,6 +6,7 @@
 #include "platform/os/Console.h"
 #include "platform/os/Drives.h"
 #include "platform/os/FileEnum.h"
+#include "platform/os/Paths.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 
@@ -261,7 +262,7 @@ int RunList(const TOptions &o)
         }
     std::vector<TBlock> blocks;
     for (const auto &path : o.Paths) {
-        TBlock &block = blocks.emplace_back(TBlock { DriveTextOf(path), {} });
+        TBlock &block = blocks.emplace_back(TBlock { AbsolutePath(path), {} });
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
         ScanWithProgress(worker, [] { return gInterrupted != 0; });
         if (gInterrupted) {

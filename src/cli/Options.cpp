@@ -5,8 +5,6 @@
 #include "scan/filefunction.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 int ReportUsage(const char *program, const EUsage &error, const char *hint)
 {
@@ -108,11 +106,3 @@ TRankMode ShowOption(const std::string &text)
     return *mode;
 }
 
-std::string DriveTextOf(const std::string &path)
-{
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    if (ec)
-        absolute = path;
-    return NormalizePath(absolute.lexically_normal().string());
-}

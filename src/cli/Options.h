@@ -84,6 +84,3 @@ std::optional<TRankMode> ShowModeByName(const std::string &name);
 /// The value of --show: the mode, or EUsage naming the text.
 TRankMode ShowOption(const std::string &text);
 
-/// A PATH as the walk, the labels and the report's title show it: absolute (relative to the
-/// working folder) and cleaned ("." and ".." resolved by name, NormalizePath), links not resolved.
-std::string DriveTextOf(const std::string &path);

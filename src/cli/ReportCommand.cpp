@@ -9,15 +9,16 @@
 #include <cstring>
 #include <string>
 
+#include "chartview/Chartformun.h"
 #include "cli/Options.h"
 #include "cli/Progress.h"
 #include "platform/forms/Application.h"
+#include "platform/os/Paths.h"
 #include "report/DriveReport.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 #include "toolkit/QtApplication.h"
 #include "toolkit/ReportEngine.h"
-#include "chartview/Chartformun.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int RunReportCommand(int argc, char **argv)
     }
     SetReportFolder(FromQString(pictureFolder.path()) + PathDelim);
 
-    const std::string drive = DriveTextOf(path);
+    const std::string drive = AbsolutePath(path);
     TChartform view;
     view.resize(ChartWidth, ChartHeight);
     view.Chart1->SetTitle("Drive " + drive);

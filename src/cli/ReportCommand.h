@@ -7,7 +7,7 @@
 bool IsReportCommand(int argc, char **argv);
 
 /// Runs the command: parses the arguments with the shared option reader (bad usage: message and
-/// exit code 2), scans PATH (absolute and cleaned as --list shows it, DriveTextOf; so is the
+/// exit code 2), scans PATH (absolute and cleaned as --list shows it, AbsolutePath; so is the
 /// report's "Drive ..." title) with the same worker, chart view and legend as the window (progress on standard error
 /// when it is a terminal), prepares the same report and exports it by FILE's extension. The picture file of the
 /// preparation goes to a temporary folder, since the program's folder may not be writable for a

@@ -6,6 +6,7 @@
 #include "platform/forms/Application.h"
 #include "platform/os/DateTimeText.h"
 #include "platform/os/FileEnum.h"
+#include "platform/os/Paths.h"
 #include "platform/forms/FormDescription.h"
 #include "platform/forms/Forms.h"
 
@@ -76,16 +77,7 @@ static std::string UnderscoresToBlanks(std::string text)
 /// lower-cased as they always were; Linux paths keep their case, which is part of the name there.
 static std::string StoredFolder(const std::string &path)
 {
-    if (path.empty())
-        return path;
-    std::error_code ec;
-    std::string full = fs::absolute(fs::path(path), ec).lexically_normal().string();
-    if (ec)
-        full = path;
-#ifdef _WIN32
-    full = LowerCase(full);
-#endif
-    return full;
+    return path.empty() ? path : FoldPathCase(ExpandPath(path));
 }
 
 // ---- TProject -------------------------------------------------------------------------------
@@ -309,11 +301,7 @@ static std::string DefaultCopyright()
 {
     std::time_t now = std::time(nullptr);
     std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    LocalFileTime(now, local);
     return "Copyright (c) Tessaloon, " + std::to_string(local.tm_year + 1900);
 }
 
@@ -372,11 +360,11 @@ bool TProject::IsFilled(const std::string &text)
 
 std::string TProject::ResolveFolder(const std::string &folder)
 {
-    std::error_code ec;
     if (!folder.empty()) {
-        fs::path full = fs::absolute(fs::path(folder), ec).lexically_normal();
-        if (!ec && fs::is_directory(full, ec))
-            return IncludeTrailingSeparator(full.string());
+        const std::string full = ExpandPath(folder);
+        std::error_code ec;
+        if (fs::is_directory(fs::path(full), ec))
+            return IncludeTrailingSeparator(full);
     }
     return IncludeTrailingSeparator(fs::path(Application().ExeName()).parent_path().string());
 }
@@ -418,11 +406,8 @@ void TProject::WriteVersionResource()
 
 std::string TProject::VersionFolderName(const std::string &version) const
 {
-    std::string folder = ResolveFolder(FProjectPath);
-    folder.pop_back();
-    std::string last = fs::path(folder).filename().string();
-    const char sep = static_cast<char>(fs::path::preferred_separator);
-    return last + sep + "Ver" + version + sep;
+    const std::string last = ExtractFileName(ExcludeTrailingSeparator(ResolveFolder(FProjectPath)));
+    return last + PathSeparator + "Ver" + version + PathSeparator;
 }
 
 void TProject::BackupVersion()
@@ -438,7 +423,7 @@ void TProject::BackupVersion()
     backup.Smart = FSmartBackup ? 1 : 0;
     // The folder holding every version's backup of this project; on Linux it also keeps the
     // archive state.
-    std::string projectBackups = root + versionFolder.substr(0, versionFolder.find(static_cast<char>(fs::path::preferred_separator)));
+    std::string projectBackups = root + versionFolder.substr(0, versionFolder.find(PathSeparator));
     backup.ExcludeFolder = projectBackups;
     if (!ArchiveAttributeKept)
         backup.ManifestFile = IncludeTrailingSeparator(projectBackups) + ".archive-state";

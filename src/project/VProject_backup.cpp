@@ -5,6 +5,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/DiskSpace.h"
 #include "platform/os/FileEnum.h"
+#include "platform/os/Paths.h"
 
 #include <algorithm>
 #include <cctype>
@@ -103,9 +104,7 @@ struct TBackup::TManifest {
 
 std::string TBackup::NormalizeFolder(const std::string &path)
 {
-    std::error_code ec;
-    fs::path full = fs::absolute(fs::path(path.empty() ? "." : path), ec).lexically_normal();
-    return IncludeTrailingSeparator(full.string());
+    return IncludeTrailingSeparator(ExpandPath(path.empty() ? "." : path));
 }
 
 void TBackup::SetSourcePath(const std::string &path)

@@ -3,11 +3,11 @@
 #include "VProject.h"
 
 #include "platform/os/NumberText.h"
+#include "platform/os/Paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
 std::string CleanVersion(const std::string &value)
@@ -17,24 +17,6 @@ std::string CleanVersion(const std::string &value)
         if (std::isdigit(static_cast<unsigned char>(c)) || c == '.')
             clean += c;
     return clean.empty() ? "0.01" : clean;
-}
-
-std::string ChangeFileExt(const std::string &fileName, const std::string &ext)
-{
-    std::string name = fileName;
-    size_t slash = name.find_last_of("/\\");
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        name.erase(dot);
-    return name + ext;
-}
-
-std::string IncludeTrailingSeparator(const std::string &path)
-{
-    const char native = static_cast<char>(std::filesystem::path::preferred_separator);
-    if (!path.empty() && (path.back() == '/' || path.back() == native))
-        return path;
-    return path + native;
 }
 
 bool TryStrToFloatDot(const std::string &text, double &value)

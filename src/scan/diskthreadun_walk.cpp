@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "diskthreadun_walk.h"
 
-#include "filefunction.h"
 #include "platform/os/FileEnum.h"
+#include "platform/os/Paths.h"
 
 #include <condition_variable>
 #include <exception>
@@ -13,14 +13,7 @@
 
 std::string SubFolderPath(const std::string &dir, std::string_view name)
 {
-#ifdef _WIN32
-    std::string out = NormalizePathWindows(dir + "\\");
-    out += '\\';
-#else
-    std::string out = NormalizePathPosix(dir);
-    if (out.empty() || out.back() != '/')
-        out += '/';
-#endif
+    std::string out = IncludeTrailingSeparator(CleanPath(dir));
     out += name;
     return out;
 }

@@ -10,71 +10,14 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace {
-
-bool IsWinSep(char c)
-{
-    return c == '\\' || c == '/';
-}
-
-} // namespace
-
-std::string SlashToBackslash(const std::string &s)
-{
-    std::string out = s;
-    std::replace(out.begin(), out.end(), '/', '\\');
-    return out;
-}
-
-std::string NormalizePathWindows(std::string_view s)
-{
-    if (s.size() < 3 || s.find_first_of("\\:") == std::string_view::npos)
-        return std::string(s);
-    std::string out(s.substr(0, 2));
-    out.reserve(s.size());
-    for (size_t i = 2; i < s.size(); ++i) {
-        // A run of separators keeps only its last character.
-        if (IsWinSep(s[i]) && i + 1 < s.size() && IsWinSep(s[i + 1]))
-            continue;
-        out += s[i];
-    }
-    if (!out.empty() && out.back() == '\\')
-        out.pop_back();
-    std::replace(out.begin(), out.end(), '/', '\\');
-    return out;
-}
-
-std::string NormalizePathPosix(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '/' && !out.empty() && out.back() == '/')
-            continue;
-        out += s[i];
-    }
-    if (out.size() > 1 && out.back() == '/')
-        out.pop_back();
-    return out;
-}
-
 std::string NormalizePath(std::string_view s)
 {
-#ifdef _WIN32
-    return NormalizePathWindows(s);
-#else
-    return NormalizePathPosix(s);
-#endif
+    return CleanPath(s);
 }
 
 std::string ExtractPath(const std::string &fileName)
 {
-#ifdef _WIN32
-    const size_t pos = fileName.find_last_of("\\:");
-#else
-    const size_t pos = fileName.find_last_of('/');
-#endif
-    return pos == std::string::npos ? std::string() : fileName.substr(0, pos + 1);
+    return ExtractFolder(fileName);
 }
 
 void GetDrivesIfType(std::vector<std::string> *list, std::uint16_t driveType, bool nonEmptyOnly)

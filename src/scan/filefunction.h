@@ -7,32 +7,18 @@
 #include <string_view>
 #include <vector>
 
-/// The native folder separator: "\" on Windows, "/" elsewhere.
-#ifdef _WIN32
-constexpr char PathDelim = '\\';
-#else
-constexpr char PathDelim = '/';
-#endif
+#include "platform/os/Paths.h"
 
-/// Every "/" replaced by "\".
-std::string SlashToBackslash(const std::string &s);
+/// The native folder separator: "\" on Windows, "/" elsewhere (PathSeparator of platform/os/Paths.h).
+constexpr char PathDelim = PathSeparator;
 
-/// Path clean-up with the Windows rules, on every platform: a text with neither "\" nor ":", or
-/// shorter than 3 characters, stays as it is; otherwise, after the first two characters, every run
-/// of separators ("\" or "/", mixed) becomes its last character, one trailing "\" is dropped, and
-/// every "/" becomes "\". So "C:\" becomes "C:" and "C:/Windows//system32" "C:\Windows\system32".
-std::string NormalizePathWindows(std::string_view s);
-
-/// Path clean-up with the POSIX rules: every run of "/" becomes one, and one trailing "/" is
-/// dropped unless the result is the root "/" itself. "\" is an ordinary character there.
-std::string NormalizePathPosix(std::string_view s);
-
-/// The clean-up for this platform's paths (NormalizePathWindows or NormalizePathPosix). Applied to
-/// every folder the scan walks and every chart label. Thread-safe.
+/// The clean-up of this platform's paths, CleanPath of platform/os/Paths.h: "C:\" becomes "C:" on
+/// Windows, "/home//user/" "/home/user" elsewhere. Applied to every folder the scan walks and every
+/// chart label. Thread-safe.
 std::string NormalizePath(std::string_view s);
 
-/// The part of `fileName` up to and including its last separator (Windows: "\" or ":"); empty
-/// when it has none.
+/// The part of `fileName` up to and including its last separator (Windows: "\", "/" or ":"); empty
+/// when it has none (ExtractFolder of platform/os/Paths.h).
 std::string ExtractPath(const std::string &fileName);
 
 /// Appends to `list` (not cleared first) every drive text whose type equals `driveType` (the

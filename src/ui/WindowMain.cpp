@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/filefunction.h"
+#include "platform/os/Paths.h"
 #include "toolkit/QtApplication.h"
 #include "ui/mainun.h"
 
@@ -27,7 +27,7 @@ int RunWindow(int argc, char **argv)
             return 2;
         }
         // Absolute, so that labels and "open folder" do not depend on where vorlant was started.
-        offered.push_back(NormalizePath(QFile::encodeName(info.absoluteFilePath()).toStdString()));
+        offered.push_back(AbsolutePath(argv[i]));
     }
 
     auto form = std::make_unique<TVorlantMainform>(offered);

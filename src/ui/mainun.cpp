@@ -10,10 +10,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <climits>
-
 #include "platform/forms/FormDescription.h"
+#include "platform/os/NumberText.h"
 #include "project/MainformDescription.h"
 #include "winstate/WinRstor.h"
 #include "scan/diskthreadun.h"
@@ -96,25 +94,10 @@ std::uint16_t VirtualKey(const QKeyEvent *e)
 
 int StrToInt(const std::string &text)
 {
-    auto fail = [&]() -> int { throw EConvertInt("'" + text + "' ist kein gültiger Integerwert"); };
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    if (i == text.size())
-        return fail();
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return fail();
-        value = value * 10 + (text[i] - '0');
-        if (value > 2147483648LL)
-            return fail();
-    }
-    value = negative ? -value : value;
-    if (value > INT_MAX || value < INT_MIN)
-        return fail();
-    return static_cast<int>(value);
+    int value = 0;
+    if (!TryReadInteger(text, value))
+        throw EConvertInt("'" + text + "' ist kein gültiger Integerwert");
+    return value;
 }
 
 TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)

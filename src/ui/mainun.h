@@ -31,9 +31,10 @@ public:
     using EConvertError::EConvertError;
 };
 
-/// Strict decimal conversion to a 32-bit signed integer: an optional sign and digits, nothing
-/// else. Anything else (empty, letters, blanks, too large) raises EConvertInt with the runtime's
-/// text "'<text>' ist kein gültiger Integerwert".
+/// Strict decimal conversion to a 32-bit signed integer (TryReadInteger's decimal form of
+/// platform/os/NumberText.h): an optional sign and digits, nothing else. Anything else (empty,
+/// letters, blanks, too large) raises EConvertInt with the runtime's text "'<text>' ist kein
+/// gültiger Integerwert".
 int StrToInt(const std::string &text);
 
 /// The program's main window. Everything here runs on the GUI thread; workers reach it only

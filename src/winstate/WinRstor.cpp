@@ -3,6 +3,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/FormDescription.h"
+#include "platform/os/Paths.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,12 +11,6 @@
 const char *const WinRestorerCompany = "\\Quenby Software";
 
 namespace {
-
-#ifdef _WIN32
-constexpr char PathDelim = '\\';
-#else
-constexpr char PathDelim = '/';
-#endif
 
 const char *const GeometrySectionName = "WindowsRestorer";
 const char *const RunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
@@ -27,34 +22,6 @@ TWinStateBridgeFactory &BridgeFactory()
 {
     static TWinStateBridgeFactory factory;
     return factory;
-}
-
-size_t LastDelimiter(const std::string &path)
-{
-#ifdef _WIN32
-    return path.find_last_of("\\/:");
-#else
-    return path.find_last_of('/');
-#endif
-}
-
-std::string ExtractFileName(const std::string &path)
-{
-    size_t d = LastDelimiter(path);
-    return d == std::string::npos ? path : path.substr(d + 1);
-}
-
-/// The folder with its trailing delimiter.
-std::string ExtractFilePath(const std::string &path)
-{
-    size_t d = LastDelimiter(path);
-    return d == std::string::npos ? std::string() : path.substr(0, d + 1);
-}
-
-std::string ChangeFileExt(const std::string &name, const std::string &ext)
-{
-    size_t dot = name.rfind('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + ext;
 }
 
 std::string FormClassName(const TForm *form)
@@ -667,7 +634,7 @@ void TWinRestorer::RegisterAppPath()
     if (!Owner() || Owner() != Application().MainForm())
         return;
     const std::string exe = Application().ExeName();
-    const std::string value = "\"" + ExtractFilePath(exe) + "\"";
+    const std::string value = "\"" + ExtractFolder(exe) + "\"";
     for (TRegRoot root : {HKeyLocalMachine, HKeyCurrentUser}) {
         try {
             TWinRegistry registry(FRegistryStore, root, AppPathsKey);
@@ -692,15 +659,15 @@ void TWinRestorer::Loaded()
     switch (FSaveTo) {
     case SLocalDir:
         if (!exe.empty()) {
-            std::string folder = ExtractFilePath(exe);
+            std::string folder = ExtractFolder(exe);
             if (folder.empty())
-                folder += PathDelim;
+                folder += PathSeparator;
             FFileName = folder + iniName;
         }
         break;
     case SWinDir:
         if (!exe.empty())
-            FFileName = WindowsDirectory() + PathDelim + iniName;
+            FFileName = WindowsDirectory() + PathSeparator + iniName;
         break;
     case SRegistry:
         if (FFileName.empty())

@@ -9,55 +9,21 @@
 #include <algorithm>
 #include <atomic>
 
-TEST(filefunction, NormalizePathWindowsRules)
+// The rules themselves are tested with platform/os/Paths; these are the names the program calls.
+TEST(filefunction, PathHelpersUseTheNativeRules)
 {
-    const std::pair<const char *, const char *> table[] = {
-        {"C:\\", "C:"},
-        {"C:\\\\", "C:"},
-        {"C:", "C:"},
-        {"C:x", "C:x"},
-        {"C:\\Windows\\", "C:\\Windows"},
-        {"C:\\\\boot.ini", "C:\\boot.ini"},
-        {"C:\\Windows\\\\notepad.exe", "C:\\Windows\\notepad.exe"},
-        {"C:/Windows//system32", "C:\\Windows\\system32"},
-        {"C:\\a/\\b\\/c", "C:\\a\\b\\c"},
-        {"abc", "abc"},
-        {"a/b", "a/b"},
-        {"\\\\server\\share\\", "\\\\server\\share"},
-        {"dir\\sub\\\\file", "dir\\sub\\file"},
-        {"", ""},
-    };
-    for (const auto &[input, expected] : table)
-        EXPECT_EQ(NormalizePathWindows(input), expected) << "input: " << input;
-}
-
-TEST(filefunction, NormalizePathPosixRules)
-{
-    const std::pair<const char *, const char *> table[] = {
-        {"/", "/"},
-        {"//", "/"},
-        {"///", "/"},
-        {"/home/", "/home"},
-        {"/home//user///x", "/home/user/x"},
-        {"//usr/lib", "/usr/lib"},
-        {"a\\\\b/", "a\\\\b"}, // a backslash is an ordinary character
-        {"rel//dir/", "rel/dir"},
-        {"abc", "abc"},
-        {"", ""},
-    };
-    for (const auto &[input, expected] : table)
-        EXPECT_EQ(NormalizePathPosix(input), expected) << "input: " << input;
-    EXPECT_EQ(NormalizePath("/tmp//x/"), PathDelim == '/' ? "/tmp/x" : "/tmp//x/");
-}
-
-TEST(filefunction, SlashToBackslashAndExtractPath)
-{
-    EXPECT_EQ(SlashToBackslash("a/b//c\\d"), "a\\b\\\\c\\d");
-    if (PathDelim == '/') {
-        EXPECT_EQ(ExtractPath("/home/user/file.txt"), "/home/user/");
-        EXPECT_EQ(ExtractPath("/file"), "/");
-        EXPECT_EQ(ExtractPath("file"), "");
-    }
+#ifdef _WIN32
+    EXPECT_EQ(PathDelim, '\\');
+    EXPECT_EQ(NormalizePath("C:\\"), "C:");
+    EXPECT_EQ(ExtractPath("C:\\Windows\\notepad.exe"), "C:\\Windows\\");
+    EXPECT_EQ(ExtractPath("C:boot.ini"), "C:");
+#else
+    EXPECT_EQ(PathDelim, '/');
+    EXPECT_EQ(NormalizePath("/tmp//x/"), "/tmp/x");
+    EXPECT_EQ(ExtractPath("/home/user/file.txt"), "/home/user/");
+    EXPECT_EQ(ExtractPath("/file"), "/");
+#endif
+    EXPECT_EQ(ExtractPath("file"), "");
 }
 
 TEST(filefunction, FormatFileSize)

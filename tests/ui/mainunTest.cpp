@@ -104,7 +104,8 @@ TEST(StrToInt, AcceptsOnlyDecimal32BitIntegers)
     EXPECT_EQ(StrToInt("20"), 20);
     EXPECT_EQ(StrToInt("-2147483648"), INT_MIN);
     EXPECT_EQ(StrToInt("+2147483647"), INT_MAX);
-    for (const char *bad : {"", "abc", "2147483648", "-2147483649", "12a", " 5", "-", "99999999999999999999"}) {
+    for (const char *bad :
+        {"", "abc", "2147483648", "-2147483649", "12a", " 5", "-", "99999999999999999999", "+-5", "0x10"}) {
         try {
             StrToInt(bad);
             ADD_FAILURE() << bad;

@@ -2,9 +2,8 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
+#include "NumberText.h"
 #include "platform/forms/Component.h"
-
-#include <cstdint>
 
 namespace {
 
@@ -285,45 +284,8 @@ std::vector<std::string> Names(const std::string &text, const std::string &secti
 
 int IniStrToIntDef(const std::string &text, int def)
 {
-    std::string t = Trim(text);
-    size_t i = 0;
-    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
-        i = 2;
-    else if (t.size() > 1 && t[0] == '$')
-        i = 1;
-    if (i > 0) {
-        if (t.size() - i > 8)
-            return def;
-        std::uint32_t v = 0;
-        for (; i < t.size(); ++i) {
-            char c = t[i];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (d < 0)
-                return def;
-            v = v * 16 + static_cast<std::uint32_t>(d);
-        }
-        return static_cast<int>(v);
-    }
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        negative = t[i] == '-';
-        ++i;
-    }
-    if (i == t.size())
-        return def;
-    std::int64_t v = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9')
-            return def;
-        v = v * 10 + (t[i] - '0');
-        if (v > 2147483648LL)
-            return def;
-    }
-    if (negative)
-        v = -v;
-    if (v > 2147483647LL)
-        return def;
-    return static_cast<int>(v);
+    int value = 0;
+    return TryReadInteger(text, value, TIntegerSyntax::Profile) ? value : def;
 }
 
 TIniFile::TIniFile(std::string fileName)

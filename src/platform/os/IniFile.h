@@ -73,9 +73,10 @@ private:
     std::string FFileName;
 };
 
-/// The INI integer conversion: a leading "0x", "0X" or "$" makes the rest hexadecimal (up to eight
-/// digits, taken as 32 bits: "0xFFFFFFFF" is -1); otherwise an optional sign and decimal digits in
-/// the 32-bit range. Anything else, the empty text included, yields `def`.
+/// The INI integer conversion, TryReadInteger's profile form (NumberText.h): blanks around the text
+/// ignored, a leading "0x", "0X" or "$" makes the rest hexadecimal (up to eight digits, taken as 32
+/// bits: "0xFFFFFFFF" is -1); otherwise an optional sign and decimal digits in the 32-bit range.
+/// Anything else, the empty text included, yields `def`.
 int IniStrToIntDef(const std::string &text, int def);
 
 /// Pure text operations behind TIniFile, on the file's whole contents (for tests and fuzzing).

@@ -38,7 +38,8 @@ TEST(TIniFile, IntegerConversion)
         int expected;
     } cases[] = {{"0x1F", 31}, {"0X1f", 31}, {"$10", 16}, {"0xFFFFFFFF", -1}, {"0x100000000", 7}, {"abc", 7},
         {"", 7}, {"12abc", 7}, {" 35 ", 35}, {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX},
-        {"2147483648", 7}, {"+5", 5}, {"-", 7}, {"0x", 7}};
+        {"2147483648", 7}, {"+5", 5}, {"-", 7}, {"0x", 7}, {"+-5", 7}, {"\t-3\r", -3}, {"$", 7}, {"0x-1", 7},
+        {"$ff", 255}, {"-0x1", 7}};
     for (const Case &c : cases)
         EXPECT_EQ(IniStrToIntDef(c.text, 7), c.expected) << c.text;
 
