@@ -87,7 +87,6 @@ public:
     bool Enabled() const { return FEnabled; }
     /// Sets the enabled flag of every member.
     void SetEnabled(bool value);
-    const std::vector<TBarItem *> &Members() const { return FMembers; }
     std::string ClassName() const override { return "TBarGroup"; }
 
 private:

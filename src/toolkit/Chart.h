@@ -55,14 +55,11 @@ public:
     const std::string &Title() const { return FTitle; }
     void SetTitle(const std::string &title);
     /// The three-dimensional look (bars with a top and a side face, a back wall offset). On by default.
-    bool View3D() const { return FView3D; }
     void SetView3D(bool value);
     /// The Qt date format of the left axis labels when the values are date-times ("dd.MM.yyyy").
-    const QString &DateTimeFormat() const { return FDateTimeFormat; }
     void SetDateTimeFormat(const QString &format);
     /// A line shown in the middle of the plot (for example the progress of a running scan); empty
     /// shows nothing.
-    const QString &StatusText() const { return FStatusText; }
     void SetStatusText(const QString &text);
 
     void SetOnGetLegendText(TGetLegendTextEvent handler) { FOnGetLegendText = std::move(handler); }

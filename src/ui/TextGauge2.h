@@ -60,7 +60,9 @@ public:
     /// 2147483647 liegen"). Otherwise stored; Progress is lowered to it if above (without
     /// OnSetValue); OnSetMax(MaxValue); repaint.
     void SetMaxValue(int value);
-    /// Second names of MinValue and MaxValue.
+    /// Min, Max and Position (below): second names of MinValue, MaxValue and Progress. The gauge
+    /// publishes each as a stored property of its own, so they stay although the program sets only
+    /// the first names.
     int Min() const { return MinValue(); }
     void SetMin(int value) { SetMinValue(value); }
     int Max() const { return MaxValue(); }

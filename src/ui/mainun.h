@@ -129,10 +129,8 @@ public:
     // Read access for the report, the tests and the state store.
     const std::vector<std::string> &AllDrives() const { return FAllDrives; }
     int PickedCount() const { return static_cast<int>(FPickedDrives.size()); }
-    const std::string &PickedDrive(int i) const { return FPickedDrives.at(static_cast<size_t>(i)).Drive; }
     TDiskThread *Worker(int i) const { return FPickedDrives.at(static_cast<size_t>(i)).Worker.get(); }
     int DoneCount() const { return FDoneCount; }
-    bool FirstActivate() const { return FFirstActivate; }
     /// The drive text of tab `index` (its caption), or empty.
     std::string TabDrive(int index) const;
     /// The chart view hosted on tab `index`, or nullptr.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// mainun: the main window's session (select, scan, re-rank, read new) and its end in mid-scan.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +10,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "QtWait.h"
 #include "scan/diskthreadun.h"
@@ -115,133 +119,213 @@ TEST(StrToInt, AcceptsOnlyDecimal32BitIntegers)
     }
 }
 
-TEST_F(TVorlantMainformTest, WholeFlowSelectScanRerankFilterReadNew)
+namespace {
+
+// One session of the window, step by step; each step asserts what it leads to and names itself in
+// every failure, and the flow stops at the first step that fails fatally.
+class TMainformFlow : public TVorlantMainformTest
 {
-    TVorlantMainform form(Offered());
-    form.show();
+protected:
+    void TearDown() override
+    {
+        FForm.reset();
+        TVorlantMainformTest::TearDown();
+    }
+
+    using TStep = void (TMainformFlow::*)();
+    /// Runs `steps` in order, each under its name.
+    void Run(std::initializer_list<std::pair<const char *, TStep>> steps)
+    {
+        for (const auto &[name, step] : steps) {
+            SCOPED_TRACE(std::string("step: ") + name);
+            (this->*step)();
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+public: // the steps, named by the test that runs them
     // Starting: only "Print" and "Exit" enabled.
-    EXPECT_FALSE(form.brnreadNew->Enabled());
-    EXPECT_TRUE(form.btnprint->Enabled());
-    EXPECT_FALSE(form.dxBarEdit1->Enabled());
-    EXPECT_FALSE(form.dxBarCombo1->Enabled());
-    EXPECT_TRUE(form.dxBarButton2->Enabled());
-    EXPECT_EQ(form.dxBarEdit1->Text(), "20");
-    EXPECT_EQ(form.AllDrives(), Offered());
-    EXPECT_EQ(form.Page95Control1->count(), 0);
+    void Start()
+    {
+        FForm = std::make_unique<TVorlantMainform>(Offered());
+        TVorlantMainform &form = *FForm;
+        form.show();
+        EXPECT_FALSE(form.brnreadNew->Enabled());
+        EXPECT_TRUE(form.btnprint->Enabled());
+        EXPECT_FALSE(form.dxBarEdit1->Enabled());
+        EXPECT_FALSE(form.dxBarCombo1->Enabled());
+        EXPECT_TRUE(form.dxBarButton2->Enabled());
+        EXPECT_EQ(form.dxBarEdit1->Text(), "20");
+        EXPECT_EQ(form.AllDrives(), Offered());
+        EXPECT_EQ(form.Page95Control1->count(), 0);
+    }
 
     // The first activation opens the selection; alpha and gamma are scanned at the same time.
-    TPlayer user;
-    user.Next(form, {Alpha, Gamma});
-    QStringList statuses;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (Infoform() && (statuses.isEmpty() || statuses.back() != Infoform()->inftext->text()))
-            statuses << Infoform()->inftext->text();
-    });
-    watch.start(0);
-    form.FormActivate();
-    form.FormActivate(); // only the first activation counts
-    ASSERT_TRUE(WaitUntil([&] { return user.Played && form.PickedCount() == 2 && form.DoneCount() == 2; }));
-    watch.stop();
-    EXPECT_EQ(user.Offered, QStringList({Alpha, Beta, Gamma}));
-    EXPECT_TRUE(statuses.contains("Checking Drive " + Alpha + ", . Please stay patient.."));
-    EXPECT_EQ(statuses.back(), "Checking Drive " + Alpha + ", " + Gamma + ". Please stay patient..");
-    EXPECT_EQ(Infoform(), nullptr); // freed after the last completion
-    for (TBarItem *item : std::initializer_list<TBarItem *>{form.brnreadNew, form.btnprint, form.dxBarEdit1, form.dxBarCombo1})
-        EXPECT_TRUE(item->Enabled()) << item->Name();
+    void SelectAndScan()
+    {
+        TVorlantMainform &form = *FForm;
+        FUser.Next(form, { Alpha, Gamma });
+        QStringList statuses;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (Infoform() && (statuses.isEmpty() || statuses.back() != Infoform()->inftext->text()))
+                statuses << Infoform()->inftext->text();
+        });
+        watch.start(0);
+        form.FormActivate();
+        form.FormActivate(); // only the first activation counts
+        ASSERT_TRUE(WaitUntil([&] { return FUser.Played && form.PickedCount() == 2 && form.DoneCount() == 2; }));
+        watch.stop();
+        EXPECT_EQ(FUser.Offered, QStringList({ Alpha, Beta, Gamma }));
+        EXPECT_TRUE(statuses.contains("Checking Drive " + Alpha + ", . Please stay patient.."));
+        EXPECT_EQ(statuses.back(), "Checking Drive " + Alpha + ", " + Gamma + ". Please stay patient..");
+        EXPECT_EQ(Infoform(), nullptr); // freed after the last completion
+        for (TBarItem *item :
+            std::initializer_list<TBarItem *> { form.brnreadNew, form.btnprint, form.dxBarEdit1, form.dxBarCombo1 })
+            EXPECT_TRUE(item->Enabled()) << item->Name();
 
-    ASSERT_EQ(form.Page95Control1->count(), 2);
-    EXPECT_EQ(form.TabDrive(0), Alpha.toStdString());
-    EXPECT_EQ(form.Page95Control1->tabText(1), Gamma);
-    TChartform *alpha = form.TabChartform(0);
-    ASSERT_NE(alpha, nullptr);
-    EXPECT_EQ(alpha->Chart1->Title(), "Drive " + Alpha.toStdString());
-    EXPECT_EQ(form.TabChartform(1)->Chart1->Title(), "Drive " + Gamma.toStdString());
-    EXPECT_FALSE(form.TabBusy(0));
-    EXPECT_FALSE(form.TabBusy(1));
-    EXPECT_EQ(alpha->Series1->Count(), 11); // fewer files than N + 1: all of them
-    EXPECT_EQ(QString::fromStdString(alpha->Series1->Point(0).Label), Label(Alpha + "/deep/er/big.bin"));
-    EXPECT_EQ(alpha->Chart1->LegendText(0), "48.83 KB " + Label(Alpha + "/deep/er/big.bin").toStdString());
-    EXPECT_NE(alpha->HintText(0).find("50,000 bytes"), std::string::npos) << alpha->HintText(0);
-    form.Page95Control1->setCurrentIndex(1);
-    EXPECT_EQ(form.ActiveDrive(), Gamma.toStdString());
-    EXPECT_EQ(form.ActiveChartform(), form.TabChartform(1));
+        ASSERT_EQ(form.Page95Control1->count(), 2);
+        EXPECT_EQ(form.TabDrive(0), Alpha.toStdString());
+        EXPECT_EQ(form.Page95Control1->tabText(1), Gamma);
+        FAlpha = form.TabChartform(0);
+        ASSERT_NE(FAlpha, nullptr);
+        EXPECT_EQ(FAlpha->Chart1->Title(), "Drive " + Alpha.toStdString());
+        EXPECT_EQ(form.TabChartform(1)->Chart1->Title(), "Drive " + Gamma.toStdString());
+        EXPECT_FALSE(form.TabBusy(0));
+        EXPECT_FALSE(form.TabBusy(1));
+        EXPECT_EQ(FAlpha->Series1->Count(), 11); // fewer files than N + 1: all of them
+        EXPECT_EQ(QString::fromStdString(FAlpha->Series1->Point(0).Label), Label(Alpha + "/deep/er/big.bin"));
+        EXPECT_EQ(FAlpha->Chart1->LegendText(0), "48.83 KB " + Label(Alpha + "/deep/er/big.bin").toStdString());
+        EXPECT_NE(FAlpha->HintText(0).find("50,000 bytes"), std::string::npos) << FAlpha->HintText(0);
+        form.Page95Control1->setCurrentIndex(1);
+        EXPECT_EQ(form.ActiveDrive(), Gamma.toStdString());
+        EXPECT_EQ(form.ActiveChartform(), form.TabChartform(1));
+    }
 
     // "Show: " re-ranks every drive without a rescan.
-    struct TRank {
-        int Mode;
-        QString First;
-        bool DateTime;
-    };
-    for (const TRank &r : {TRank{1, Alpha + "/old.txt", true}, TRank{2, Alpha + "/new.txt", true},
-                           TRank{0, Alpha + "/deep/er/big.bin", false}}) {
-        form.dxBarCombo1->Combo()->setCurrentIndex(r.Mode); // as the user picks it
-        EXPECT_TRUE(form.resortTimer->isActive());
-        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
-        EXPECT_EQ(QString::fromStdString(alpha->Series1->Point(0).Label), Label(r.First)) << r.Mode;
-        EXPECT_EQ(alpha->Series1->DateTime(), r.DateTime);
-        EXPECT_EQ(form.TabChartform(1)->Series1->DateTime(), r.DateTime);
+    void RerankByShow()
+    {
+        TVorlantMainform &form = *FForm;
+        struct TRank
+        {
+            int Mode;
+            QString First;
+            bool DateTime;
+        };
+        for (const TRank &r : { TRank { 1, Alpha + "/old.txt", true }, TRank { 2, Alpha + "/new.txt", true },
+                 TRank { 0, Alpha + "/deep/er/big.bin", false } }) {
+            form.dxBarCombo1->Combo()->setCurrentIndex(r.Mode); // as the user picks it
+            EXPECT_TRUE(form.resortTimer->isActive());
+            ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+            EXPECT_EQ(QString::fromStdString(FAlpha->Series1->Point(0).Label), Label(r.First)) << r.Mode;
+            EXPECT_EQ(FAlpha->Series1->DateTime(), r.DateTime);
+            EXPECT_EQ(form.TabChartform(1)->Series1->DateTime(), r.DateTime);
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // "Files count:" takes digits only; Enter re-ranks to N + 1 bars.
-    QLineEdit *edit = form.dxBarEdit1->Editor();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, "2");
-    for (auto key : {Qt::Key_A, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Minus})
-        QTest::keyClick(edit, key);
-    QTest::keyClick(edit, Qt::Key_5, Qt::KeypadModifier);
-    EXPECT_EQ(edit->text(), "2");
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_TRUE(form.resortTimer->isActive());
-    ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
-    EXPECT_EQ(alpha->Series1->Count(), 3);
-    EXPECT_EQ(form.TabChartform(1)->Series1->Count(), 1);
+    void RerankByCount()
+    {
+        TVorlantMainform &form = *FForm;
+        QLineEdit *edit = form.dxBarEdit1->Editor();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "2");
+        for (auto key : { Qt::Key_A, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Minus })
+            QTest::keyClick(edit, key);
+        QTest::keyClick(edit, Qt::Key_5, Qt::KeypadModifier);
+        EXPECT_EQ(edit->text(), "2");
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(form.resortTimer->isActive());
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+        EXPECT_EQ(FAlpha->Series1->Count(), 3);
+        EXPECT_EQ(form.TabChartform(1)->Series1->Count(), 1);
+    }
 
     // A count that is not a number is refused before any drive changes.
-    form.dxBarEdit1->SetText("abc");
-    try {
-        form.resortTimerTimer();
-        ADD_FAILURE();
-    } catch (const EConvertError &e) {
-        EXPECT_STREQ(e.what(), "'abc' ist kein gültiger Integerwert");
+    void RerankRefusesCountThatIsNoNumber()
+    {
+        TVorlantMainform &form = *FForm;
+        form.dxBarEdit1->SetText("abc");
+        try {
+            form.resortTimerTimer();
+            ADD_FAILURE();
+        } catch (const EConvertError &e) {
+            EXPECT_STREQ(e.what(), "'abc' ist kein gültiger Integerwert");
+        }
+        EXPECT_EQ(FAlpha->Series1->Count(), 3);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
-    EXPECT_EQ(alpha->Series1->Count(), 3);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // "Read new" deletes every tab before the dialog opens, even if it is then cancelled.
-    form.dxBarEdit1->SetText("5");
-    user.Next(form, {Alpha}, false);
-    form.brnreadNew->Action()->trigger();
-    EXPECT_TRUE(user.Played);
-    EXPECT_EQ(user.TabsWhileOpen, 0);
-    EXPECT_EQ(form.Page95Control1->count(), 0);
-    EXPECT_EQ(form.PickedCount(), 0);
-    EXPECT_TRUE(form.brnreadNew->Enabled());
+    void ReadNewCancelled()
+    {
+        TVorlantMainform &form = *FForm;
+        form.dxBarEdit1->SetText("5");
+        FUser.Next(form, { Alpha }, false);
+        form.brnreadNew->Action()->trigger();
+        FAlpha = nullptr;
+        EXPECT_TRUE(FUser.Played);
+        EXPECT_EQ(FUser.TabsWhileOpen, 0);
+        EXPECT_EQ(form.Page95Control1->count(), 0);
+        EXPECT_EQ(form.PickedCount(), 0);
+        EXPECT_TRUE(form.brnreadNew->Enabled());
+    }
 
     // A count that is not a number at scan start: nothing is started, nothing is left over.
-    form.dxBarEdit1->SetText("99999999999");
-    user.Next(form, {Beta});
-    form.brnreadNew->Action()->trigger();
-    EXPECT_TRUE(form.Timer1->isActive());
-    EXPECT_THROW(form.Timer1Timer(), EConvertError);
-    EXPECT_EQ(form.Page95Control1->count(), 0);
-    EXPECT_EQ(form.PickedCount(), 0);
-    EXPECT_EQ(Infoform(), nullptr);
-    EXPECT_TRUE(form.brnreadNew->Enabled());
-    EXPECT_TRUE(form.dxBarEdit1->Enabled()); // so that the count can be corrected
+    void ScanStartRefusesCountThatIsNoNumber()
+    {
+        TVorlantMainform &form = *FForm;
+        form.dxBarEdit1->SetText("99999999999");
+        FUser.Next(form, { Beta });
+        form.brnreadNew->Action()->trigger();
+        EXPECT_TRUE(form.Timer1->isActive());
+        EXPECT_THROW(form.Timer1Timer(), EConvertError);
+        EXPECT_EQ(form.Page95Control1->count(), 0);
+        EXPECT_EQ(form.PickedCount(), 0);
+        EXPECT_EQ(Infoform(), nullptr);
+        EXPECT_TRUE(form.brnreadNew->Enabled());
+        EXPECT_TRUE(form.dxBarEdit1->Enabled()); // so that the count can be corrected
+    }
 
     // A new scan always ranks by size, whatever "Show: " shows.
-    form.dxBarEdit1->SetText("0");
-    form.dxBarCombo1->SetItemIndex(1);
-    user.Next(form, {Beta});
-    form.brnreadNew->Action()->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return form.PickedCount() == 1 && form.DoneCount() == 1 && !Infoform(); }));
-    EXPECT_EQ(form.dxBarCombo1->ItemIndex(), 1);
-    ASSERT_EQ(form.TabChartform(0)->Series1->Count(), 1);
-    EXPECT_FALSE(form.TabChartform(0)->Series1->DateTime());
-    EXPECT_EQ(form.TabChartform(0)->Chart1->LegendText(0), "1.18 MB " + Label(Beta + "/one file.txt").toStdString());
+    void ReadNewRanksBySize()
+    {
+        TVorlantMainform &form = *FForm;
+        form.dxBarEdit1->SetText("0");
+        form.dxBarCombo1->SetItemIndex(1);
+        FUser.Next(form, { Beta });
+        form.brnreadNew->Action()->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return form.PickedCount() == 1 && form.DoneCount() == 1 && !Infoform(); }));
+        EXPECT_EQ(form.dxBarCombo1->ItemIndex(), 1);
+        ASSERT_EQ(form.TabChartform(0)->Series1->Count(), 1);
+        EXPECT_FALSE(form.TabChartform(0)->Series1->DateTime());
+        EXPECT_EQ(
+            form.TabChartform(0)->Chart1->LegendText(0), "1.18 MB " + Label(Beta + "/one file.txt").toStdString());
+    }
+
+protected:
+    std::unique_ptr<TVorlantMainform> FForm;
+    TPlayer FUser;
+    TChartform *FAlpha = nullptr; // alpha's chart while its tab lives
+};
+
+} // namespace
+
+TEST_F(TMainformFlow, SelectScanRerankReadNew)
+{
+    Run({
+        { "start", &TMainformFlow::Start },
+        { "select and scan", &TMainformFlow::SelectAndScan },
+        { "re-rank by Show", &TMainformFlow::RerankByShow },
+        { "re-rank by Files count", &TMainformFlow::RerankByCount },
+        { "re-rank refuses a count that is no number", &TMainformFlow::RerankRefusesCountThatIsNoNumber },
+        { "read new, cancelled", &TMainformFlow::ReadNewCancelled },
+        { "scan start refuses a count that is no number", &TMainformFlow::ScanStartRefusesCountThatIsNoNumber },
+        { "read new ranks by size", &TMainformFlow::ReadNewRanksBySize },
+    });
 }
 
 TEST_F(TVorlantMainformTest, CancelledFirstSelectionLeavesAnEmptyWindow)
@@ -260,34 +344,56 @@ TEST_F(TVorlantMainformTest, CancelledFirstSelectionLeavesAnEmptyWindow)
     EXPECT_EQ(form.ActiveDrive(), "");
 }
 
-// A drive big enough to be still running when we act: the root file system.
-TEST_F(TVorlantMainformTest, StopAndCloseWhileScanningEndEveryWorker)
+namespace {
+
+// A drive big enough to be still running when we act: the root file system. Starts scanning it and
+// alpha and waits until both workers exist.
+class TMainformMidScan : public TVorlantMainformTest
 {
-    for (bool viaStopButton : {true, false}) {
-        auto form = std::make_unique<TVorlantMainform>(std::vector<std::string>{"/", Alpha.toStdString()});
-        form->show();
-        TPlayer user;
-        user.Next(*form, {"/", Alpha});
-        form->FormActivate();
-        ASSERT_TRUE(WaitUntil([&] { return form->PickedCount() == 2 && form->Worker(0) && form->Worker(1); }));
-        bool wasRunning = form->Worker(0)->Running();
-        if (viaStopButton) {
-            ASSERT_NE(Infoform(), nullptr);
-            if (wasRunning) {
-                ASSERT_FALSE(Infoform()->stopbt->isHidden());
-                QTest::mouseClick(Infoform()->stopbt, Qt::LeftButton);
-            }
-            ASSERT_TRUE(WaitUntil([&] { return form->DoneCount() == 2; }));
-            EXPECT_EQ(Infoform(), nullptr);
-            EXPECT_TRUE(form->brnreadNew->Enabled());
-            if (wasRunning) {
-                EXPECT_TRUE(form->Worker(0)->Aborted());
-                EXPECT_TRUE(form->Page95Control1->tabToolTip(0).contains("stopped")) << form->Page95Control1->tabToolTip(0).toStdString();
-            }
-        } else {
-            form->close();
-            form.reset(); // stops and frees every worker, serving their calls; no deadlock
-            EXPECT_EQ(Infoform(), nullptr);
-        }
+protected:
+    void StartScanning()
+    {
+        FForm = std::make_unique<TVorlantMainform>(std::vector<std::string> { "/", Alpha.toStdString() });
+        FForm->show();
+        FUser.Next(*FForm, { "/", Alpha });
+        FForm->FormActivate();
+        ASSERT_TRUE(WaitUntil([&] { return FForm->PickedCount() == 2 && FForm->Worker(0) && FForm->Worker(1); }));
     }
+    void TearDown() override
+    {
+        FForm.reset();
+        TVorlantMainformTest::TearDown();
+    }
+
+    std::unique_ptr<TVorlantMainform> FForm;
+    TPlayer FUser;
+};
+
+} // namespace
+
+TEST_F(TMainformMidScan, StopButtonEndsEveryWorker)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScanning());
+    bool wasRunning = FForm->Worker(0)->Running();
+    ASSERT_NE(Infoform(), nullptr);
+    if (wasRunning) {
+        ASSERT_FALSE(Infoform()->stopbt->isHidden());
+        QTest::mouseClick(Infoform()->stopbt, Qt::LeftButton);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return FForm->DoneCount() == 2; }));
+    EXPECT_EQ(Infoform(), nullptr);
+    EXPECT_TRUE(FForm->brnreadNew->Enabled());
+    if (wasRunning) {
+        EXPECT_TRUE(FForm->Worker(0)->Aborted());
+        EXPECT_TRUE(FForm->Page95Control1->tabToolTip(0).contains("stopped"))
+            << FForm->Page95Control1->tabToolTip(0).toStdString();
+    }
+}
+
+TEST_F(TMainformMidScan, CloseEndsEveryWorker)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScanning());
+    FForm->close();
+    FForm.reset(); // stops and frees every worker, serving their calls; no deadlock
+    EXPECT_EQ(Infoform(), nullptr);
 }

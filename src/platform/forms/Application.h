@@ -75,8 +75,6 @@ public:
     void SetTitle(const std::string &title) override;
     TForm *MainForm() const override { return FMainForm; }
     void SetMainForm(TForm *form) override { FMainForm = form; }
-    /// Makes the calling thread the GUI thread (tests that build the services on another thread).
-    void BindToCurrentThread() { FGuiThread = std::this_thread::get_id(); }
     /// Wakes a waiting WaitForMessages (for example from a signal-watching thread).
     void Wake();
 

@@ -29,7 +29,6 @@ public:
     bool Terminated() const { return FTerminated.load(std::memory_order_relaxed); }
     /// True once Execute() has returned (or the thread was never started and never will be).
     bool Finished() const { return FFinished.load(std::memory_order_acquire); }
-    bool Started() const { return FStarted; }
     /// Waits until the thread has ended. On the GUI thread it keeps serving synchronous calls and
     /// other messages while it waits, so a worker blocked in Synchronize still gets through.
     void WaitFor();

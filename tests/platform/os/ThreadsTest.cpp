@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Threads and SyncObjects: waits and their results, synchronous calls into the main thread, the tick.
 #include <gtest/gtest.h>
 
 #include "platform/forms/Application.h"
@@ -10,6 +11,10 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -170,3 +175,44 @@ TEST(TickCount, AdvancesInMilliseconds)
     EXPECT_GE(elapsed, 40u); // the system's tick may step by about 16 ms
     EXPECT_LT(elapsed, 5000u);
 }
+
+// Windows itself: the events are the kernel's objects and the tick is the system's.
+#ifdef _WIN32
+
+TEST(SyncObjects, WindowsEventsAreKernelObjects)
+{
+    THandle event = CreateEventObject(true, false);
+    ASSERT_NE(event, 0u);
+    HANDLE native = reinterpret_cast<HANDLE>(event);
+    EXPECT_EQ(WaitForSingleObject(native, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    ASSERT_TRUE(SetEventObject(event));
+    EXPECT_EQ(WaitForSingleObject(native, 0), WAIT_OBJECT_0);
+    ASSERT_TRUE(ResetEvent(native)); // and the other way round
+    THandle list[] = { event };
+    EXPECT_EQ(WaitForHandles(1, list, false, 0), WaitTimeout);
+    ASSERT_TRUE(CloseHandleObject(event));
+    DWORD flags = 0;
+    EXPECT_FALSE(GetHandleInformation(native, &flags)); // really closed
+}
+
+TEST(TickCount, WindowsTickIsTheSystemsTick)
+{
+    const DWORD before = GetTickCount();
+    const std::uint32_t tick = TickCount();
+    const DWORD after = GetTickCount();
+    EXPECT_LE(tick - before, after - before);
+}
+
+#else
+
+TEST(SyncObjects, WindowsEventsAreKernelObjects)
+{
+    GTEST_SKIP() << "kernel event objects exist on Windows only";
+}
+
+TEST(TickCount, WindowsTickIsTheSystemsTick)
+{
+    GTEST_SKIP() << "the system's tick exists on Windows only";
+}
+
+#endif
