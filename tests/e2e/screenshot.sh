@@ -4,12 +4,13 @@
 # Usage: tests/e2e/screenshot.sh [VORLANT] [OUTPUT.png]
 #   VORLANT     the program (default build/dev/src/app/vorlant)
 #   OUTPUT.png  where the screenshot goes (default vorlant-screenshot.png)
-# Needs Xvfb, xdotool, xwd and netpbm (scripts/deps.sh screenshot); exits 77 (skipped) without them.
+# Checks on the way that each window's title, as the window manager reads it, is exactly its own.
+# Needs Xvfb, xdotool, xwd, xprop and netpbm (scripts/deps.sh test); exits 77 (skipped) without them.
 set -euo pipefail
 
 bin=$(realpath "${1:-build/dev/src/app/vorlant}")
 out=${2:-vorlant-screenshot.png}
-for tool in Xvfb xdotool xwd xwdtopnm pnmtopng; do
+for tool in Xvfb xdotool xwd xprop xwdtopnm pnmtopng; do
     command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing (scripts/deps.sh screenshot)" >&2; exit 77; }
 done
 [ -x "$bin" ] || { echo "screenshot.sh: no program at $bin" >&2; exit 1; }
@@ -60,10 +61,22 @@ wait_window() { # NAME SECONDS: prints the id of the first visible window with t
     return 1
 }
 
+title_is() { # WINDOW PATTERN: both title properties of the window match the extended regex PATTERN
+    local prop got
+    for prop in WM_NAME _NET_WM_NAME; do
+        got=$(xprop -id "$1" "$prop" | sed -n 's/^[^=]*= "\(.*\)"$/\1/p')
+        [[ $got =~ $2 ]] || { echo "screenshot.sh: the window's $prop is \"$got\"" >&2; return 1; }
+    done
+}
+
 QT_QPA_PLATFORM=xcb "$bin" "$tree" >"$work/vorlant.log" 2>&1 &
 app_pid=$!
 
-dialog=$(wait_window Auswahl 30) || { echo "screenshot.sh: the selection dialog did not open" >&2; cat "$work/vorlant.log" >&2; exit 1; }
+# A window title ends where the program ends it: nothing appended ("... — Vorlant").
+dialog=$(wait_window 'Auswahl.*' 30) || { echo "screenshot.sh: the selection dialog did not open" >&2; cat "$work/vorlant.log" >&2; exit 1; }
+title_is "$dialog" '^Auswahl$'
+main=$(wait_window '.* --- Vorlant.*' 10) || { echo "screenshot.sh: the main window did not open" >&2; exit 1; }
+title_is "$main" '^Morvath Computer & Service --- Vorlant  \[Version [0-9.]+ \(Build [0-9]+\)\]$'
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 # Tick the first line (the folder): select it, then toggle its check box with the space bar.
 xdotool mousemove $((X + 80)) $((Y + 8)) click 1
@@ -74,7 +87,10 @@ sleep 0.2
 xdotool mousemove $((X + WIDTH - 105 + 6 + 46)) $((Y + 10 + 11)) click 1
 
 # The status window shows while the folder is scanned and goes when it is done.
-wait_window Information 10 >/dev/null || true
+# (It may be gone again before it is looked at when the scan is quick.)
+if status=$(wait_window 'Information.*' 10) && xprop -id "$status" WM_NAME >/dev/null 2>&1; then
+    title_is "$status" '^Information$'
+fi
 for _ in $(seq 600); do
     xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || break
     sleep 0.1

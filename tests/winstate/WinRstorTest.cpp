@@ -245,22 +245,35 @@ TEST_F(WinRstor, IniProbeErasesTestSectionAndReadsHexIntegers)
     EXPECT_FALSE(wr.ValueExists("Options", "Hex")); // only while open
 }
 
-TEST_F(WinRstor, IniInReadOnlyFolderReadsButNeverWrites)
+TEST_F(WinRstor, IniThatCannotBeWrittenReadsButNeverWrites)
 {
-#ifndef _WIN32 // a folder's permissions; Windows has no read-only folders
-    WriteText(Ini(), "[Options]\nFilecount=35\n");
-    ::chmod(Ini().c_str(), 0644);
-    ::chmod((Dir / "Tools").c_str(), 0555);
-    const std::string before = ReadText(Ini());
-    EXPECT_UNPRIVILEGED(([&] {
-        TWinRestorer wr(nullptr, Registry);
-        wr.Loaded();
-        bool opened = wr.OpenStore();
-        wr.WriteString("Options", "Filecount", "7"); // skipped silently
-        wr.EraseSection("Options");
-        return opened && wr.StoreReadOnly() && wr.ReadString("Options", "Filecount", "20") == "35";
-    }));
-    EXPECT_EQ(ReadText(Ini()), before);
+#ifndef _WIN32 // file and folder permissions as POSIX has them; Windows has no read-only folders
+    // A read-only folder; and a read-only file in a folder that would let a rename replace it.
+    struct TCase
+    {
+        mode_t File, Folder;
+    };
+    for (const TCase c : { TCase { 0644, 0555 }, TCase { 0444, 0777 } }) {
+        ::chmod((Dir / "Tools").c_str(), 0755);
+        ::chmod(Ini().c_str(), 0644);
+        WriteText(Ini(), "[Options]\nFilecount=35\n");
+        ::chmod(Ini().c_str(), c.File);
+        ::chmod((Dir / "Tools").c_str(), c.Folder);
+        const std::string before = ReadText(Ini());
+        EXPECT_UNPRIVILEGED(([&] {
+            TWinRestorer wr(nullptr, Registry);
+            wr.Loaded();
+            bool opened = wr.OpenStore();
+            wr.WriteString("Options", "Filecount", "7"); // skipped silently
+            wr.EraseSection("Options");
+            return opened && wr.StoreReadOnly() && wr.ReadString("Options", "Filecount", "20") == "35";
+        }));
+        EXPECT_EQ(ReadText(Ini()), before) << std::oct << c.File;
+        struct stat st = {};
+        ASSERT_EQ(::stat(Ini().c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid()) << std::oct << c.File; // still our file, never replaced
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir / "Tools"), {}), 2); // App.exe, App.INI
+    }
 #endif
 
     // Below a regular file nothing can be created, root included: read-only, defaults.

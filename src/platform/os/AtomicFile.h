@@ -30,7 +30,8 @@ TFileRead ReadFileBytes(const std::string &path, std::string &data);
 /// does not exist), `update` changes them and returns true, and the result is written to a
 /// temporary file in the same folder, flushed and renamed over `path`, so readers see either the
 /// old or the new file, never a half-written one. `update` returning false leaves the file
-/// untouched. A file that exists but cannot be read is never overwritten. A symbolic link at `path`
+/// untouched. A file that exists but cannot be read, or that the process may not write (a
+/// read-only file in a writable folder), is never overwritten. A symbolic link at `path`
 /// is followed, so the file it names is replaced and the link stays. The file keeps its permission
 /// bits; a new file gets 0644 (less the process umask).
 /// Throws EFileWriteError (nothing written) when the folder or file cannot be read, locked or

@@ -136,6 +136,10 @@ void UpdateFile(const std::string &givenPath, const std::function<bool(std::stri
     }
     if (!update(content))
         return;
+    // The rename below needs only the folder's permission; a file the user may not write (mode
+    // 0444) must stay as it is all the same.
+    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        fail("the file is read-only");
 
     std::string tmpName = folder + "/." + path.substr(path.find_last_of('/') + 1) + ".XXXXXX";
     std::vector<char> tmp(tmpName.begin(), tmpName.end());

@@ -160,6 +160,14 @@ bool ParseHexBytes(const std::string &s, std::string &bytes)
     return true;
 }
 
+/// Whether a line can continue a hex value: hex digits, commas and blanks, perhaps ending in "\".
+bool HexContinuation(const std::string &line)
+{
+    const size_t end = !line.empty() && line.back() == '\\' ? line.size() - 1 : line.size();
+    return std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(end),
+        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ',' || c == ' ' || c == '\t'; });
+}
+
 /// Parses the data after "=": true with `value` filled, false for anything we do not understand.
 bool ParseData(const std::string &data, TRegValue &value)
 {
@@ -284,7 +292,9 @@ void TRegHive::Parse(const std::string &input)
     std::string text = input;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
-    // Logical lines: "\r\n" or "\n" ends a line; a trailing "\" continues a hex value on the next.
+    // Logical lines: "\r\n" or "\n" ends a line; a trailing "\" continues a hex value on the next,
+    // if that line holds hex bytes only: a value cut off before a key header or another value ends
+    // there and does not swallow it.
     std::vector<std::string> lines;
     std::string current;
     size_t start = 0;
@@ -293,9 +303,14 @@ void TRegHive::Parse(const std::string &input)
         std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
         while (!line.empty() && line.back() == '\r')
             line.pop_back();
+        const bool goesOn = !current.empty() && HexContinuation(line);
+        if (!current.empty() && !goesOn) {
+            lines.push_back(current);
+            current.clear();
+        }
         start = nl == std::string::npos ? text.size() : nl + 1;
-        bool continued = !line.empty() && line.back() == '\\' && line.find('=') != std::string::npos
-            && LowerCase(line).find("hex") != std::string::npos;
+        bool continued = !line.empty() && line.back() == '\\'
+            && (goesOn || (line.find('=') != std::string::npos && LowerCase(line).find("hex") != std::string::npos));
         current += current.empty() ? line : TrimBlanks(line);
         if (continued)
             current.pop_back();

@@ -77,7 +77,8 @@ public:
     /// Whether the key can be opened for writing: it exists and its root may be written. Never throws.
     bool KeyWritable(TRegRoot root, const std::string &key) const;
     /// Creates the key and its missing ancestors (an existing key is fine). Throws ERegistryException
-    /// when the root cannot be written.
+    /// when the root cannot be written, and in the emulation when the key's name holds a line break
+    /// (its hive file keeps one key or value to a line).
     void CreateKey(TRegRoot root, const std::string &key);
     /// Deletes the key with all its subkeys; false when it did not exist. Throws when the root
     /// cannot be written or the key is the root itself.
@@ -90,7 +91,8 @@ public:
     /// The value; throws ERegistryException when it is missing or of another type.
     std::string ReadString(TRegRoot root, const std::string &key, const std::string &name) const;
     std::uint32_t ReadDWord(TRegRoot root, const std::string &key, const std::string &name) const;
-    /// Writes the value into an existing key; throws when the key is missing or cannot be written.
+    /// Writes the value into an existing key; throws when the key is missing or cannot be written,
+    /// and in the emulation when the value's name holds a line break.
     void WriteString(TRegRoot root, const std::string &key, const std::string &name, const std::string &value);
     void WriteDWord(TRegRoot root, const std::string &key, const std::string &name, std::uint32_t value);
     /// Removes the value; false when it did not exist. Throws when the key cannot be written.

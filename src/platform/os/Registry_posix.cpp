@@ -93,6 +93,14 @@ std::string Describe(TRegRoot root, const std::string &key)
     return RootKeyName(root) + (k.empty() ? "" : "\\" + k);
 }
 
+/// A name with a line break would break its line in the hive and never be read back.
+void RefuseLineBreak(const char *what, const std::string &name)
+{
+    if (name.find_first_of("\r\n") != std::string::npos)
+        throw ERegistryException(
+            std::string("The registry ") + what + " \"" + name + "\" holds a line break and cannot be stored");
+}
+
 const TRegValue &ValueOf(const TRegHive &hive, TRegRoot root, const std::string &key, const std::string &name)
 {
     const TRegHiveKey *k = hive.Find(key);
@@ -147,6 +155,7 @@ bool TRegistryStore::KeyWritable(TRegRoot root, const std::string &key) const
 
 void TRegistryStore::CreateKey(TRegRoot root, const std::string &key)
 {
+    RefuseLineBreak("key name", key);
     Modify(FPlaces, root, [&](TRegHive &hive) {
         if (hive.Find(key))
             return false;
@@ -214,6 +223,8 @@ namespace {
 
 void Store(const TRegistryPlaces &places, TRegRoot root, const std::string &key, const TRegValue &value)
 {
+    RefuseLineBreak("key name", key);
+    RefuseLineBreak("value name", value.Name);
     Modify(places, root, [&](TRegHive &hive) {
         TRegHiveKey *k = hive.Find(key);
         if (!k)

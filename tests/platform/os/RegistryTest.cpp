@@ -208,6 +208,65 @@ TEST(TRegistryStore, DamagedHiveKeepsWhatItCannotRead)
     EXPECT_EQ(reg.ReadString(HKeyCurrentUser, "Software\\X", "good"), "1");
 }
 
+TEST(TRegistryStore, HexContinuationsEndWhereTheHexEnds)
+{
+    // A hex value continues on lines of hex bytes only: cut off before a key header or another
+    // value, it ends there, and what follows stays where it was, also after the next write.
+    struct TCase
+    {
+        const char *What, *Hive;
+    };
+    const TCase table[] = {
+        { "cut before a key header",
+            "[HKEY_CURRENT_USER\\A]\n\"bin\"=hex:01,02,\\\n[HKEY_CURRENT_USER\\B]\n\"v\"=\"b\"\n" },
+        { "cut before a value",
+            "[HKEY_CURRENT_USER\\A]\n\"bin\"=hex:01,02,\\\n\"w\"=\"a\"\n[HKEY_CURRENT_USER\\B]\n\"v\"=\"b\"\n" },
+        { "over three lines",
+            "[HKEY_CURRENT_USER\\A]\n\"bin\"=hex:01,\\\n  02,\\\r\n  "
+            "03\n\"w\"=\"a\"\n[HKEY_CURRENT_USER\\B]\n\"v\"=\"b\"\n" },
+    };
+    for (const auto &c : table) {
+        TTempDir dir;
+        WriteText(dir / "user/HKEY_CURRENT_USER.reg", std::string("Windows Registry Editor Version 5.00\n\n") + c.Hive);
+        TRegistryStore reg(Places(dir));
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(reg.ValueType(HKeyCurrentUser, "A", "bin"), TRegDataType::rdBinary) << c.What;
+            EXPECT_EQ(reg.ValueNames(HKeyCurrentUser, "B"), std::vector<std::string> { "v" }) << c.What;
+            EXPECT_EQ(reg.ReadString(HKeyCurrentUser, "B", "v"), "b") << c.What;
+            EXPECT_FALSE(reg.ValueType(HKeyCurrentUser, "A", "v")) << c.What;
+            reg.WriteDWord(HKeyCurrentUser, "A", "written", 1); // rewrites the hive from what was read
+        }
+    }
+    TRegHive hive("HKEY_CURRENT_USER");
+    hive.Parse(table[2].Hive);
+    const TRegValue *bin = TRegHive::FindValue(*hive.Find("A"), "bin");
+    ASSERT_NE(bin, nullptr);
+    EXPECT_EQ(bin->Raw, "hex:01,02,03");
+    EXPECT_EQ(TRegHive::FindValue(*hive.Find("A"), "w")->Text, "a");
+}
+
+TEST(TRegistryStore, NamesWithLineBreaksAreRefused)
+{
+    TTempDir dir;
+    TRegistryStore reg(Places(dir));
+    reg.CreateKey(HKeyCurrentUser, "K");
+    try {
+        reg.CreateKey(HKeyCurrentUser, "K\\two\nlines");
+        FAIL() << "a key name with a line break was taken";
+    } catch (const ERegistryException &e) {
+        EXPECT_STREQ(e.what(), "The registry key name \"K\\two\nlines\" holds a line break and cannot be stored");
+    }
+    try {
+        reg.WriteString(HKeyCurrentUser, "K", "a\rb", "x");
+        FAIL() << "a value name with a line break was taken";
+    } catch (const ERegistryException &e) {
+        EXPECT_STREQ(e.what(), "The registry value name \"a\rb\" holds a line break and cannot be stored");
+    }
+    EXPECT_THROW(reg.WriteDWord(HKeyCurrentUser, "K", "a\nb", 1), ERegistryException);
+    EXPECT_EQ(reg.SubKeyNames(HKeyCurrentUser, "K"), std::vector<std::string> {});
+    EXPECT_EQ(reg.ValueNames(HKeyCurrentUser, "K"), std::vector<std::string> {});
+}
+
 TEST(TRegistryStore, TwoInstancesLoseNothing)
 {
     TTempDir dir;
