@@ -825,10 +825,10 @@ int TEmfDevice::metric(PaintDeviceMetric metric) const
     }
 }
 
-void WriteFileOrRaise(const std::string &fileName, const QByteArray &data)
+void WriteFileOrRaise(const std::string &fileName, const QByteArray &data, TFileAccess access)
 {
     try {
-        ReplaceFileContents(fileName, std::string_view(data.constData(), static_cast<size_t>(data.size())));
+        ReplaceFileContents(fileName, std::string_view(data.constData(), static_cast<size_t>(data.size())), access);
     } catch (const EFileWriteError &) {
         throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
     }

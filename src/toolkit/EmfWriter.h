@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/os/AtomicFile.h"
+
 class TEmfPaintEngine;
 
 /// A paint device of `size` pixels at 96 dots per inch. Paint into it with one QPainter (begin once,
@@ -58,4 +60,4 @@ private:
 /// `fileName` is replaced, not followed. Raises std::runtime_error
 /// "Datei <fileName> kann nicht erstellt werden" on failure (empty `data` included); an existing
 /// file then stays as it was.
-void WriteFileOrRaise(const std::string &fileName, const QByteArray &data);
+void WriteFileOrRaise(const std::string &fileName, const QByteArray &data, TFileAccess access = TFileAccess::faShared);

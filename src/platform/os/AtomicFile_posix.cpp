@@ -143,7 +143,7 @@ void RenameOver(const std::string &tmp, const std::string &path, const TFail &fa
         ::fsync(dir.Get());
 }
 
-/// The file a symbolic link at `path` names (links followed), or `path` itself.
+/// The file a trusted symbolic link at `path` names (links followed), or `path` itself.
 std::string ResolveLink(const std::string &path)
 {
     struct stat st {};
@@ -170,7 +170,7 @@ TFileRead ReadFileBytes(const std::string &path, std::string &data)
     return TFileRead::frOk;
 }
 
-void ReplaceFileContents(const std::string &path, std::string_view data)
+void ReplaceFileContents(const std::string &path, std::string_view data, TFileAccess access)
 {
     auto fail = [&](const std::string &what) {
         throw EFileWriteError("Cannot write \"" + path + "\": " + what + " (" + Reason() + ")");
@@ -181,11 +181,43 @@ void ReplaceFileContents(const std::string &path, std::string_view data)
     }
     std::optional<mode_t> exact;
     struct stat old {};
-    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (access == TFileAccess::faPrivate)
+        exact = 0600;
+    else if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         exact = old.st_mode & 07777;
     const std::string tmp
         = WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", data, exact ? *exact : 0666, exact, fail);
     RenameOver(tmp, path, fail);
+}
+
+bool TryWriteInFolder(const std::string &folder, const std::string &prefix)
+{
+    try {
+        const std::string probe = WriteTemporary(folder, "." + prefix, "x", 0600, std::nullopt,
+                                                 [](const std::string &what) { throw EFileWriteError(what); });
+        return ::unlink(probe.c_str()) == 0;
+    } catch (const EFileWriteError &) {
+        return false;
+    }
+}
+
+bool FolderPrivate(const std::string &folder)
+{
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string UntrustedLink(const std::string &path)
+{
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return "";
+    if (link.st_uid != ::geteuid())
+        return "it is a symbolic link that belongs to another user";
+    if (!FolderPrivate(FolderOf(path)))
+        return "it is a symbolic link in a folder that others may write or that belongs to another user";
+    return "";
 }
 
 void UpdateFile(const std::string &givenPath, const std::function<bool(std::string &content)> &update)
@@ -193,6 +225,9 @@ void UpdateFile(const std::string &givenPath, const std::function<bool(std::stri
     auto fail = [&](const std::string &what) {
         throw EFileWriteError("Cannot write \"" + givenPath + "\": " + what + " (" + Reason() + ")");
     };
+    // A link that someone else could have placed would make us write wherever it points.
+    if (std::string why = UntrustedLink(givenPath); !why.empty())
+        throw EFileWriteError("Cannot write \"" + givenPath + "\": " + why + ", which is not followed");
     const std::string path = ResolveLink(givenPath);
     const std::string folder = FolderOf(path);
 

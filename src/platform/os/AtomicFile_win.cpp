@@ -144,7 +144,7 @@ void UpdateFile(const std::string &path, const std::function<bool(std::string &c
     RenameOver(WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", content, fail), path, fail);
 }
 
-void ReplaceFileContents(const std::string &path, std::string_view data)
+void ReplaceFileContents(const std::string &path, std::string_view data, TFileAccess)
 {
     auto fail = [&](const std::string &what) {
         throw EFileWriteError("Cannot write \"" + path + "\": " + what + " (" + Reason() + ")");
@@ -152,4 +152,25 @@ void ReplaceFileContents(const std::string &path, std::string_view data)
     if (data.empty())
         fail("nothing to write");
     RenameOver(WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", data, fail), path, fail);
+}
+
+bool TryWriteInFolder(const std::string &folder, const std::string &prefix)
+{
+    try {
+        const std::string probe = WriteTemporary(folder, "." + prefix, "x",
+                                                 [](const std::string &what) { throw EFileWriteError(what); });
+        return DeleteFileA(probe.c_str()) != 0;
+    } catch (const EFileWriteError &) {
+        return false;
+    }
+}
+
+bool FolderPrivate(const std::string &)
+{
+    return true;
+}
+
+std::string UntrustedLink(const std::string &)
+{
+    return ""; // links there need a privilege to make; the folder's ACL decides who writes
 }
