@@ -97,8 +97,9 @@ public:
 
     /// The complete .res file contents.
     std::string ResourceBytes() const;
-    /// Writes ResourceBytes() to `fileName` with its extension replaced by ".res" (created or
-    /// replaced). Raises EProjectError("Error writing file") when that fails.
+    /// Writes ResourceBytes() to `fileName` with its extension replaced by ".res", created or
+    /// replaced whole by ReplaceFileContents (AtomicFile.h). Raises EProjectError("Error writing file")
+    /// when that fails; an existing file then stays as it was.
     void WriteResFile(const std::string &fileName) const;
 
 private:

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "platform/forms/Application.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/UserFolders.h"
 #include "scan/filefunction.h"
 #include "toolkit/EmfWriter.h"
@@ -59,6 +60,15 @@ void BuildDriveReport(TReport &report)
     report.SetVariable(QStringLiteral("drive"), QVariant());
 }
 
+std::string PictureFolder(const std::string &programFolder)
+{
+    // An installed program's folder is not the user's to write, and a shared one is no place for a
+    // picture that names the user's files: the picture goes to the user's cache folder instead.
+    if (!FolderWritable(programFolder) || !FolderPrivate(programFolder))
+        return UserCacheFolder() + PathDelim;
+    return programFolder;
+}
+
 std::string ReportFolder()
 {
     if (!FolderOverride().empty())
@@ -66,11 +76,7 @@ std::string ReportFolder()
     std::string folder = ExtractPath(Application().ExeName());
     if (folder.empty()) // the system could not tell: Qt's idea of it
         folder = FromQString(QCoreApplication::applicationDirPath()) + PathDelim;
-    // An installed program's folder is not the user's to write: the picture goes to the user's
-    // cache folder instead, or every report would fail.
-    if (!FolderWritable(folder))
-        folder = UserCacheFolder() + PathDelim;
-    return folder;
+    return PictureFolder(folder);
 }
 
 void SetReportFolder(const std::string &folder)
@@ -89,7 +95,7 @@ void SaveChartToEmf(const TChartPaint &paint, QSize size, const std::string &fil
     QPainter painter(&emf);
     paint(painter, QRect(QPoint(0, 0), emf.Size()));
     painter.end();
-    emf.SaveToFile(fileName);
+    WriteFileOrRaise(fileName, emf.Data(), TFileAccess::faPrivate); // it names the user's files
 }
 
 void DriveReportBeforePrint(TReport &report, const std::string &driveText, const TChartPaint &paint, QSize size)

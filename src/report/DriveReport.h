@@ -28,9 +28,12 @@ void BuildDriveReport(TReport &report);
 QString DriveReportFooter();
 
 /// The folder that receives tmp.emf (with its trailing separator): the one set by SetReportFolder,
-/// else the executable's folder, or the user's cache folder when the executable's folder cannot be
-/// written (an installed program).
+/// else PictureFolder of the executable's folder.
 std::string ReportFolder();
+/// `programFolder` (which ends in a separator) when it can be written and is FolderPrivate, else
+/// the user's cache folder with a trailing separator: an installed program's folder cannot be
+/// written, and a shared one (others may write it) is no place for a picture of the user's files.
+std::string PictureFolder(const std::string &programFolder);
 /// Tests point the picture file elsewhere (for example below a regular file, where nobody can
 /// write); an empty text returns to the executable's folder.
 void SetReportFolder(const std::string &folder);
@@ -39,8 +42,9 @@ void SetReportFolder(const std::string &folder);
 std::string TmpEmfPath();
 
 /// Writes the chart painted by `paint` at `size` pixels (its size on screen) as an enhanced
-/// metafile to `fileName`, creating or overwriting it. Raises std::runtime_error
-/// "Datei <fileName> kann nicht erstellt werden" when it cannot be written.
+/// metafile to `fileName`, created or replaced whole by WriteFileOrRaise with mode 0600 (the
+/// legend names the user's files; a link there is replaced, not followed). Raises
+/// std::runtime_error "Datei <fileName> kann nicht erstellt werden" when it cannot be written.
 void SaveChartToEmf(const TChartPaint &paint, QSize size, const std::string &fileName);
 
 /// The before-print steps, whatever object is being printed: find "Picture1" (none, or not a

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReportEngine.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QImageReader>
@@ -289,23 +290,25 @@ void TReport::ExportPdf(const std::string &fileName) const
 {
     if (!FPrepared)
         throw std::runtime_error("Nothing prepared to export");
-    const QString name = ToQString(fileName);
+    // The document is made in memory and written whole by WriteFileOrRaise: QPdfWriter writing
+    // into the file itself would leave a torn file and report nothing on a full disk.
+    QByteArray pdf;
     {
-        QFile probe(name); // QPdfWriter opens the file only when painting starts and says nothing why
-        if (!probe.open(QIODevice::WriteOnly))
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Vorlant"));
+        writer.setTitle(FPrepared->Items.empty() ? QString() : FPrepared->Items.front().Text);
+        writer.setResolution(1200);
+        writer.setPageLayout(FullPageLayout(*FPrepared));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
+        FPrepared->Render(painter, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())));
+        if (!painter.end() || !pdf.startsWith("%PDF-"))
             throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
     }
-    QPdfWriter writer(name);
-    writer.setCreator(QStringLiteral("Vorlant"));
-    writer.setTitle(FPrepared->Items.empty() ? QString() : FPrepared->Items.front().Text);
-    writer.setResolution(1200);
-    writer.setPageLayout(FullPageLayout(*FPrepared));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
-    FPrepared->Render(painter, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())));
-    if (!painter.end())
-        throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
+    WriteFileOrRaise(fileName, pdf);
 }
 
 void TReport::ExportRtf(const std::string &fileName) const

@@ -194,8 +194,11 @@ public:
     /// print, export (PDF, RTF), zoom and page setup. Does nothing when nothing is prepared.
     void ShowPreparedReport(QWidget *parent = nullptr);
 
-    /// Outputs of the prepared page. Each raises std::runtime_error naming the file on failure
-    /// ("Datei <file> kann nicht erstellt werden") or when nothing is prepared.
+    /// Outputs of the prepared page. Each makes the whole document first and writes it with
+    /// WriteFileOrRaise, so the file is replaced only by a complete document: on any failure (a full
+    /// disk, a PDF writer that did not finish) the previous file stays as it was and
+    /// std::runtime_error names the file ("Datei <file> kann nicht erstellt werden"); so does an
+    /// export with nothing prepared.
     void ExportPdf(const std::string &fileName) const;
     void ExportRtf(const std::string &fileName) const;
     /// Sets the printer's paper, orientation and margins from the prepared page.

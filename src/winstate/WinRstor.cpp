@@ -3,10 +3,12 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/FormDescription.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Paths.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 const char *const WinRestorerCompany = "\\Quenby Software";
 
@@ -179,6 +181,7 @@ void TWinRestorer::SetFileName(const std::string &value)
 bool TWinRestorer::OpenStore()
 {
     FStoreReadOnly = false;
+    FReadOnlyReason.clear();
     FIniFile.reset();
     if (Designing())
         return false;
@@ -192,6 +195,14 @@ bool TWinRestorer::OpenStore()
             FIniFile->EraseSection("Test");
         } catch (const std::exception &) {
             FStoreReadOnly = true; // a store we cannot write stays readable; writes are skipped
+        }
+        // The file is a link that someone else could have planted, which no write follows (so
+        // the probe failed): the user hears why nothing is remembered.
+        if (std::string why = UntrustedLink(FFileName); FStoreReadOnly && !why.empty()) {
+            FReadOnlyReason = "Settings in \"" + FFileName + "\" are not saved: " + why + ", which is not followed";
+            if (FReadOnlyReason != FReportedReason)
+                std::fprintf(stderr, "vorlant: %s\n", FReadOnlyReason.c_str());
+            FReportedReason = FReadOnlyReason;
         }
     } else if (!OpenRegistry())
         return false;

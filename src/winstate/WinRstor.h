@@ -212,6 +212,11 @@ public:
     TRegRoot RootKey() const { return FRootKey; }
     bool StoreOpen() const { return FStoreOpen; }
     bool StoreReadOnly() const { return FStoreReadOnly; }
+    /// Why the store is read-only, when it is for a reason the user should hear of: an INI file
+    /// that is a symbolic link someone else could have planted (UntrustedLink) is never written
+    /// through; the store then stays readable, and the message also goes to standard error, once
+    /// per store and message. Empty otherwise.
+    const std::string &ReadOnlyReason() const { return FReadOnlyReason; }
     const std::string &GeometrySection() const { return FGeometrySection; }
     TForm *OwnerForm() const { return FOwnerForm; }
     int CloseResult() const { return FCloseResult; }
@@ -309,6 +314,8 @@ private:
     std::unique_ptr<TWinRegistry> FRegistry;
     bool FStoreOpen = false;
     bool FStoreReadOnly = false;
+    std::string FReadOnlyReason;
+    std::string FReportedReason; // the last ReadOnlyReason written to standard error
     std::string FGeometrySection;
     TForm *FOwnerForm = nullptr;
     TNotifyEvent FPrevOnCreate;

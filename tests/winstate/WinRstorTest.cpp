@@ -285,6 +285,67 @@ TEST_F(WinRstor, IniThatCannotBeWrittenReadsButNeverWrites)
     EXPECT_EQ(wr.ReadInteger("S", "v", 9), 9);
 }
 
+TEST_F(WinRstor, SettingsLinksAreFollowedOnlyWhenNobodyElseCouldHavePlacedThem)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "owners and modes of links and folders are POSIX's";
+#else
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting links as another user needs root";
+    const uid_t me = ::geteuid();
+    constexpr uid_t nobody = 65534;
+    struct Case {
+        const char *what;
+        mode_t folderMode;
+        uid_t folderOwner, linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a shared folder", 01777, me, nobody, false},
+        {"my link in a folder others may write", 0777, me, me, false},
+        {"my link in another user's folder", 0755, nobody, me, false},
+        {"my link in my own folder, as a dot-file manager makes it", 0755, me, me, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        for (const bool hive : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (hive ? ", registry hive" : ", INI file"));
+            const std::string folder = Dir / ("settings" + std::to_string(++n));
+            std::filesystem::create_directory(folder);
+            ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+            ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+            const std::string victim = Dir / ("victim" + std::to_string(n));
+            const std::string original = "[Options]\nFilecount=35\n";
+            WriteText(victim, original);
+            const std::string file = folder + (hive ? "/HKEY_CURRENT_USER.reg" : "/App.INI");
+            std::filesystem::create_symlink(victim, file);
+            ASSERT_EQ(::lchown(file.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+
+            auto hives = std::make_shared<TRegistryStore>(TRegistryPlaces{folder, UnwritableFolder(Dir), Dir / "a"});
+            TWinRestorer wr(nullptr, hives);
+            if (hive) {
+                wr.SetRegkey(rhkey_current_user);
+                wr.SetSaveTo(SRegistry);
+                wr.SetFileName("Software\\Demo");
+            } else {
+                wr.SetFileName(file);
+            }
+            wr.WriteString("Options", "Filecount", "7");
+            EXPECT_EQ(wr.StoreReadOnly(), !c.followed);
+            if (c.followed) {
+                EXPECT_NE(ReadText(victim).find("7"), std::string::npos);
+            } else {
+                EXPECT_EQ(ReadText(victim), original) << "the write went through the link";
+            }
+            if (!hive) {
+                EXPECT_EQ(wr.ReadOnlyReason().empty(), c.followed) << wr.ReadOnlyReason();
+            }
+            EXPECT_TRUE(std::filesystem::is_symlink(file));
+        }
+    }
+#endif
+}
+
 TEST_F(WinRstor, RegistryProbeDeletesTestSubkeyAndFallsBackToCurrentUser)
 {
     Registry->CreateKey(HKeyLocalMachine, "Software\\Quenby Software\\Demo\\test");

@@ -39,6 +39,58 @@ std::string FolderOf(const std::string &path)
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+std::string BaseName(const std::string &path)
+{
+    return path.substr(path.find_last_of("\\/") + 1);
+}
+
+using TFail = std::function<void(const std::string &what)>;
+
+/// Writes `data` to a new file "<folder>\<stem><random>" created with CREATE_NEW (never an existing
+/// name) and flushed to disk; returns its path. On failure the file is removed and `fail` called.
+std::string WriteTemporary(const std::string &folder, const std::string &stem, std::string_view data, const TFail &fail)
+{
+    std::string name;
+    HANDLE created = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+        name = folder + "\\" + stem + RandomNamePart();
+        created = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    bool ok = false;
+    {
+        THandle out(created);
+        if (!out.Valid())
+            fail("cannot create a temporary file in its folder");
+        DWORD written = 0;
+        LARGE_INTEGER size{};
+        ok = (data.empty()
+                 || (WriteFile(out.Get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr)
+                     && written == data.size()))
+            && FlushFileBuffers(out.Get()) && GetFileSizeEx(out.Get(), &size)
+            && size.QuadPart == static_cast<LONGLONG>(data.size());
+    }
+    if (!ok) {
+        DWORD saved = GetLastError();
+        DeleteFileA(name.c_str());
+        SetLastError(saved);
+        fail("cannot write the temporary file");
+    }
+    return name;
+}
+
+/// Moves the finished temporary file over `path`; removes it on failure.
+void RenameOver(const std::string &tmp, const std::string &path, const TFail &fail)
+{
+    if (!MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DWORD saved = GetLastError();
+        DeleteFileA(tmp.c_str());
+        SetLastError(saved);
+        fail("cannot replace the file");
+    }
+}
+
 } // namespace
 
 TFileRead ReadFileBytes(const std::string &path, std::string &data)
@@ -89,20 +141,36 @@ void UpdateFile(const std::string &path, const std::function<bool(std::string &c
         fail("the file exists but cannot be read");
     if (!update(content))
         return;
-    std::string tmp = FolderOf(path) + "\\~" + std::to_string(GetCurrentProcessId()) + ".tmp";
-    {
-        THandle out(CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!out.Valid())
-            fail("cannot create a temporary file in its folder");
-        DWORD written = 0;
-        if (!WriteFile(out.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr)
-            || written != content.size() || !FlushFileBuffers(out.Get())) {
-            DeleteFileA(tmp.c_str());
-            fail("cannot write the temporary file");
-        }
+    RenameOver(WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", content, fail), path, fail);
+}
+
+void ReplaceFileContents(const std::string &path, std::string_view data, TFileAccess)
+{
+    auto fail = [&](const std::string &what) {
+        throw EFileWriteError("Cannot write \"" + path + "\": " + what + " (" + Reason() + ")");
+    };
+    if (data.empty())
+        fail("nothing to write");
+    RenameOver(WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", data, fail), path, fail);
+}
+
+bool TryWriteInFolder(const std::string &folder, const std::string &prefix)
+{
+    try {
+        const std::string probe = WriteTemporary(folder, "." + prefix, "x",
+                                                 [](const std::string &what) { throw EFileWriteError(what); });
+        return DeleteFileA(probe.c_str()) != 0;
+    } catch (const EFileWriteError &) {
+        return false;
     }
-    if (!MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(tmp.c_str());
-        fail("cannot replace the file");
-    }
+}
+
+bool FolderPrivate(const std::string &)
+{
+    return true;
+}
+
+std::string UntrustedLink(const std::string &)
+{
+    return ""; // links there need a privilege to make; the folder's ACL decides who writes
 }

@@ -33,7 +33,8 @@ constexpr size_t IniMaxRead = 2047;
 /// Writing: strings are stored unchanged (a value that would be trimmed or unquoted on reading is
 /// written in double quotes, so it reads back exactly); integers as decimal text; Booleans as "1" or
 /// "0". A new name goes after the section's last value line, a new section at the end of the file.
-/// Every write is atomic and locked (AtomicFile.h) and either happens or raises EIniFileException.
+/// Every write is atomic and locked (AtomicFile.h) and either happens or raises EIniFileException;
+/// a file that is a link someone else could have planted is never written through (UntrustedLink).
 /// Creating the object touches no file. Not thread-safe per object; any number of objects may share
 /// one file.
 class TIniFile
@@ -95,5 +96,6 @@ std::vector<std::string> Names(const std::string &text, const std::string &secti
 } // namespace IniText
 
 /// The folder that stands for the Windows directory: Windows' own; elsewhere the user's XDG config
-/// folder ($XDG_CONFIG_HOME, else ~/.config), created when missing. No trailing separator.
+/// folder ($XDG_CONFIG_HOME, else HomeFolder()/.config, never a fixed name in /tmp), created when
+/// missing. No trailing separator.
 std::string WindowsDirectory();

@@ -5,9 +5,22 @@
 #include <string>
 
 /// True when a file can be created (and removed again) in `folder` right now. Tests by doing it,
-/// since permission bits say nothing about read-only mounts, and nothing to root.
+/// since permission bits say nothing about read-only mounts, and nothing to root. The probe file
+/// has a random name and is created exclusively (TryWriteInFolder), so links planted under any
+/// name are never followed.
 bool FolderWritable(const std::string &folder);
 
 /// The user's cache folder for this program, created if missing: $XDG_CACHE_HOME/vorlant or
-/// ~/.cache/vorlant on Linux, %LOCALAPPDATA%\Vorlant on Windows. No trailing separator.
+/// HomeFolder()/.cache/vorlant on Linux, %LOCALAPPDATA%\Vorlant on Windows. No trailing
+/// separator. On Linux the folder "vorlant" is created with mode 0700: what lands there (the
+/// report's picture) names the user's files.
 std::string UserCacheFolder();
+
+#ifndef _WIN32
+/// The user's home folder: $HOME when it is an absolute path, else the home folder the password
+/// database names when it exists; a user without one gets a folder of this process's own, created
+/// with mode 0700 below the temporary folder under a random name (never a fixed name in /tmp, where
+/// anyone could have planted it), or "/nonexistent" when even that cannot be made. No trailing
+/// separator.
+std::string HomeFolder();
+#endif
