@@ -4,27 +4,13 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/os/DateTimeText.h"
 #include "scan/Fllist.h"
 #include "scan/filefunction.h"
 #include "toolkit/QtApplication.h"
-
-std::string FormatDateTimeC(double dateTime)
-{
-    QLocale locale;
-    QDateTime dt = DateTimeFromDays(dateTime);
-    std::string text = FromQString(locale.toString(dt.date(), QLocale::ShortFormat));
-    if (dt.time() != QTime(0, 0)) {
-        // The long time format without the zone: our values are local wall-clock times.
-        QString format = locale.timeFormat(QLocale::LongFormat);
-        format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-        text += " " + FromQString(locale.toString(dt.time(), format.trimmed()));
-    }
-    return text;
-}
 
 TChartform::TChartform()
 {

@@ -70,8 +70,3 @@ private:
     std::function<const TFileObject *(int)> FRecordOf;
     std::function<void(const std::string &)> FOnOpenFolder;
 };
-
-/// A date-time (days since 30 December 1899, local) as the runtime's "c" format shows it: the
-/// locale's short date, a blank and its long time (without zone); the time is left out when the
-/// value is exactly midnight.
-std::string FormatDateTimeC(double dateTime);

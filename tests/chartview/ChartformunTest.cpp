@@ -7,6 +7,7 @@
 #include "scan/Fllist.h"
 #include "scan/filefunction.h"
 #include "chartview/Chartformun.h"
+#include "TestLocales.h"
 
 TEST(TChartform, LegendShowsReadableSizeThenTheWholePath)
 {
@@ -33,6 +34,7 @@ TEST(TChartform, LegendShowsReadableSizeThenTheWholePath)
 
 TEST(TChartform, LegendFollowsTheDateTimeFlagWhenDrawn)
 {
+    TScopedLocale c("C"); // ISO dates
     TChartform form;
     const double midnight = DaysFromDateTime(QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     const double afternoon = DaysFromDateTime(QDateTime(QDate(1975, 6, 1), QTime(14, 5, 9)));
@@ -40,12 +42,8 @@ TEST(TChartform, LegendFollowsTheDateTimeFlagWhenDrawn)
     form.Series1->Add(afternoon, "/x/old one");
     std::string asSize = form.Chart1->LegendText(0);
     form.Series1->SetDateTime(true);
-    QLocale locale;
-    EXPECT_EQ(form.Chart1->LegendText(0), locale.toString(QDate(2024, 2, 29), QLocale::ShortFormat).toStdString() + " /x/leap");
-    std::string old = form.Chart1->LegendText(1);
-    EXPECT_EQ(old.rfind(locale.toString(QDate(1975, 6, 1), QLocale::ShortFormat).toStdString() + " ", 0), 0u) << old;
-    EXPECT_NE(old.find(locale.toString(QTime(14, 5, 9), QStringLiteral("mm:ss")).toStdString()), std::string::npos) << old;
-    EXPECT_EQ(old.substr(old.size() - 11), " /x/old one");
+    EXPECT_EQ(form.Chart1->LegendText(0), "2024-02-29 /x/leap"); // no time at midnight
+    EXPECT_EQ(form.Chart1->LegendText(1), "1975-06-01 14:05:09 /x/old one");
     form.Series1->SetDateTime(false);
     EXPECT_EQ(form.Chart1->LegendText(0), asSize);
 }
