@@ -4,8 +4,9 @@
 #include "Options.h"
 #include "Progress.h"
 #include "platform/os/Console.h"
+#include "platform/os/DateTimeText.h"
+#include "platform/os/DisplayText.h"
 #include "platform/os/Drives.h"
-#include "platform/os/FileEnum.h"
 #include "platform/os/Paths.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
@@ -13,7 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -162,23 +162,6 @@ std::string JsonString(const std::string &s)
     return out + "\"";
 }
 
-// The legend's date: the local date, and the time unless it is exactly midnight.
-std::string DateText(std::int64_t seconds)
-{
-    std::tm tm{};
-    if (!LocalFileTime(seconds, tm)) // the local time the packed record time uses
-        return std::to_string(seconds);
-    // Formatted by hand: some C libraries refuse years before 1900 in strftime.
-    char buffer[64];
-    const long long year = 1900LL + tm.tm_year;
-    if (tm.tm_hour || tm.tm_min || tm.tm_sec)
-        std::snprintf(buffer, sizeof buffer, "%lld-%02d-%02d %02d:%02d:%02d", year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                      tm.tm_min, tm.tm_sec);
-    else
-        std::snprintf(buffer, sizeof buffer, "%lld-%02d-%02d", year, tm.tm_mon + 1, tm.tm_mday);
-    return buffer;
-}
-
 // One PATH's listing: the bars its worker showed, in chart order (rank = position + 1).
 struct TBlock
 {
@@ -194,11 +177,12 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
     case TFormat::Text:
         for (const auto &block : blocks) {
             if (several)
-                out += (out.empty() ? "" : "\n") + Readable(block.Drive) + "\n";
+                out += (out.empty() ? "" : "\n") + DisplayName(block.Drive) + "\n";
             int rank = 0;
+            // The legend's texts: its size or date (the bar's value), and its path.
             for (const TBarRow &row : block.Bars.Rows()) {
-                const std::string head = mode == TRankMode::Greatest ? FormatFileSize(row.Size) : DateText(row.MTime);
-                out += std::to_string(++rank) + "\t" + head + "\t" + Readable(row.Label) + "\n";
+                const std::string head = ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(row.Size);
+                out += std::to_string(++rank) + "\t" + head + "\t" + DisplayName(row.Label) + "\n";
             }
         }
         break;

@@ -13,6 +13,7 @@
 #include "cli/Options.h"
 #include "cli/Progress.h"
 #include "platform/forms/Application.h"
+#include "platform/os/DisplayText.h"
 #include "platform/os/Paths.h"
 #include "report/DriveReport.h"
 #include "scan/diskthreadun.h"
@@ -107,7 +108,7 @@ int RunReportCommand(int argc, char **argv)
     const std::string drive = AbsolutePath(path);
     TChartform view;
     view.resize(ChartWidth, ChartHeight);
-    view.Chart1->SetTitle("Drive " + drive);
+    view.Chart1->SetTitle("Drive " + DisplayName(drive));
     {
         TDiskThread worker(drive, &view, options.Count, options.Mode, nullptr);
         ScanWithProgress(worker);

@@ -6,6 +6,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/DisplayText.h"
 #include "platform/os/UserFolders.h"
 #include "scan/filefunction.h"
 #include "toolkit/EmfWriter.h"
@@ -106,11 +107,11 @@ void DriveReportBeforePrint(TReport &report, const std::string &driveText, const
     const std::string file = TmpEmfPath();
     SaveChartToEmf(paint, size, file);
     picture->LoadFromFile(file);
-    report.SetVariable(QStringLiteral("drive"), ToQString(driveText));
+    report.SetVariable(QStringLiteral("drive"), ToQString(DisplayName(driveText)));
 }
 
 void DriveReportGetValue(const QString &varName, QVariant &value, const std::string &driveText)
 {
     if (varName == QLatin1String("drive"))
-        value = ToQString(driveText);
+        value = ToQString(DisplayName(driveText));
 }

@@ -49,9 +49,10 @@ void SaveChartToEmf(const TChartPaint &paint, QSize size, const std::string &fil
 
 /// The before-print steps, whatever object is being printed: find "Picture1" (none, or not a
 /// picture: nothing happens), write the chart to TmpEmfPath(), load that file into Picture1 and set
-/// the variable "drive" to `driveText`. Raises what writing or loading raises.
+/// the variable "drive" to `driveText` as DisplayName shows it. Raises what writing or loading
+/// raises.
 void DriveReportBeforePrint(TReport &report, const std::string &driveText, const TChartPaint &paint, QSize size);
 
-/// The get-value step: for the name "drive" (exact, case-sensitive) `value` becomes `driveText`;
-/// any other name leaves `value` untouched.
+/// The get-value step: for the name "drive" (exact, case-sensitive) `value` becomes `driveText` as
+/// DisplayName shows it; any other name leaves `value` untouched.
 void DriveReportGetValue(const QString &varName, QVariant &value, const std::string &driveText);

@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include "platform/forms/FormDescription.h"
+#include "platform/os/DisplayText.h"
 #include "platform/os/NumberText.h"
 #include "project/MainformDescription.h"
 #include "winstate/WinRstor.h"
@@ -293,8 +293,8 @@ void TVorlantMainform::Timer1Timer()
         TChartform *view = FChartViews.back().get();
         panel->SetForm(view);
         view->show();
-        view->Chart1->SetTitle("Drive " + drive);
-        view->SetScanStatus("Scanning " + drive + " ...");
+        view->Chart1->SetTitle("Drive " + DisplayName(drive));
+        view->SetScanStatus("Scanning " + DisplayName(drive) + " ...");
 
         // A new scan always ranks by size, whatever "Show: " shows.
         auto worker = std::make_unique<TDiskThread>(
@@ -318,7 +318,7 @@ void TVorlantMainform::ScanDone(TObject *sender)
             QString drive = ToQString(worker->Drive());
             QString tip;
             std::string status;
-            QString files = QLocale().toString(static_cast<qulonglong>(worker->FilesSoFar()));
+            QString files = ToQString(FormatCount(static_cast<std::int64_t>(worker->FilesSoFar())));
             if (!worker->ErrorMessage().empty()) {
                 tip = drive + QStringLiteral(": scan failed: ") + ToQString(worker->ErrorMessage());
                 status = "Scan failed: " + worker->ErrorMessage();
@@ -469,10 +469,11 @@ void TVorlantMainform::ShowProgress()
         int index = TabOf(p.Drive);
         if (index < 0)
             continue;
-        QString files = QLocale().toString(static_cast<qulonglong>(p.Worker->FilesSoFar()));
-        std::string folder = p.Worker->CurrentFolder();
+        QString files = ToQString(FormatCount(static_cast<std::int64_t>(p.Worker->FilesSoFar())));
+        std::string folder = DisplayName(p.Worker->CurrentFolder());
         MarkTab(index, true, ToQString(p.Drive) + QStringLiteral(": %1 files so far").arg(files));
         if (auto *view = TabChartform(index))
-            view->SetScanStatus("Scanning " + p.Drive + ": " + FromQString(files) + " files so far\n" + folder);
+            view->SetScanStatus(
+                "Scanning " + DisplayName(p.Drive) + ": " + FromQString(files) + " files so far\n" + folder);
     }
 }

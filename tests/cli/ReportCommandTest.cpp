@@ -17,6 +17,8 @@
 #include "toolkit/EmfTestTexts.h"
 #include "toolkit/TestTools.h"
 #include "toolkit/EmfPicture.h"
+#include "toolkit/QtText.h"
+#include "platform/os/DisplayText.h"
 
 namespace {
 
@@ -104,12 +106,15 @@ TEST(ReportCommand, RtfKeepsHostileNamesAsTheyAre)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const TRtfContent content = ReadRtf(f.readAll());
     EXPECT_TRUE(content.Balanced);
-    EXPECT_TRUE(content.Text.contains(QStringLiteral("Disk Report for Drive ") + tree)) << content.Text.toStdString();
+    // The names as every view shows them (a backslash in a name doubled), and nothing of RTF.
+    const auto shown = [](const QString &name) { return ToQString(DisplayName(FromQString(name))); };
+    EXPECT_TRUE(content.Text.contains(QStringLiteral("Disk Report for Drive ") + shown(tree)))
+        << content.Text.toStdString();
     EXPECT_EQ(content.Pictures, 1);
     // The embedded picture is the chart: its legend names the hostile file in full.
     const TEmfPicture chart(content.FirstPictureData);
     const QString legend = EmfTexts(chart).join(QLatin1Char('\n'));
-    EXPECT_TRUE(legend.contains(hostile)) << legend.toStdString();
+    EXPECT_TRUE(legend.contains(shown(hostile))) << legend.toStdString();
 }
 
 TEST(ReportCommand, RefusesBadUsageAndReportsFailures)
