@@ -5,6 +5,7 @@
 #include "platform/os/Console.h"
 #include "scan/diskthreadun.h"
 
+#include <csignal>
 #include <cstdio>
 
 TProgress::TProgress()
@@ -50,6 +51,51 @@ void ScanWithProgress(TDiskThread &worker, const std::function<bool()> &interrup
     }
     progress.Clear();
     worker.SetOnDone(nullptr);
+}
+
+namespace {
+
+volatile std::sig_atomic_t gInterruptSignal = 0;
+
+extern "C" void OnInterruptSignal(int signal)
+{
+    gInterruptSignal = signal; // the waiting main loop polls it and stops the worker
+}
+
+} // namespace
+
+void CatchInterrupts()
+{
+    std::signal(SIGINT, OnInterruptSignal);
+    std::signal(SIGTERM, OnInterruptSignal);
+}
+
+int InterruptSignal()
+{
+    return gInterruptSignal;
+}
+
+int InterruptedExit()
+{
+    return 128 + gInterruptSignal;
+}
+
+int ReportInterrupted()
+{
+    std::fprintf(stderr, "vorlant: interrupted\n");
+    return InterruptedExit();
+}
+
+void ReportUnreadable(const TUnreadableFolders &folders)
+{
+    if (folders.Count == 0)
+        return;
+    const std::string where = Readable(folders.FirstPath) + ": " + folders.FirstReason;
+    if (folders.Count == 1)
+        std::fprintf(stderr, "vorlant: 1 folder could not be read: %s\n", where.c_str());
+    else
+        std::fprintf(stderr, "vorlant: %llu folders could not be read: first %s\n",
+            static_cast<unsigned long long>(folders.Count), where.c_str());
 }
 
 size_t Utf8Length(const std::string &s, size_t i)

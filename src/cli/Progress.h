@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Progress: TProgress, the one progress printer of the command lines that scan, the wait for a
-// scan that shows it, and Readable, the text of a name as a terminal may show it.
+// scan that shows it, its interruption by a signal, the closing line on unreadable folders, and
+// Readable, the text of a name as a terminal may show it.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 class TDiskThread;
+struct TUnreadableFolders;
 
 /// TProgress: "N files, FOLDER" on one line of standard error, rewritten in place at most every
 /// 100 ms, the folder readable and cut to its last 50 characters. Prints nothing at all unless
@@ -32,6 +34,22 @@ private:
 /// cleared on return. When `interrupted` turns true the worker is stopped (once) and the wait goes
 /// on until the run has ended.
 void ScanWithProgress(TDiskThread &worker, const std::function<bool()> &interrupted = {});
+
+/// From now on SIGINT (Ctrl+C) and SIGTERM (a kill) no longer end the process at once: the signal
+/// is only noted, for the command to stop its scan, clean up and end with InterruptedExit(). Pass
+/// `[] { return InterruptSignal() != 0; }` to ScanWithProgress.
+void CatchInterrupts();
+/// The signal noted since CatchInterrupts, or 0 when none came.
+int InterruptSignal();
+/// The exit code after InterruptSignal(): 128 + the signal, so 130 after Ctrl+C and 143 after a kill.
+int InterruptedExit();
+/// Writes "vorlant: interrupted" to standard error; returns InterruptedExit().
+int ReportInterrupted();
+
+/// When `folders` counts any, writes one line to standard error: "vorlant: 3 folders could not be
+/// read: first /x/y: Permission denied" ("1 folder could not be read: /x/y: ..." for one), the path
+/// readable. Nothing otherwise.
+void ReportUnreadable(const TUnreadableFolders &folders);
 
 /// `s` as a terminal may show it: line breaks and tabs as "\n" and "\t", other control characters
 /// and bytes that are not UTF-8 as "\xFF"; valid UTF-8 stays as it is.
