@@ -21,6 +21,18 @@ std::string &FolderOverride()
     static std::string folder;
     return folder;
 }
+
+void PaintChart(TEmfDevice &emf, const TChartPaint &paint)
+{
+    QPainter painter(&emf);
+    paint(painter, QRect(QPoint(0, 0), emf.Size()));
+    painter.end();
+}
+
+TReportPicture *ChartPicture(TReport &report)
+{
+    return dynamic_cast<TReportPicture *>(report.FindObject(QStringLiteral("Picture1")));
+}
 } // namespace
 
 QString DriveReportFooter()
@@ -28,6 +40,18 @@ QString DriveReportFooter()
     return QStringLiteral("Vorlant %1 \u2014 shows what fills each drive \u2014 Copyright \u00A9 2026 The Vorlant "
                           "developers, GPL-3.0-or-later")
         .arg(QStringLiteral(VORLANT_VERSION));
+}
+
+void SetDriveReportUnreadable(TReport &report, std::uint64_t folders)
+{
+    auto *footer = dynamic_cast<TReportMemo *>(report.FindObject(QStringLiteral("Memo2")));
+    if (!footer)
+        return;
+    footer->Text = DriveReportFooter();
+    if (folders == 1)
+        footer->Text += QStringLiteral(" \u2014 1 folder could not be read");
+    else if (folders > 1)
+        footer->Text += QStringLiteral(" \u2014 %1 folders could not be read").arg(static_cast<qulonglong>(folders));
 }
 
 void BuildDriveReport(TReport &report)
@@ -86,20 +110,34 @@ std::string TmpEmfPath()
 void SaveChartToEmf(const TChartPaint &paint, QSize size, const std::string &fileName)
 {
     TEmfDevice emf(size);
-    QPainter painter(&emf);
-    paint(painter, QRect(QPoint(0, 0), emf.Size()));
-    painter.end();
+    PaintChart(emf, paint);
     emf.SaveToFile(fileName);
+}
+
+QByteArray ChartToEmf(const TChartPaint &paint, QSize size)
+{
+    TEmfDevice emf(size);
+    PaintChart(emf, paint);
+    return emf.Data();
 }
 
 void DriveReportBeforePrint(TReport &report, const std::string &driveText, const TChartPaint &paint, QSize size)
 {
-    auto *picture = dynamic_cast<TReportPicture *>(report.FindObject(QStringLiteral("Picture1")));
+    auto *picture = ChartPicture(report);
     if (!picture)
         return;
     const std::string file = TmpEmfPath();
     SaveChartToEmf(paint, size, file);
     picture->LoadFromFile(file);
+    report.SetVariable(QStringLiteral("drive"), ToQString(driveText));
+}
+
+void DriveReportBeforePrintInMemory(TReport &report, const std::string &driveText, const TChartPaint &paint, QSize size)
+{
+    auto *picture = ChartPicture(report);
+    if (!picture)
+        return;
+    picture->LoadFromData(ChartToEmf(paint, size), "the chart");
     report.SetVariable(QStringLiteral("drive"), ToQString(driveText));
 }
 
