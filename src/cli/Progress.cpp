@@ -5,7 +5,6 @@
 #include "platform/os/Console.h"
 #include "scan/diskthreadun.h"
 
-#include <csignal>
 #include <cstdio>
 
 TProgress::TProgress()
@@ -53,31 +52,9 @@ void ScanWithProgress(TDiskThread &worker, const std::function<bool()> &interrup
     worker.SetOnDone(nullptr);
 }
 
-namespace {
-
-volatile std::sig_atomic_t gInterruptSignal = 0;
-
-extern "C" void OnInterruptSignal(int signal)
-{
-    gInterruptSignal = signal; // the waiting main loop polls it and stops the worker
-}
-
-} // namespace
-
-void CatchInterrupts()
-{
-    std::signal(SIGINT, OnInterruptSignal);
-    std::signal(SIGTERM, OnInterruptSignal);
-}
-
-int InterruptSignal()
-{
-    return gInterruptSignal;
-}
-
 int InterruptedExit()
 {
-    return 128 + gInterruptSignal;
+    return 128 + InterruptSignal();
 }
 
 int ReportInterrupted()

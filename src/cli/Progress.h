@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Progress: TProgress, the one progress printer of the command lines that scan, the wait for a
-// scan that shows it, its interruption by a signal, the closing line on unreadable folders, and
+// scan that shows it, the end after a Ctrl+C or a kill, the closing line on unreadable folders, and
 // Readable, the text of a name as a terminal may show it.
 #pragma once
 
@@ -35,12 +35,9 @@ private:
 /// on until the run has ended.
 void ScanWithProgress(TDiskThread &worker, const std::function<bool()> &interrupted = {});
 
-/// From now on SIGINT (Ctrl+C) and SIGTERM (a kill) no longer end the process at once: the signal
-/// is only noted, for the command to stop its scan, clean up and end with InterruptedExit(). Pass
-/// `[] { return InterruptSignal() != 0; }` to ScanWithProgress.
-void CatchInterrupts();
-/// The signal noted since CatchInterrupts, or 0 when none came.
-int InterruptSignal();
+/// After CatchInterrupts (Console.h) a command passes `[] { return InterruptSignal() != 0; }` to
+/// ScanWithProgress and, once the scan has stopped, ends with ReportInterrupted().
+///
 /// The exit code after InterruptSignal(): 128 + the signal, so 130 after Ctrl+C and 143 after a kill.
 int InterruptedExit();
 /// Writes "vorlant: interrupted" to standard error; returns InterruptedExit().

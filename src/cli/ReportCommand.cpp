@@ -14,6 +14,7 @@
 #include "cli/Options.h"
 #include "cli/Progress.h"
 #include "platform/forms/Application.h"
+#include "platform/os/Console.h"
 #include "platform/os/Paths.h"
 #include "platform/os/UserFolders.h"
 #include "report/DriveReport.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowMain.h"
 
+#include <QTimer>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/os/Console.h"
 #include "platform/os/Paths.h"
 #include "platform/os/UserFolders.h"
 #include "toolkit/QtApplication.h"
@@ -35,10 +38,21 @@ std::vector<std::string> OfferedFolders(int argc, char **argv)
 
 int RunWindow(int argc, char **argv)
 {
+    CatchInterrupts(); // before anything is made that a kill would leave behind
     TRuntimeFolder runtimeFolder; // before Qt starts: no complaint about a missing runtime folder
     TApplication app(argc, argv); // takes Qt's own options out of argc/argv
     TQtApplicationScope services;
     QApplication::setApplicationName(QStringLiteral("Vorlant"));
+
+    // Ctrl+C or a kill ends the window at once, as it did before they were caught, but through the
+    // returns below, so that the workers stop and the runtime folder goes. Every event loop ends,
+    // an open dialog's too.
+    QTimer interruptWatch;
+    interruptWatch.callOnTimeout(&app, [&app] {
+        if (const int signal = InterruptSignal())
+            app.exit(128 + signal);
+    });
+    interruptWatch.start(100);
 
     // `vorlant PATH...`: offer these folders instead of the drives.
     std::vector<std::string> offered;

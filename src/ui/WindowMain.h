@@ -12,5 +12,7 @@ std::vector<std::string> OfferedFolders(int argc, char **argv);
 
 /// Runs the window; folders given as arguments are offered in the selection instead of the drives
 /// (an argument that is no folder: the standard error dialog, exit code 2). When XDG_RUNTIME_DIR is
-/// unset the window runs with a private runtime folder of its own (TRuntimeFolder).
+/// unset the window runs with a private runtime folder of its own (TRuntimeFolder). Ctrl+C and
+/// SIGTERM end it without questions, its workers stopped and that folder removed, with exit code
+/// 130 and 143.
 int RunWindow(int argc, char **argv);

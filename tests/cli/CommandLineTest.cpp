@@ -395,7 +395,8 @@ TEST(CommandLine, InterruptStopsPromptly)
 
 #ifdef VORLANT_HAS_GUI
 // A folder whose name is not UTF-8 is taken as the bytes it is, by --report and by the window, and
-// neither prints a word of the GUI library's on standard error, even without XDG_RUNTIME_DIR.
+// neither prints a word of the GUI library's on standard error nor leaves its runtime folder
+// behind, even without XDG_RUNTIME_DIR.
 TEST(CommandLine, ReportAndWindowTakeNamesThatAreNotUtf8)
 {
     TTempTree tree;
@@ -409,7 +410,8 @@ TEST(CommandLine, ReportAndWindowTakeNamesThatAreNotUtf8)
     EXPECT_TRUE(std::filesystem::exists(report.Scratch.Path("r.pdf")));
     EXPECT_TRUE(report.TmpEmpty());
 
-    // The window offers the folder and waits for the user: still running after a moment.
+    // The window offers the folder and waits for the user: still running after a moment. A kill
+    // ends it with 143, and its runtime folder goes with it.
     TStarted window;
     StartVorlant(window, {folder});
     int status = 0;
@@ -420,8 +422,9 @@ TEST(CommandLine, ReportAndWindowTakeNamesThatAreNotUtf8)
     }
     EXPECT_EQ(ended, 0) << "the window ended: " << window.Err();
     if (ended == 0) {
-        kill(window.Pid, SIGKILL);
-        waitpid(window.Pid, &status, 0);
+        kill(window.Pid, SIGTERM);
+        EXPECT_EQ(ExitCode(window), 143);
+        EXPECT_TRUE(window.TmpEmpty());
     }
     // The headless platform's own remarks about what it cannot do are no concern of a desktop.
     const std::string err = std::regex_replace(window.Err(), std::regex("This plugin does not support [^\n]*\n"), "");
