@@ -11,7 +11,7 @@
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -44,8 +44,9 @@ const char *const Usage
       "                  bytes, mtime in Unix seconds) or json (an array of objects with those keys);\n"
       "                  with several PATHs csv and json carry the drive as well\n"
       "\n"
-      "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan.\n"
-      "Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted.\n";
+      "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that\n"
+      "could not be read are counted on standard error at the end.\n"
+      "Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).\n";
 
 enum class TFormat { Text, Csv, Json };
 
@@ -57,13 +58,6 @@ struct TOptions {
     bool CountGiven = false, ShowGiven = false, FormatGiven = false;
     std::vector<std::string> Paths;
 };
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-extern "C" void OnInterrupt(int)
-{
-    gInterrupted = 1; // the main loop turns this into Stop()
-}
 
 TOptions ParseOptions(int argc, char **argv)
 {
@@ -236,51 +230,62 @@ std::string CheckPath(const std::string &path)
     return {};
 }
 
+// Writes `text` to standard output. A failure (a full disk) is reported, naming `what`, and fails
+// the command: output that was cut short must not pass for a result.
+int WriteOutput(const std::string &text, const char *what)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "vorlant: cannot write the %s: %s\n", what, std::strerror(errno));
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
 int RunList(const TOptions &o)
 {
-    std::signal(SIGINT, OnInterrupt);
+    CatchInterrupts();
     for (const auto &path : o.Paths)
         if (std::string problem = CheckPath(path); !problem.empty()) {
             std::fprintf(stderr, "vorlant: %s\n", problem.c_str());
             return ExitFailure;
         }
     std::vector<TBlock> blocks;
+    TUnreadableFolders unreadable;
     for (const auto &path : o.Paths) {
         TBlock &block = blocks.emplace_back(TBlock { AbsolutePath(path), {} });
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
-        ScanWithProgress(worker, [] { return gInterrupted != 0; });
-        if (gInterrupted) {
-            std::fprintf(stderr, "vorlant: interrupted\n");
-            return ExitInterrupted;
-        }
+        ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
+        if (InterruptSignal())
+            return ReportInterrupted();
         if (!worker.ErrorMessage().empty()) {
             std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), worker.ErrorMessage().c_str());
             return ExitFailure;
         }
+        unreadable.Add(worker.Unreadable());
     }
-    const std::string out = Render(blocks, o.Format, o.Mode);
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "vorlant: cannot write the list: %s\n", std::strerror(errno));
-        return ExitFailure;
-    }
-    return ExitOk;
+    const int code = WriteOutput(Render(blocks, o.Format, o.Mode), "list");
+    ReportUnreadable(unreadable);
+    return code;
 }
 
 int RunDrives()
 {
     std::vector<std::string> drives;
     GetDrivesIfType(&drives, DRIVE_FIXED, true);
+    std::string out;
     for (const auto &drive : drives)
-        std::printf("%s\n", drive.c_str());
-    return std::fflush(stdout) == 0 ? ExitOk : ExitFailure;
+        out += drive + "\n";
+    return WriteOutput(out, "drives");
 }
 
 } // namespace
 
 bool IsCommandLine(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--", 2) == 0 || std::strcmp(argv[i], "-h") == 0)
+    // Whatever looks like an option belongs to the command line, which refuses an unknown one as
+    // bad usage; the window would take it for a folder. After "--" only folders follow.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
             return true;
     return false;
 }
@@ -295,14 +300,10 @@ int RunCommandLine(int argc, char **argv)
     } catch (const EUsage &e) {
         return ReportUsage("vorlant", e, "Try 'vorlant --help'.\n");
     }
-    if (options.Help) {
-        std::fputs(Usage, stdout);
-        return ExitOk;
-    }
-    if (options.Version) {
-        std::printf("vorlant %s\n", VORLANT_VERSION);
-        return ExitOk;
-    }
+    if (options.Help)
+        return WriteOutput(Usage, "help");
+    if (options.Version)
+        return WriteOutput("vorlant " VORLANT_VERSION "\n", "version");
     try {
         return options.Drives ? RunDrives() : RunList(options);
     } catch (const std::exception &e) {

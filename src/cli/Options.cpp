@@ -63,9 +63,14 @@ void TOptionReader::Unknown() const
 TCountCheck ParseCountText(const std::string &text, int &count)
 {
     // Digits only: TryParseNumber alone would also take a sign.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return TCountCheck::NotANumber;
+    const size_t first = text.find_first_not_of('0');
+    const std::string digits = first == std::string::npos ? "0" : text.substr(first);
     long long value = 0;
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos
-        || !TryParseNumber(text, value))
+    if (digits.size() > 10) // beyond what the number type holds, and surely too large
+        return TCountCheck::TooLarge;
+    if (!TryParseNumber(digits, value))
         return TCountCheck::NotANumber;
     if (value > 1000000000)
         return TCountCheck::TooLarge;

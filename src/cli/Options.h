@@ -15,7 +15,7 @@
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
-constexpr int ExitInterrupted = 130;
+constexpr int ExitInterrupted = 130; ///< Ctrl+C (SIGINT); a kill (SIGTERM) ends with 143
 
 /// EUsage: bad usage (an unknown option, a missing or bad value, a missing operand). Its message
 /// names the argument; the program reports it with ReportUsage and ends with ExitUsage.
@@ -73,8 +73,9 @@ private:
 
 /// How a files count (--count) reads: digits only, at most 1000000000.
 enum class TCountCheck { Ok, NotANumber, TooLarge };
-/// Checks `text` as a files count; sets `count` only when it is Ok. Texts of more than ten
-/// characters, signs and blanks are NotANumber.
+/// Checks `text` as a files count; sets `count` only when it is Ok. Signs, blanks and an empty text
+/// are NotANumber; digits worth more than 1000000000, however many, are TooLarge (leading zeros
+/// add nothing).
 TCountCheck ParseCountText(const std::string &text, int &count);
 /// The value of --count: the count, or EUsage naming the text.
 int CountOption(const std::string &text);

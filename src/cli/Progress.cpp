@@ -56,3 +56,26 @@ void ScanWithProgress(TDiskThread &worker, const std::function<bool()> &interrup
     progress.Clear();
     worker.SetOnDone(nullptr);
 }
+
+int InterruptedExit()
+{
+    return 128 + InterruptSignal();
+}
+
+int ReportInterrupted()
+{
+    std::fprintf(stderr, "vorlant: interrupted\n");
+    return InterruptedExit();
+}
+
+void ReportUnreadable(const TUnreadableFolders &folders)
+{
+    if (folders.Count == 0)
+        return;
+    const std::string where = DisplayName(folders.FirstPath) + ": " + folders.FirstReason;
+    if (folders.Count == 1)
+        std::fprintf(stderr, "vorlant: 1 folder could not be read: %s\n", where.c_str());
+    else
+        std::fprintf(stderr, "vorlant: %llu folders could not be read: first %s\n",
+            static_cast<unsigned long long>(folders.Count), where.c_str());
+}

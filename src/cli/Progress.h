@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Progress: TProgress, the one progress printer of the command lines that scan, and the wait for a
-// scan that shows it.
+// Progress: TProgress, the one progress printer of the command lines that scan, the wait for a
+// scan that shows it, the end after a Ctrl+C or a kill, the closing line on unreadable folders.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 
 class TDiskThread;
+struct TUnreadableFolders;
 
 /// TProgress: "N files, FOLDER" on one line of standard error, rewritten in place at most every
 /// 100 ms, the count with the user's separators (FormatCount) and the folder as DisplayName shows
@@ -33,3 +34,16 @@ private:
 /// cleared on return. When `interrupted` turns true the worker is stopped (once) and the wait goes
 /// on until the run has ended.
 void ScanWithProgress(TDiskThread &worker, const std::function<bool()> &interrupted = {});
+
+/// After CatchInterrupts (Console.h) a command passes `[] { return InterruptSignal() != 0; }` to
+/// ScanWithProgress and, once the scan has stopped, ends with ReportInterrupted().
+///
+/// The exit code after InterruptSignal(): 128 + the signal, so 130 after Ctrl+C and 143 after a kill.
+int InterruptedExit();
+/// Writes "vorlant: interrupted" to standard error; returns InterruptedExit().
+int ReportInterrupted();
+
+/// When `folders` counts any, writes one line to standard error: "vorlant: 3 folders could not be
+/// read: first /x/y: Permission denied" ("1 folder could not be read: /x/y: ..." for one), the path
+/// shown by DisplayName. Nothing otherwise.
+void ReportUnreadable(const TUnreadableFolders &folders);

@@ -23,6 +23,18 @@ std::string &FolderOverride()
     static std::string folder;
     return folder;
 }
+
+void PaintChart(TEmfDevice &emf, const TChartPaint &paint)
+{
+    QPainter painter(&emf);
+    paint(painter, QRect(QPoint(0, 0), emf.Size()));
+    painter.end();
+}
+
+TReportPicture *ChartPicture(TReport &report)
+{
+    return dynamic_cast<TReportPicture *>(report.FindObject(QStringLiteral("Picture1")));
+}
 } // namespace
 
 QString DriveReportFooter()
@@ -30,6 +42,18 @@ QString DriveReportFooter()
     return QStringLiteral("Vorlant %1 \u2014 shows what fills each drive \u2014 Copyright \u00A9 2026 The Vorlant "
                           "developers, GPL-3.0-or-later")
         .arg(QStringLiteral(VORLANT_VERSION));
+}
+
+void SetDriveReportUnreadable(TReport &report, std::uint64_t folders)
+{
+    auto *footer = dynamic_cast<TReportMemo *>(report.FindObject(QStringLiteral("Memo2")));
+    if (!footer)
+        return;
+    footer->Text = DriveReportFooter();
+    if (folders == 1)
+        footer->Text += QStringLiteral(" \u2014 1 folder could not be read");
+    else if (folders > 1)
+        footer->Text += QStringLiteral(" \u2014 %1 folders could not be read").arg(static_cast<qulonglong>(folders));
 }
 
 void BuildDriveReport(TReport &report)
@@ -93,21 +117,35 @@ std::string TmpEmfPath()
 void SaveChartToEmf(const TChartPaint &paint, QSize size, const std::string &fileName)
 {
     TEmfDevice emf(size);
-    QPainter painter(&emf);
-    paint(painter, QRect(QPoint(0, 0), emf.Size()));
-    painter.end();
+    PaintChart(emf, paint);
     WriteFileOrRaise(fileName, emf.Data(), TFileAccess::faPrivate); // it names the user's files
+}
+
+QByteArray ChartToEmf(const TChartPaint &paint, QSize size)
+{
+    TEmfDevice emf(size);
+    PaintChart(emf, paint);
+    return emf.Data();
 }
 
 void DriveReportBeforePrint(TReport &report, const std::string &driveText, const TChartPaint &paint, QSize size)
 {
-    auto *picture = dynamic_cast<TReportPicture *>(report.FindObject(QStringLiteral("Picture1")));
+    auto *picture = ChartPicture(report);
     if (!picture)
         return;
     const std::string file = TmpEmfPath();
     SaveChartToEmf(paint, size, file);
     picture->LoadFromFile(file);
     report.SetVariable(QStringLiteral("drive"), ToQString(DisplayName(driveText)));
+}
+
+void DriveReportBeforePrintInMemory(TReport &report, const std::string &driveText, const TChartPaint &paint, QSize size)
+{
+    auto *picture = ChartPicture(report);
+    if (!picture)
+        return;
+    picture->LoadFromData(ChartToEmf(paint, size), "the chart");
+    report.SetVariable(QStringLiteral("drive"), ToQString(driveText));
 }
 
 void DriveReportGetValue(const QString &varName, QVariant &value, const std::string &driveText)

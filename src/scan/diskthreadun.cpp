@@ -44,6 +44,7 @@ void TDiskThread::Execute()
     try {
         Synchronize([this] { ClearSync(); });
         FAborted = false;
+        FUnreadable = {};
         ScanFolder(FDrive);
         // Stop raises the event's flag before Terminated: a walk that ended on the flag between the
         // two must not start the fill either.
@@ -86,6 +87,7 @@ void TDiskThread::ScanFolder(const std::string &dir)
     control.CurrentFolder = &FCurrentFolder;
     control.Helpers = FHelperThreads;
     WalkFolders(dir, *FList, control);
+    FUnreadable = std::move(control.Unreadable);
 }
 
 void TDiskThread::ClearSync()

@@ -7,6 +7,7 @@
 #include "Fllist.h"
 #include "NTObj.h"
 #include "Selection.h"
+#include "diskthreadun_walk.h"
 #include "platform/forms/Component.h"
 #include "platform/os/Threads.h"
 
@@ -60,6 +61,10 @@ public:
     /// The message of an error that ended the last run early (out of memory, a failing sink step),
     /// or empty. Read after OnDone.
     const std::string &ErrorMessage() const { return FErrorMessage; }
+    /// The folders the last run could not read (their files are missing from the list), and the
+    /// first of them with the reason. Read after OnDone.
+    std::uint64_t UnreadableFolders() const { return FUnreadable.Count; }
+    const TUnreadableFolders &Unreadable() const { return FUnreadable; }
 
     /// GUI thread, while !Running(): the record behind bar `pointIndex` of the last fill, or
     /// nullptr when there is no such bar.
@@ -99,5 +104,6 @@ private:
     std::atomic<std::uint64_t> FFilesSoFar{0};
     std::atomic<const char *> FCurrentFolder{nullptr};
     std::string FErrorMessage;
+    TUnreadableFolders FUnreadable;
     std::vector<int> FShown; // list index behind each bar of the last fill
 };

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct TJob {
     std::string Names;
     std::vector<std::shared_ptr<TJob>> Children;
     std::exception_ptr Error; // raised while reading (out of memory); re-raised on the walking thread
+    int ReadError = 0; // the folder reader's Error(): not read in full
 };
 
 class TWalk
@@ -55,8 +57,11 @@ public:
     void Run(const std::string &root)
     {
         auto reader = std::make_shared<TFolderReader>(root, faAnyFile);
-        if (!reader->Valid())
+        if (!reader->Valid()) {
+            if (reader->Error() != 0)
+                FControl.Unreadable.Add(root, std::system_category().message(reader->Error()));
             return;
+        }
         auto job = std::make_shared<TJob>();
         job->Reader = std::move(reader);
         for (int i = 0; i < FControl.Helpers; ++i)
@@ -100,6 +105,7 @@ private:
         } catch (...) {
             job.Error = std::current_exception();
         }
+        job.ReadError = reader->Error();
         reader.reset(); // the children keep it open as long as they need it
         std::lock_guard lock(FMutex);
         if (FControl.Helpers > 0)
@@ -207,6 +213,8 @@ private:
         std::vector<TFrame> frames;
         auto enter = [&](std::shared_ptr<TJob> job, std::string path) {
             Obtain(*job);
+            if (job->ReadError != 0 && !FControl.Stopped())
+                FControl.Unreadable.Add(path, std::system_category().message(job->ReadError));
             const char *interned = FList.InternText(path);
             FControl.CurrentFolder->store(interned, std::memory_order_release);
             frames.push_back(TFrame{std::move(job), std::move(path), interned, 0});

@@ -44,13 +44,17 @@ void TReportPicture::LoadFromFile(const std::string &fileName)
     QFile file(ToQString(fileName));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Datei " + fileName + " kann nicht geöffnet werden");
-    const QByteArray data = file.readAll();
+    LoadFromData(file.readAll(), fileName);
+}
+
+void TReportPicture::LoadFromData(const QByteArray &data, const std::string &source)
+{
     if (data.size() >= 44 && data.mid(40, 4) == QByteArray(" EMF")) {
         TEmfPicture emf = [&] {
             try {
                 return TEmfPicture(data);
             } catch (const std::runtime_error &e) {
-                throw std::runtime_error(fileName + ": " + e.what());
+                throw std::runtime_error(source + ": " + e.what());
             }
         }();
         FEmf = std::move(emf);
@@ -59,7 +63,7 @@ void TReportPicture::LoadFromFile(const std::string &fileName)
     }
     QImage image = QImage::fromData(data);
     if (image.isNull())
-        throw std::runtime_error(fileName + ": no picture this program can read");
+        throw std::runtime_error(source + ": no picture this program can read");
     FImage = std::move(image);
     FEmf = TEmfPicture();
 }

@@ -73,6 +73,9 @@ public:
     /// Raises std::runtime_error when the file cannot be read or holds no picture; the previous
     /// picture is then kept.
     void LoadFromFile(const std::string &fileName);
+    /// Loads the picture from `data`, as LoadFromFile loads a file's bytes; `source` names the data
+    /// in error messages.
+    void LoadFromData(const QByteArray &data, const std::string &source);
     bool IsEmpty() const { return FEmf.IsEmpty() && FImage.isNull(); }
     const TEmfPicture &Emf() const { return FEmf; }
     const QImage &Image() const { return FImage; }

@@ -50,6 +50,20 @@ TRankMode RankModeOfShowItem(int itemIndex)
     }
 }
 
+// The tab hint's note on the folders a finished scan could not read (their files are missing from
+// the chart), or nothing when it read them all.
+QString UnreadableNote(const TDiskThread &worker)
+{
+    const TUnreadableFolders &folders = worker.Unreadable();
+    if (folders.Count == 0)
+        return {};
+    const QString where = ToQString(folders.FirstPath) + QStringLiteral(": ") + ToQString(folders.FirstReason);
+    if (folders.Count == 1)
+        return QStringLiteral("\n1 folder could not be read: ") + where;
+    return QStringLiteral("\n%1 folders could not be read, the first: %2")
+        .arg(QLocale().toString(static_cast<qulonglong>(folders.Count)), where);
+}
+
 // The virtual key code of a key event, as the key-down filter sees keys.
 std::uint16_t VirtualKey(const QKeyEvent *e)
 {
@@ -328,7 +342,7 @@ void TVorlantMainform::ScanDone(TObject *sender)
             } else {
                 tip = drive + QStringLiteral(": %1 files").arg(files);
             }
-            MarkTab(index, false, tip);
+            MarkTab(index, false, tip + UnreadableNote(*worker));
             if (auto *view = TabChartform(index))
                 view->SetScanStatus(status);
         }

@@ -53,8 +53,15 @@ public:
 
     bool Valid() const;
     /// The next entry other than "." and ".."; false at the end or when reading fails. Entries
-    /// that vanish between listing and inspection are skipped.
+    /// that vanish between listing and inspection are skipped, and so are entries that cannot be
+    /// inspected (a folder that may be listed but not entered), which sets Error().
     bool Next(TDirEntry &entry);
+    /// The system's error code (errno, or GetLastError on Windows; std::system_category() words
+    /// it) of the first failure that kept this folder from being read in full: it could not be
+    /// opened, reading its listing failed, or an entry it lists could not be inspected. 0 when
+    /// nothing failed, and for a sub-folder left alone on purpose or by chance: on another file
+    /// system, a link, or vanished (or replaced by a file) since its parent listed it.
+    int Error() const;
 
     /// The system's side of an open folder (defined by each platform's implementation).
     struct TImpl;

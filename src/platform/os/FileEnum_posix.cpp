@@ -18,6 +18,7 @@ struct TFolderReader::TImpl {
     std::unique_ptr<char[]> Buffer; // only while entries remain to be read
     long Length = 0;
     long Position = 0;
+    int Error = 0; // the first failure, see Error()
 };
 
 namespace {
@@ -67,10 +68,13 @@ TFolderReader::TFolderReader(const std::string &path, std::uint32_t attrMask)
 {
     FImpl->Mask = attrMask;
     int fd = OpenFolderAt(AT_FDCWD, path.c_str(), true); // the folder asked for may be a link
-    if (fd < 0)
+    if (fd < 0) {
+        FImpl->Error = errno;
         return;
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0) {
+        FImpl->Error = errno;
         close(fd);
         return;
     }
@@ -86,8 +90,12 @@ TFolderReader::TFolderReader(const TFolderReader &parent, std::string_view name)
     if (parent.FImpl->Fd < 0)
         return;
     int fd = OpenFolderAt(parent.FImpl->Fd, std::string(name).c_str(), false);
-    if (fd < 0)
+    if (fd < 0) {
+        // Vanished, or replaced by a file or a link, since the parent listed it: nothing was lost.
+        if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP)
+            FImpl->Error = errno;
         return;
+    }
     struct stat st {};
     if (fstat(fd, &st) != 0 || st.st_dev != FImpl->Device) {
         close(fd);
@@ -107,6 +115,11 @@ bool TFolderReader::Valid() const
     return FImpl->Fd >= 0;
 }
 
+int TFolderReader::Error() const
+{
+    return FImpl->Error;
+}
+
 bool TFolderReader::Next(TDirEntry &entry)
 {
     TImpl &impl = *FImpl;
@@ -121,6 +134,8 @@ bool TFolderReader::Next(TDirEntry &entry)
                 impl.Buffer = std::make_unique<char[]>(BufferSize);
             const ssize_t n = getdents64(fd, impl.Buffer.get(), BufferSize);
             if (n <= 0) {
+                if (n < 0 && impl.Error == 0)
+                    impl.Error = errno;
                 impl.Buffer.reset();
                 impl.Length = -1;
                 return false;
@@ -142,8 +157,13 @@ bool TFolderReader::Next(TDirEntry &entry)
             entry.ModTime = 0;
         } else {
             struct stat st {};
-            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue; // vanished since it was listed, or not accessible
+            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                // Vanished since it was listed is no loss; anything else (a folder that may be
+                // listed but not entered) leaves the folder read in part.
+                if (errno != ENOENT && impl.Error == 0)
+                    impl.Error = errno;
+                continue;
+            }
             entry.Folder = S_ISDIR(st.st_mode);
             entry.Attr = AttrOf(st, entry.Name);
             entry.Size = entry.Folder ? 0 : static_cast<std::int64_t>(st.st_size);

@@ -9,6 +9,7 @@ struct TFolderReader::TImpl {
     WIN32_FIND_DATAA Data{};
     bool Pending = false; // Data holds an entry not yet reported
     std::uint32_t Mask = faAnyFile;
+    int Error = 0; // the first failure, see Error()
 };
 
 namespace {
@@ -32,10 +33,17 @@ std::string Pattern(const std::string &path)
     return pattern;
 }
 
-void Open(TFolderReader::TImpl &impl)
+// `vanishedIsNoError`: a sub-folder that is gone since its parent listed it lost nothing.
+void Open(TFolderReader::TImpl &impl, bool vanishedIsNoError)
 {
     impl.Find = FindFirstFileA(Pattern(impl.Path).c_str(), &impl.Data);
     impl.Pending = impl.Find != INVALID_HANDLE_VALUE;
+    if (impl.Find == INVALID_HANDLE_VALUE) {
+        // ERROR_FILE_NOT_FOUND: nothing matched (an empty root), no failure.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && !(vanishedIsNoError && error == ERROR_PATH_NOT_FOUND))
+            impl.Error = static_cast<int>(error);
+    }
 }
 
 } // namespace
@@ -47,7 +55,7 @@ TFolderReader::TFolderReader(const std::string &path, std::uint32_t attrMask)
     while (FImpl->Path.size() > 2 && (FImpl->Path.back() == '\\' || FImpl->Path.back() == '/'))
         FImpl->Path.pop_back();
     FImpl->Mask = attrMask;
-    Open(*FImpl);
+    Open(*FImpl, false);
 }
 
 TFolderReader::TFolderReader(const TFolderReader &parent, std::string_view name)
@@ -59,7 +67,7 @@ TFolderReader::TFolderReader(const TFolderReader &parent, std::string_view name)
     const DWORD attr = GetFileAttributesA(FImpl->Path.c_str());
     if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY) || (attr & FILE_ATTRIBUTE_REPARSE_POINT))
         return;
-    Open(*FImpl);
+    Open(*FImpl, true);
 }
 
 TFolderReader::~TFolderReader()
@@ -73,11 +81,19 @@ bool TFolderReader::Valid() const
     return FImpl->Find != INVALID_HANDLE_VALUE;
 }
 
+int TFolderReader::Error() const
+{
+    return FImpl->Error;
+}
+
 bool TFolderReader::Next(TDirEntry &entry)
 {
     while (FImpl->Find != INVALID_HANDLE_VALUE) {
-        if (!FImpl->Pending && !FindNextFileA(FImpl->Find, &FImpl->Data))
+        if (!FImpl->Pending && !FindNextFileA(FImpl->Find, &FImpl->Data)) {
+            if (const DWORD error = GetLastError(); error != ERROR_NO_MORE_FILES && FImpl->Error == 0)
+                FImpl->Error = static_cast<int>(error);
             return false;
+        }
         FImpl->Pending = false;
         const WIN32_FIND_DATAA &d = FImpl->Data;
         const std::string_view name = d.cFileName;

@@ -78,3 +78,31 @@ std::string UserCacheFolder()
 #endif
     return base.string();
 }
+
+TRuntimeFolder::TRuntimeFolder()
+{
+#ifndef _WIN32
+    if (const char *current = std::getenv("XDG_RUNTIME_DIR"); current && *current)
+        return;
+    std::error_code ec;
+    std::string folder = (fs::temp_directory_path(ec) / "vorlant-runtime-XXXXXX").string();
+    if (ec || !mkdtemp(folder.data())) // mkdtemp makes it 0700
+        return;
+    if (setenv("XDG_RUNTIME_DIR", folder.c_str(), 1) != 0) {
+        fs::remove(folder, ec);
+        return;
+    }
+    FPath = std::move(folder);
+#endif
+}
+
+TRuntimeFolder::~TRuntimeFolder()
+{
+#ifndef _WIN32
+    if (FPath.empty())
+        return;
+    unsetenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    fs::remove_all(FPath, ec);
+#endif
+}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// UserFolders: where a program whose own folder is read-only (an installed copy) keeps its files.
+// UserFolders: where a program whose own folder is read-only (an installed copy) keeps its files,
+// and TRuntimeFolder, a private runtime folder for a program started without one.
 #pragma once
 
 #include <string>
@@ -24,3 +25,25 @@ std::string UserCacheFolder();
 /// separator.
 std::string HomeFolder();
 #endif
+
+/// TRuntimeFolder: gives a program started without XDG_RUNTIME_DIR (su, sudo, a service, a
+/// container) a runtime folder of its own for its lifetime: a fresh folder in the temporary
+/// folder with a random name ("vorlant-runtime-XXXXXX") that only the user may enter (0700), named
+/// in XDG_RUNTIME_DIR. Without it GUI libraries fall back to a fixed name in /tmp and say so on
+/// standard error. The destructor removes the folder with what is in it and unsets the variable
+/// again. Does nothing when the variable is set, when no folder can be made, and on Windows.
+/// Create it before the GUI library starts; one at a time in a process.
+class TRuntimeFolder
+{
+public:
+    TRuntimeFolder();
+    ~TRuntimeFolder();
+    TRuntimeFolder(const TRuntimeFolder &) = delete;
+    TRuntimeFolder &operator=(const TRuntimeFolder &) = delete;
+
+    /// The folder made, or empty when none was needed or made.
+    const std::string &Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
