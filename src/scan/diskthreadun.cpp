@@ -44,14 +44,16 @@ void TDiskThread::Execute()
     try {
         Synchronize([this] { ClearSync(); });
         FAborted = false;
+        FSortOwed = true;
         ScanFolder(FDrive);
         // Stop raises the event's flag before Terminated: a walk that ended on the flag between the
         // two must not start the fill either.
         if (FStopEvent->Signalled())
             FAborted = true;
-        // A stopped run adds no bar, so it skips the ranking and ends at once; Rerank ranks later.
+        // A stopped run adds no bar, so it skips the sort and ends at once; the first Rerank sorts
+        // in its place (SortOwed).
         if (!Terminated() && !FAborted) {
-            FList->Sort();
+            SortOwed();
             for (int index : SelectShown(*FList, FMode, FShowCount)) {
                 if (Terminated() || FAborted)
                     break;
@@ -110,9 +112,21 @@ void TDiskThread::DoneSync()
         FOnDone(this);
 }
 
+void TDiskThread::SortOwed()
+{
+    if (!FSortOwed)
+        return;
+    FList->Sort();
+    FSortOwed = false;
+}
+
 void TDiskThread::Rerank(int showCount, TRankMode mode)
 {
     ClearSync();
+    // The quicksort does not keep equal keys in place: a stopped run's list must get the sort it
+    // missed, in the order the walk ranked by, before the re-rank sorts again, or ties would stand
+    // differently from a run that was not stopped.
+    SortOwed();
     FMode = mode;
     FShowCount = showCount;
     FList->SetSortMode(SortModeFor(mode));

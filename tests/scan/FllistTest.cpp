@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "scan/Fllist.h"
+#include "scan/LiteralList.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -28,102 +29,6 @@ std::vector<std::string> Names(const TFilesList &list)
 void AddSize(TFilesList &list, const std::string &name, std::int64_t size)
 {
     list.Add(name, "/p", size, 0, 0);
-}
-
-// The ranking exactly as the list defines it, kept literal and slow: records are inserted one by
-// one after a binary search, and sorted by the recursive quicksort with the middle record as pivot.
-struct TLiteralRecord {
-    std::int64_t Size = 0;
-    std::int64_t Stamp = 0;
-    std::string Name;
-    int Id = 0;
-};
-
-class TLiteralList
-{
-public:
-    explicit TLiteralList(int mode)
-        : FMode(mode)
-    {
-    }
-    std::vector<TLiteralRecord> Items;
-
-    int Compare(const TLiteralRecord &a, const TLiteralRecord &b) const
-    {
-        if (FMode == 1) {
-            for (size_t i = 0;; ++i) {
-                int ca = i < a.Name.size() ? std::tolower(static_cast<unsigned char>(a.Name[i])) : 0;
-                int cb = i < b.Name.size() ? std::tolower(static_cast<unsigned char>(b.Name[i])) : 0;
-                if (ca != cb)
-                    return ca < cb ? -1 : 1;
-                if (ca == 0)
-                    return 0;
-            }
-        }
-        if (FMode == 2)
-            return a.Size < b.Size ? 1 : (a.Size > b.Size ? -1 : 0);
-        if (FMode == 3)
-            return a.Stamp < b.Stamp ? 1 : (a.Stamp > b.Stamp ? -1 : 0);
-        return 0;
-    }
-    void Add(const TLiteralRecord &r)
-    {
-        int lo = 0, hi = static_cast<int>(Items.size()) - 1;
-        while (hi >= lo) {
-            int mid = (lo + hi) / 2;
-            if (Compare(Items[mid], r) < 0)
-                lo = mid + 1;
-            else
-                hi = mid - 1;
-        }
-        Items.insert(Items.begin() + (FMode == 0 ? static_cast<int>(Items.size()) : lo), r);
-    }
-    void QuickSort(int L, int R)
-    {
-        int I;
-        do {
-            I = L;
-            int J = R;
-            const TLiteralRecord P = Items[(L + R) / 2];
-            do {
-                while (Compare(Items[I], P) < 0)
-                    ++I;
-                while (Compare(Items[J], P) > 0)
-                    --J;
-                if (I <= J) {
-                    std::swap(Items[I], Items[J]);
-                    ++I;
-                    --J;
-                }
-            } while (I <= J);
-            if (L < J)
-                QuickSort(L, J);
-            L = I;
-        } while (I < R);
-    }
-    void Sort()
-    {
-        if (!Items.empty())
-            QuickSort(0, static_cast<int>(Items.size()) - 1);
-    }
-    void SetMode(int mode)
-    {
-        if (mode != FMode) {
-            FMode = mode;
-            Sort();
-        }
-    }
-
-private:
-    int FMode;
-};
-
-std::vector<int> Ids(const TLiteralList &list)
-{
-    std::vector<int> ids;
-    for (const auto &r : list.Items)
-        ids.push_back(r.Id);
-    return ids;
 }
 
 std::vector<int> Ids(const TFilesList &list)

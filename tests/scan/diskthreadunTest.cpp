@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "scan/LiteralList.h"
 #include "scan/TempTree.h"
 #include "platform/forms/Application.h"
 #include "platform/os/FileEnum.h"
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -71,6 +74,35 @@ struct TRun
         return labels;
     }
 };
+
+// Every file below `root` as a reference record, in the order the walk meets them (Id: that
+// position), and the position of each bar label.
+struct TWalkOrder
+{
+    std::vector<TLiteralRecord> Records;
+    std::map<std::string, int> IdOf;
+};
+
+TWalkOrder WalkOrder(const std::string &root)
+{
+    TFilesList list; // no sort mode: the order the records came in
+    std::atomic<std::uint64_t> files{0};
+    std::atomic<const char *> folder{nullptr};
+    TWalkControl control;
+    control.Stopped = [] { return false; };
+    control.PollStop = [] { return false; };
+    control.FilesSoFar = &files;
+    control.CurrentFolder = &folder;
+    WalkFolders(root, list, control);
+    list.RankAppended();
+    TWalkOrder order;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TFileObject &r = *list.Items(i);
+        order.Records.push_back(TLiteralRecord{r.Size(), r.TimeStamp(), r.Name(), i});
+        order.IdOf[BarLabel(r)] = i;
+    }
+    return order;
+}
 
 // Five files with sizes beyond 32 bits and times before 1980 and after 2107.
 class TDiskThreadTree : public ::testing::Test
@@ -338,6 +370,55 @@ TEST_F(TDiskThreadStop, MidFillAndAfterDone)
     run.Bars.OnAdd = nullptr;
     run.Worker->Rerank(2, TRankMode::Greatest); // a stopped worker still ranks what it holds
     EXPECT_EQ(run.Bars.Count(), 3);
+}
+
+// A stopped run skips its final sort; re-ranking afterwards must still put equal keys exactly
+// where insertion, the run's sort and the re-rank's sorts put them, as after a run not stopped.
+TEST(TDiskThread, RerankAfterStopKeepsTheOrderOfEqualKeys)
+{
+    TTempTree tree;
+    std::mt19937 random(20260102);
+    for (int d = 0; d < 60; ++d)
+        for (int f = 0; f < 50; ++f) { // few distinct sizes and times: ties everywhere
+            const auto size = static_cast<std::int64_t>(random() % 5), stamp = static_cast<std::int64_t>(random() % 4);
+            // Empty files under Windows, as in the suite below: Wine is slow to delete files that hold data.
+            tree.File("d" + std::to_string(d) + "/f" + std::to_string(f), TTempTree::Separator == '/' ? size : 0,
+                      stamp * Year);
+        }
+    const TWalkOrder walk = WalkOrder(tree.Root());
+    ASSERT_EQ(walk.Records.size(), 3000u);
+
+    // A busy machine may let the walk end before the stop comes: then run again.
+    std::unique_ptr<TRun> stopped;
+    for (int attempt = 0; attempt < 10 && !stopped; ++attempt) {
+        auto run = std::make_unique<TRun>(tree.Root(), 5000, TRankMode::Greatest);
+        run->Worker->Resume();
+        while (run->Worker->FilesSoFar() < 300)
+            Application().ProcessMessages();
+        run->Worker->Stop();
+        run->Finish();
+        ASSERT_TRUE(run->Worker->Aborted());
+        if (run->Worker->List().RecordCount() < walk.Records.size())
+            stopped = std::move(run);
+    }
+    ASSERT_TRUE(stopped) << "every walk ended before its stop";
+    TRun &run = *stopped;
+    const std::size_t held = run.Worker->List().RecordCount();
+
+    // What the walk held, ranked as a run that is not stopped ranks it, then re-ranked in turn.
+    TLiteralList literal(smSize);
+    for (std::size_t i = 0; i < held; ++i)
+        literal.Add(walk.Records[i]);
+    literal.Sort();
+    for (TRankMode mode : {TRankMode::Greatest, TRankMode::Oldest, TRankMode::Greatest, TRankMode::Newest}) {
+        run.Worker->Rerank(5000, mode);
+        literal.SetMode(SortModeFor(mode));
+        literal.Sort();
+        std::vector<int> ids;
+        for (int i = 0; i < run.Worker->List().Count(); ++i)
+            ids.push_back(walk.IdOf.at(BarLabel(*run.Worker->List().Items(i))));
+        ASSERT_EQ(ids, Ids(literal)) << "mode " << static_cast<int>(mode) << ", " << held << " files held";
+    }
 }
 
 TEST_F(TDiskThreadStop, FilesVanishingDuringTheWalkDoNoHarm)
