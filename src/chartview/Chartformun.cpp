@@ -118,7 +118,8 @@ std::string TChartform::HintText(int index) const
         return Chart1->LegendText(index);
     QLocale locale;
     return "Size: " + FormatFileSize(record->Size()) + " (" + FromQString(locale.toString(static_cast<qlonglong>(record->Size())))
-        + " bytes)\nChanged: " + FormatDateTimeC(record->DateTime()) + "\n" + path;
+        + " bytes)\nOn disk: " + FormatFileSize(record->DiskSize()) + "\nChanged: "
+        + FormatDateTimeC(record->DateTime()) + "\n" + path;
 }
 
 std::string TChartform::FolderOf(int index) const

@@ -41,7 +41,7 @@ public:
 
     /// Where hover texts find the file behind a point (size, date, path); nullptr for none.
     void SetRecordSource(std::function<const TFileObject *(int pointIndex)> source) { FRecordOf = std::move(source); }
-    /// The hover text of point `index`: size (readable and in bytes), last change, full path.
+    /// The hover text of point `index`: size (readable and in bytes), size on disk, last change, full path.
     std::string HintText(int index) const;
 
     /// Opens a folder for the user; by default the desktop's file manager. Double-clicking a bar or

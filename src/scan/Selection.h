@@ -23,8 +23,9 @@ enum class TRankMode : std::uint8_t {
 TSortMode SortModeFor(TRankMode mode);
 /// True for the modes whose values are date-times (Oldest and Newest).
 bool ShowsDateTimes(TRankMode mode);
-/// A record's bar value in `mode`: its Size as a double for Greatest, else the date-time of its Time.
-double BarValue(const TFileObject &record, TRankMode mode);
+/// A record's bar value in `mode`: its size of `kind` as a double for Greatest, else the date-time
+/// of its Time.
+double BarValue(const TFileObject &record, TRankMode mode, TSizeKind kind);
 /// A record's bar label: NormalizePath of its Path, a separator and its Name.
 std::string BarLabel(const TFileObject &record);
 
@@ -35,7 +36,8 @@ std::string BarLabel(const TFileObject &record);
 /// sorted in SortModeFor(mode).
 std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount);
 
-/// The axis-range rule for the records `shown` (list indices in bar order) in `mode`.
+/// The axis-range rule for the records `shown` (list indices in bar order) in `mode`; sizes are of
+/// the list's SizeKind.
 /// - TAxisFit::Growing, as the first fill sets it with every bar: for Greatest 0 up to the size of
 ///   the list's head (the largest file, no margin); nothing for the date-time modes, whose axis is
 ///   left as it is. Nothing either for an empty list.

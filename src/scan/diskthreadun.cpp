@@ -103,7 +103,7 @@ void TDiskThread::AddPointSync()
     if (const auto range = AxisRangeFor(*FList, FShown, FMode, TAxisFit::Growing))
         FSink->SetAxisRange(*range);
     FShown.push_back(FIndex);
-    FSink->AddBar(BarValue(*FCurrent, FMode), BarLabel(*FCurrent), *FCurrent);
+    FSink->AddBar(BarValue(*FCurrent, FMode, FList->SizeKind()), BarLabel(*FCurrent), *FCurrent);
 }
 
 void TDiskThread::DoneSync()
@@ -122,6 +122,11 @@ void TDiskThread::SortOwed()
 
 void TDiskThread::Rerank(int showCount, TRankMode mode)
 {
+    Rerank(showCount, mode, FList->SizeKind());
+}
+
+void TDiskThread::Rerank(int showCount, TRankMode mode, TSizeKind kind)
+{
     ClearSync();
     // The quicksort does not keep equal keys in place: a stopped run's list must get the sort it
     // missed, in the order the walk ranked by, before the re-rank sorts again, or ties would stand
@@ -129,13 +134,13 @@ void TDiskThread::Rerank(int showCount, TRankMode mode)
     SortOwed();
     FMode = mode;
     FShowCount = showCount;
-    FList->SetSortMode(SortModeFor(mode));
+    FList->SetSortMode(SortModeFor(mode), kind);
     FList->Sort();
     FSink->SetDateTime(ShowsDateTimes(mode));
     FShown = SelectShown(*FList, mode, showCount);
     for (int index : FShown) {
         const TFileObject &r = *FList->Items(index);
-        FSink->AddBar(BarValue(r, mode), BarLabel(r), r);
+        FSink->AddBar(BarValue(r, mode, kind), BarLabel(r), r);
     }
     FSink->SetAxisRange(*AxisRangeFor(*FList, FShown, mode, TAxisFit::Fixed));
 }

@@ -46,10 +46,16 @@ public:
     /// without scanning again. After a stopped run it first does the sort the run left out, so
     /// that records with equal keys stand as they would after a run that was not stopped.
     void Rerank(int showCount, TRankMode mode);
+    /// The same, ranking Greatest (and giving its bar values) by the size `kind` names.
+    void Rerank(int showCount, TRankMode mode, TSizeKind kind);
 
     bool Running() const { return FRunning.load(std::memory_order_acquire); }
     const std::string &Drive() const { return FDrive; }
     TRankMode Mode() const { return FMode; }
+    /// The size that ranks Greatest and gives its bar values: Length unless set otherwise. Set it
+    /// before Resume (later through Rerank).
+    TSizeKind SizeKind() const { return FList->SizeKind(); }
+    void SetSizeKind(TSizeKind kind) { FList->SetSortMode(FList->SortMode(), kind); }
     TNotifyEvent OnDone() const { return FOnDone; }
     void SetOnDone(TNotifyEvent handler) { FOnDone = std::move(handler); }
 

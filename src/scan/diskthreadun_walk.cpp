@@ -31,6 +31,7 @@ struct TJob {
     // The result: entries in listing order; a file's data, or the number of a child job.
     struct TEntry {
         std::int64_t Size;
+        std::int64_t DiskSize;
         std::int64_t Stamp;
         std::uint32_t Attr;
         std::uint32_t NameOffset;
@@ -117,7 +118,8 @@ private:
         if (reader->Valid()) {
             TDirEntry entry;
             while (!FControl.Stopped() && reader->Next(entry)) {
-                TJob::TEntry e{entry.Size, entry.ModTime, entry.Attr, static_cast<std::uint32_t>(job.Names.size()),
+                TJob::TEntry e{entry.Size, entry.DiskSize, entry.ModTime, entry.Attr,
+                               static_cast<std::uint32_t>(job.Names.size()),
                                static_cast<std::uint32_t>(entry.Name.size()), -1};
                 job.Names.append(entry.Name);
                 if (entry.Folder) {
@@ -227,7 +229,7 @@ private:
             const TJob::TEntry &e = job.Entries[frame.Next++];
             const std::string_view name(job.Names.data() + e.NameOffset, e.NameLength);
             if (e.Child < 0) {
-                FList.Append(name, frame.Interned, e.Size, e.Attr, e.Stamp);
+                FList.Append(name, frame.Interned, e.Size, e.Attr, e.Stamp, e.DiskSize);
                 FControl.FilesSoFar->fetch_add(1, std::memory_order_relaxed);
                 continue;
             }

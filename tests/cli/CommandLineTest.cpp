@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <sys/wait.h>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -182,6 +183,43 @@ TEST_F(TCommandLine, SeveralPathsAndOtherFormats)
     EXPECT_EQ(text.Out, "1\t5.00 GB\t" + Tree.Path("huge.img") + "\n2\t4.00 GB\t" + Tree.Path("dir/sub/four.bin") + "\n");
 }
 
+// A sparse file is as long as it was made and occupies nothing: --size disk ranks and prints
+// what every file occupies, as find counts its blocks.
+TEST(CommandLine, SizeOnDiskRanksWhatFilesOccupy)
+{
+    TTempTree tree;
+    tree.File("sparse.img", 100LL << 20, 0); // as truncate -s 100M makes it
+    tree.DataFile("data.bin", 1 << 20);
+    tree.DataFile("sub/small.txt", 100);
+    auto listing = [&](const std::string &size) {
+        const TResult r = RunVorlant("--list --format csv --size " + size + " " + Quote(tree.Root()));
+        EXPECT_EQ(r.Code, 0) << r.Err;
+        std::vector<std::pair<std::string, std::int64_t>> rows;
+        for (const auto &row : ParseCsv(r.Out))
+            if (row[0] != "rank")
+                rows.emplace_back(row.at(3), std::stoll(row.at(1)));
+        return rows;
+    };
+    const auto byLength = listing("length");
+    ASSERT_EQ(byLength.size(), 3u);
+    EXPECT_EQ(byLength[0], (std::pair<std::string, std::int64_t>(tree.Path("sparse.img"), 100LL << 20)));
+
+    TTempTree scratch;
+    const std::string find = "find " + Quote(tree.Root()) + " ! -type d -printf '%b %p\\n' | sort -rn";
+    std::system((find + " >" + scratch.Path("find")).c_str());
+    std::vector<std::pair<std::string, std::int64_t>> expected;
+    std::istringstream found(ReadText(scratch.Path("find")));
+    for (std::int64_t blocks; found >> blocks;) {
+        std::string path;
+        std::getline(found >> std::ws, path);
+        expected.emplace_back(path, blocks * 512);
+    }
+    EXPECT_EQ(listing("disk"), expected);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(expected[0].first, tree.Path("data.bin"));
+    EXPECT_EQ(expected[2].first, tree.Path("sparse.img"));
+}
+
 TEST(CommandLine, ErrorsAndExitCodes)
 {
     struct TCase {
@@ -195,6 +233,8 @@ TEST(CommandLine, ErrorsAndExitCodes)
         {"--list --count", 2, "--count needs a value"},
         {"--list --show largest /tmp", 2, "--show takes greatest, oldest or newest"},
         {"--list --format xml /tmp", 2, "--format takes text, csv or json"},
+        {"--list --size big /tmp", 2, "--size takes length or disk, not 'big'"},
+        {"--drives --size disk", 2, "--drives takes no further options"},
         {"--list", 2, "--list needs at least one PATH"},
         {"--frobnicate", 2, "unknown option '--frobnicate'"},
         {"--drives --list /tmp", 2, "cannot be combined"},

@@ -240,6 +240,36 @@ TEST(TDiskThread, AwkwardTreesAndLinks)
     EXPECT_EQ(link->Attr() & faReparsePoint, faReparsePoint);
 }
 
+// A sparse file is long and occupies nothing; a file of data occupies what it holds. Which one
+// ranks first depends on the size chosen, at the start or by a re-rank.
+TEST(TDiskThread, SizeOnDiskRanksSparseFilesByWhatTheyOccupy)
+{
+    TTempTree tree;
+    tree.File("sparse.img", 100LL << 20, 0);
+    tree.DataFile("sub/data.bin", 1 << 20);
+    struct stat st {};
+    ASSERT_EQ(stat(tree.Path("sparse.img").c_str(), &st), 0);
+    const std::int64_t sparseOnDisk = static_cast<std::int64_t>(st.st_blocks) * 512;
+    ASSERT_LT(sparseOnDisk, 1 << 20) << "the file system keeps no holes";
+
+    TRun run(tree.Root(), 5, TRankMode::Greatest);
+    run.Worker->SetSizeKind(TSizeKind::OnDisk);
+    run.Run();
+    ASSERT_EQ(run.Labels(), (std::vector<std::string>{tree.Path("sub/data.bin"), tree.Path("sparse.img")}));
+    EXPECT_GE(run.Bars.Rows()[0].Value, 1 << 20);
+    EXPECT_EQ(run.Bars.Rows()[0].Value, static_cast<double>(run.Bars.Rows()[0].DiskSize));
+    EXPECT_EQ(run.Bars.Rows()[1].DiskSize, sparseOnDisk);
+    EXPECT_EQ(run.Bars.Rows()[1].Size, 100LL << 20);
+    EXPECT_EQ(run.Bars.AxisRange().Maximum, run.Bars.Rows()[0].Value);
+
+    run.Worker->Rerank(5, TRankMode::Greatest, TSizeKind::Length);
+    EXPECT_EQ(run.Labels(), (std::vector<std::string>{tree.Path("sparse.img"), tree.Path("sub/data.bin")}));
+    EXPECT_EQ(run.Bars.Rows()[0].Value, 100.0 * (1 << 20));
+    run.Worker->Rerank(5, TRankMode::Greatest, TSizeKind::OnDisk);
+    EXPECT_EQ(run.Labels(), (std::vector<std::string>{tree.Path("sub/data.bin"), tree.Path("sparse.img")}));
+    EXPECT_EQ(run.Worker->SizeKind(), TSizeKind::OnDisk);
+}
+
 // Helper threads read folders ahead, yet records must enter the list in the order of the
 // single-threaded walk: with many equal keys, the full ranking shows any difference.
 TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)

@@ -2,6 +2,7 @@
 #include "FileEnum.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -53,6 +54,13 @@ std::uint32_t AttrOf(const struct stat &st, std::string_view name)
     if (!name.empty() && name[0] == '.')
         attr |= faHidden;
     return attr;
+}
+
+// st_blocks counts 512-byte units on every system we build for, whatever the file system's block.
+std::int64_t DiskSizeOf(const struct stat &st)
+{
+    constexpr std::int64_t limit = INT64_MAX / 512;
+    return st.st_blocks > limit ? INT64_MAX : static_cast<std::int64_t>(st.st_blocks) * 512;
 }
 
 bool Excluded(std::uint32_t attr, std::uint32_t mask)
@@ -139,6 +147,7 @@ bool TFolderReader::Next(TDirEntry &entry)
             entry.Folder = true;
             entry.Attr = faDirectory | (name[0] == '.' ? faHidden : 0);
             entry.Size = 0;
+            entry.DiskSize = 0;
             entry.ModTime = 0;
         } else {
             struct stat st {};
@@ -147,6 +156,7 @@ bool TFolderReader::Next(TDirEntry &entry)
             entry.Folder = S_ISDIR(st.st_mode);
             entry.Attr = AttrOf(st, entry.Name);
             entry.Size = entry.Folder ? 0 : static_cast<std::int64_t>(st.st_size);
+            entry.DiskSize = entry.Folder ? 0 : DiskSizeOf(st);
             entry.ModTime = entry.Folder ? 0 : static_cast<std::int64_t>(st.st_mtim.tv_sec);
         }
         if (Excluded(entry.Attr, FImpl->Mask))
