@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "scan/Fllist.h"
+#include "scan/Selection.h"
 #include "scan/filefunction.h"
 #include "toolkit/QtApplication.h"
 
@@ -80,6 +81,8 @@ void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &lege
         head = FormatFileSize(static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
     }
     legendText = head + " " + tail;
+    if (const TFileObject *record = FRecordOf ? FRecordOf(index) : nullptr)
+        legendText += OtherNamesNote(record->Links());
 }
 
 void TChartform::Clear()
@@ -119,7 +122,7 @@ std::string TChartform::HintText(int index) const
     QLocale locale;
     return "Size: " + FormatFileSize(record->Size()) + " (" + FromQString(locale.toString(static_cast<qlonglong>(record->Size())))
         + " bytes)\nOn disk: " + FormatFileSize(record->DiskSize()) + "\nChanged: "
-        + FormatDateTimeC(record->DateTime()) + "\n" + path;
+        + FormatDateTimeC(record->DateTime()) + "\n" + path + OtherNamesNote(record->Links());
 }
 
 std::string TChartform::FolderOf(int index) const

@@ -37,11 +37,13 @@ public:
     /// separators, a blank, the path) and leaves as the size text of FormatFileSize (or, when the
     /// values are date-times, the point's date and time), a blank, and the path. Only the first
     /// blank separates value and path; the size is read back from the digits of the default text.
+    /// When the record source knows the file and it has other names, OtherNamesNote follows.
     void Chart1GetLegendText(TChart *sender, int legendStyle, int index, std::string &legendText);
 
-    /// Where hover texts find the file behind a point (size, date, path); nullptr for none.
+    /// Where the hover and legend texts find the file behind a point; nullptr for none.
     void SetRecordSource(std::function<const TFileObject *(int pointIndex)> source) { FRecordOf = std::move(source); }
-    /// The hover text of point `index`: size (readable and in bytes), size on disk, last change, full path.
+    /// The hover text of point `index`: size (readable and in bytes), size on disk, last change, full
+    /// path with OtherNamesNote.
     std::string HintText(int index) const;
 
     /// Opens a folder for the user; by default the desktop's file manager. Double-clicking a bar or

@@ -45,9 +45,11 @@ const char *const Usage
       "  --size KIND     the size that ranks greatest and prints: length (the file's length, the\n"
       "                  default) or disk (the space it occupies on disk: a sparse or compressed file\n"
       "                  counts what it occupies)\n"
-      "  --format FMT    text (rank, size or date, path), csv (rank,size,mtime,path; RFC 4180; size in\n"
-      "                  bytes, of the --size kind; mtime in Unix seconds) or json (an array of objects\n"
-      "                  with those keys); with several PATHs csv and json carry the drive as well\n"
+      "  --format FMT    text (rank, size or date, path, and \"(+N links)\" for a file with N other\n"
+      "                  names), csv (rank,size,mtime,path,links; RFC 4180; size in bytes, of the\n"
+      "                  --size kind; mtime in Unix seconds; links: the file's number of names) or\n"
+      "                  json (an array of objects with those keys); with several PATHs csv and json\n"
+      "                  carry the drive as well. A file with several names is listed once.\n"
       "\n"
       "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan.\n"
       "Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted.\n";
@@ -209,19 +211,20 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
             for (const TBarRow &row : block.Bars.Rows()) {
                 const std::string head
                     = mode == TRankMode::Greatest ? FormatFileSize(sizeOf(row)) : DateText(row.MTime);
-                out += std::to_string(++rank) + "\t" + head + "\t" + Readable(row.Label) + "\n";
+                out += std::to_string(++rank) + "\t" + head + "\t" + Readable(row.Label) + OtherNamesNote(row.Links)
+                    + "\n";
             }
         }
         break;
     case TFormat::Csv:
-        out += several ? "drive,rank,size,mtime,path\r\n" : "rank,size,mtime,path\r\n";
+        out += several ? "drive,rank,size,mtime,path,links\r\n" : "rank,size,mtime,path,links\r\n";
         for (const auto &block : blocks) {
             int rank = 0;
             for (const TBarRow &row : block.Bars.Rows()) {
                 if (several)
                     out += CsvField(block.Drive) + ",";
                 out += std::to_string(++rank) + "," + std::to_string(sizeOf(row)) + "," + std::to_string(row.MTime)
-                    + "," + CsvField(row.Label) + "\r\n";
+                    + "," + CsvField(row.Label) + "," + std::to_string(row.Links) + "\r\n";
             }
         }
         break;
@@ -236,7 +239,8 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
                 if (several)
                     out += "\"drive\": " + JsonString(block.Drive) + ", ";
                 out += "\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(sizeOf(row))
-                    + ", \"mtime\": " + std::to_string(row.MTime) + ", \"path\": " + JsonString(row.Label) + "}";
+                    + ", \"mtime\": " + std::to_string(row.MTime) + ", \"path\": " + JsonString(row.Label)
+                    + ", \"links\": " + std::to_string(row.Links) + "}";
             }
         }
         out += first ? "]\n" : "\n]\n";

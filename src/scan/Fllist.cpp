@@ -142,7 +142,8 @@ static_assert(sizeof(void *) != 8 || sizeof(TFileObject) == 40);
 
 std::int64_t TFileObject::DiskSize() const
 {
-    return FBlocks == BlocksAsSize ? FSize : static_cast<std::int64_t>(FBlocks * 512);
+    const std::uint64_t blocks = FBlocksLinks >> 24;
+    return blocks == BlocksAsSize ? FSize : static_cast<std::int64_t>(blocks * 512);
 }
 
 double TFileObject::DateTime() const
@@ -241,7 +242,7 @@ const char *TFilesList::InternText(std::string_view text)
 }
 
 TFileObject &TFilesList::NewRecord(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                                   std::int64_t timeStamp, std::int64_t diskSize)
+                                   std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links)
 {
     if (FRecordCount >= 0xFFFFFFFFu)
         throw std::length_error("too many files for one list");
@@ -254,7 +255,7 @@ TFileObject &TFilesList::NewRecord(std::string_view name, const char *path, std:
     r.FSize = size;
     const std::int64_t stamp = std::clamp(timeStamp, -StampLimit - 1, StampLimit);
     r.FStampAttr = (static_cast<std::uint64_t>(stamp) << 24) | (attr & 0xFFFFFFu);
-    r.FBlocks = BlocksField(size, diskSize);
+    r.FBlocksLinks = (BlocksField(size, diskSize) << 24) | std::clamp<std::uint32_t>(links, 1, 0xFFFFFFu);
     ++FRecordCount;
     return r;
 }
@@ -265,7 +266,7 @@ int TFilesList::Add(std::string_view name, std::string_view path, std::int64_t s
     RankAppended();
     if (FLastPath.data() == nullptr || FLastPath != path)
         FLastPath = std::string_view(InternText(path), path.size());
-    const TFileObject &r = NewRecord(name, FLastPath.data(), size, attr, timeStamp, -1);
+    const TFileObject &r = NewRecord(name, FLastPath.data(), size, attr, timeStamp, -1, 1);
     const auto number = static_cast<std::uint32_t>(FRecordCount - 1);
     FRankedCount = FRecordCount;
     int index = Count();
@@ -276,9 +277,9 @@ int TFilesList::Add(std::string_view name, std::string_view path, std::int64_t s
 }
 
 void TFilesList::Append(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                        std::int64_t timeStamp, std::int64_t diskSize)
+                        std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links)
 {
-    NewRecord(name, path, size, attr, timeStamp, diskSize);
+    NewRecord(name, path, size, attr, timeStamp, diskSize, links);
 }
 
 void TFilesList::RankAppended()

@@ -44,6 +44,9 @@ public:
     std::int64_t DiskSize() const;
     /// Size() or DiskSize(), as `kind` says.
     std::int64_t SizeOf(TSizeKind kind) const { return kind == TSizeKind::OnDisk ? DiskSize() : FSize; }
+    /// The file's number of names (hard links), 1 or more; the list holds one record for all of
+    /// them. 1 where the walk could not tell (Windows, and records made by Add); held at 16777215.
+    std::uint32_t Links() const { return static_cast<std::uint32_t>(FBlocksLinks & 0xFFFFFFu); }
     /// Attribute bits (platform/FileEnum.h); the low 24 bits are kept.
     std::uint32_t Attr() const { return static_cast<std::uint32_t>(FStampAttr & 0xFFFFFFu); }
     /// Last-write time in seconds since 1970-01-01 UTC, full range (about +/- 17,000 years are held;
@@ -64,7 +67,7 @@ private:
     const char *FPath;
     std::int64_t FSize;
     std::uint64_t FStampAttr; // time stamp (signed, upper 40 bits) and attribute bits (lower 24)
-    std::uint64_t FBlocks; // allocated 512-byte blocks (40 bits; all ones: as FSize)
+    std::uint64_t FBlocksLinks; // allocated 512-byte blocks (upper 40 bits; all ones: as FSize) and names (lower 24)
 };
 
 /// The local date-time (days since 30 December 1899) of a time stamp in seconds since 1970 UTC.
@@ -173,9 +176,10 @@ public:
     const char *InternText(std::string_view text);
     /// Adds a record without ranking it; `path` must come from InternText. Count() does not see it
     /// until RankAppended. `diskSize`: the space the file occupies on disk in bytes (rounded up to
-    /// 512-byte blocks), or a negative value when it is not known (DiskSize() then gives `size`).
+    /// 512-byte blocks), or a negative value when it is not known (DiskSize() then gives `size`);
+    /// `links`: the file's number of names (0 counts as 1).
     void Append(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                std::int64_t timeStamp, std::int64_t diskSize = -1);
+                std::int64_t timeStamp, std::int64_t diskSize = -1, std::uint32_t links = 1);
     /// Ranks every appended record as if each had come through Add, in the order appended.
     void RankAppended();
     /// Records held, ranked or not.
@@ -184,7 +188,7 @@ public:
 private:
     TFileObject &Record(std::uint32_t i) const { return FChunks[i >> ChunkBits][i & (ChunkSize - 1)]; }
     TFileObject &NewRecord(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                           std::int64_t timeStamp, std::int64_t diskSize);
+                           std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links);
     std::int64_t Key(const TFileObject &r) const { return FSortMode == smSize ? r.SizeOf(FSizeKind) : r.TimeStamp(); }
     void SortRange(std::size_t l, std::size_t r);
     void SortAllKeyed();

@@ -28,6 +28,13 @@ std::string BarLabel(const TFileObject &record)
     return NormalizePath(text);
 }
 
+std::string OtherNamesNote(std::uint32_t links)
+{
+    if (links <= 1)
+        return {};
+    return " (+" + std::to_string(links - 1) + (links == 2 ? " link)" : " links)");
+}
+
 std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount)
 {
     const long long wanted = std::max(showCount, 0) + 1LL;

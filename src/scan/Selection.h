@@ -28,6 +28,9 @@ bool ShowsDateTimes(TRankMode mode);
 double BarValue(const TFileObject &record, TRankMode mode, TSizeKind kind);
 /// A record's bar label: NormalizePath of its Path, a separator and its Name.
 std::string BarLabel(const TFileObject &record);
+/// What the legend, the hover and the text listing add after the path of a file with `links`
+/// names: how many other names it has (" (+1 link)", " (+2 links)"); empty for one name.
+std::string OtherNamesNote(std::uint32_t links);
 
 /// The selection rule: the list indices of the records shown for `mode` and N = `showCount`, in the
 /// order the bars stand. Greatest and Newest take the head of the list (0, 1, 2 ...), Oldest the

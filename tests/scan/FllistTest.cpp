@@ -106,26 +106,29 @@ TEST(TFilesList, SetSortModeSortsOnlyOnChange)
     EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "b", "c"}));
 }
 
-// Each record keeps its length and its size on disk; the list ranks by the one it is told to.
+// Each record keeps its length, its size on disk and its count of names; the list ranks by the
+// size it is told to.
 TEST(TFilesList, SizeOnDiskRanksWhenChosen)
 {
     TFilesList list;
     list.SetSortMode(smSize);
     const char *folder = list.InternText("/p");
     list.Append("sparse", folder, 100LL << 20, 0, 0, 0); // all hole: occupies nothing
-    list.Append("full", folder, 1000, 0, 0, 4096);
-    list.Append("odd", folder, 10, 0, 0, 700); // counted in whole 512-byte blocks
+    list.Append("full", folder, 1000, 0, 0, 4096, 3);
+    list.Append("odd", folder, 10, 0, 0, 700, 0); // counted in whole 512-byte blocks; at least one name
     list.Append("unknown", folder, 3000, 0, 0); // the walk could not tell: its length
-    list.Append("huge", folder, 1, 0, 0, INT64_MAX); // held at 512 TiB
+    list.Append("huge", folder, 1, 0, 0, INT64_MAX, 0xFFFFFFFFu); // held at 512 TiB and 2^24 - 1 names
     list.RankAppended();
     EXPECT_EQ(Names(list), (std::vector<std::string>{"sparse", "unknown", "full", "odd", "huge"}));
     list.SetSortMode(smSize, TSizeKind::OnDisk);
     EXPECT_EQ(list.SizeKind(), TSizeKind::OnDisk);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"huge", "full", "unknown", "odd", "sparse"}));
     const std::int64_t expected[] = {((1LL << 40) - 2) * 512, 4096, 3000, 1024, 0};
+    const std::uint32_t names[] = {0xFFFFFFu, 3, 1, 1, 1};
     for (int i = 0; i < list.Count(); ++i) {
         EXPECT_EQ(list.Items(i)->DiskSize(), expected[i]) << list.Items(i)->Name();
         EXPECT_EQ(list.Items(i)->SizeOf(TSizeKind::OnDisk), expected[i]);
+        EXPECT_EQ(list.Items(i)->Links(), names[i]) << list.Items(i)->Name();
     }
     EXPECT_EQ(list.Items(4)->SizeOf(TSizeKind::Length), 100LL << 20);
     list.Add("added", "/p", 2000, 0, 0); // Add knows no allocation: its length

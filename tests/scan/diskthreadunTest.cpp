@@ -271,7 +271,8 @@ TEST(TDiskThread, SizeOnDiskRanksSparseFilesByWhatTheyOccupy)
 }
 
 // Helper threads read folders ahead, yet records must enter the list in the order of the
-// single-threaded walk: with many equal keys, the full ranking shows any difference.
+// single-threaded walk: with many equal keys, the full ranking shows any difference. So must the
+// choice of a file's first name among several.
 TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
 {
     TTempTree tree;
@@ -282,6 +283,13 @@ TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
                 const std::string folder = "a" + std::to_string(a) + (b % 2 ? "/b" + std::to_string(b) : "") +
                                            (b > 3 ? "/deep/er" : "");
                 tree.File(folder + "/f" + std::to_string(made), made % 3, (made % 4) * Year);
+                if (made % 7 == 0) { // a second name elsewhere: still one file, its first name in walk order
+                    const std::string other = "a" + std::to_string((a + 3) % 6);
+                    tree.Folder(other);
+                    ASSERT_EQ(link(tree.Path(folder + "/f" + std::to_string(made)).c_str(),
+                                   tree.Path(other + "/l" + std::to_string(made)).c_str()),
+                              0);
+                }
             }
     auto ranking = [&](int helpers, TRankMode mode) {
         TRun run(tree.Root(), 1000, TRankMode::Greatest);
@@ -290,8 +298,11 @@ TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
         if (mode != TRankMode::Greatest)
             run.Worker->Rerank(1000, mode);
         std::vector<std::string> order;
-        for (int i = 0; i < run.Worker->List().Count(); ++i)
-            order.push_back(run.Worker->List().Items(i)->Path() + "/" + run.Worker->List().Items(i)->Name());
+        for (int i = 0; i < run.Worker->List().Count(); ++i) {
+            const TFileObject &r = *run.Worker->List().Items(i);
+            order.push_back(r.Path() + "/" + r.Name());
+            EXPECT_EQ(r.Links(), std::atoi(r.NameData() + 1) % 7 == 0 ? 2u : 1u) << order.back();
+        }
         return order;
     };
     for (TRankMode mode : {TRankMode::Greatest, TRankMode::Oldest}) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileEnum.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <dirent.h>
@@ -149,6 +150,8 @@ bool TFolderReader::Next(TDirEntry &entry)
             entry.Size = 0;
             entry.DiskSize = 0;
             entry.ModTime = 0;
+            entry.Links = 1;
+            entry.Device = entry.Inode = 0;
         } else {
             struct stat st {};
             if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -157,6 +160,9 @@ bool TFolderReader::Next(TDirEntry &entry)
             entry.Attr = AttrOf(st, entry.Name);
             entry.Size = entry.Folder ? 0 : static_cast<std::int64_t>(st.st_size);
             entry.DiskSize = entry.Folder ? 0 : DiskSizeOf(st);
+            entry.Links = static_cast<std::uint32_t>(std::min<nlink_t>(st.st_nlink, UINT32_MAX));
+            entry.Device = static_cast<std::uint64_t>(st.st_dev);
+            entry.Inode = static_cast<std::uint64_t>(st.st_ino);
             entry.ModTime = entry.Folder ? 0 : static_cast<std::int64_t>(st.st_mtim.tv_sec);
         }
         if (Excluded(entry.Attr, FImpl->Mask))
