@@ -9,6 +9,7 @@
 #include "platform/os/DateTimeText.h"
 #include "platform/os/DisplayText.h"
 #include "scan/Fllist.h"
+#include "scan/Selection.h"
 #include "scan/filefunction.h"
 #include "toolkit/QtApplication.h"
 
@@ -68,6 +69,8 @@ void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &lege
         head = FormatFileSize(static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
     }
     legendText = head + " " + tail;
+    if (const TFileObject *record = FRecordOf ? FRecordOf(index) : nullptr)
+        legendText += OtherNamesNote(record->Links());
 }
 
 void TChartform::Clear()
@@ -103,8 +106,9 @@ std::string TChartform::HintText(int index) const
     const TFileObject *record = FRecordOf ? FRecordOf(index) : nullptr;
     if (!record)
         return Chart1->LegendText(index);
-    return "Size: " + FormatFileSize(record->Size()) + " (" + FormatCount(record->Size())
-        + " bytes)\nChanged: " + FormatDateTimeC(record->DateTime()) + "\n" + DisplayName(Series1->Point(index).Label);
+    return "Size: " + FormatFileSize(record->Size()) + " (" + FormatCount(record->Size()) + " bytes)\nOn disk: "
+        + FormatFileSize(record->DiskSize()) + "\nChanged: " + FormatDateTimeC(record->DateTime()) + "\n"
+        + DisplayName(Series1->Point(index).Label) + OtherNamesNote(record->Links());
 }
 
 std::string TChartform::FolderOf(int index) const

@@ -31,18 +31,25 @@ const char *const Usage
     = "Usage: vorlant                 open the window\n"
       "       vorlant PATH...         open the window, offering these folders instead of the drives\n"
       "       vorlant --drives        print the drives the window offers, one per line\n"
-      "       vorlant --list [--count N] [--show greatest|oldest|newest] [--format text|csv|json] PATH...\n"
+      "       vorlant --list [--count N] [--show greatest|oldest|newest] [--size length|disk]\n"
+      "               [--format text|csv|json] PATH...\n"
       "                               scan each PATH (a drive or any folder; the walk stays on its file\n"
       "                               system) and print the N + 1 files the chart shows, in chart order\n"
-      "       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest] PATH\n"
+      "       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
+      "               [--size length|disk] PATH\n"
       "                               scan PATH and write the one-page drive report to FILE\n"
       "       vorlant --help | --version\n"
       "\n"
       "  --count N       N, the files count (default 20): N + 1 files are shown\n"
       "  --show MODE     greatest (largest first, the default), oldest or newest\n"
-      "  --format FMT    text (rank, size or date, path), csv (rank,size,mtime,path; RFC 4180; size in\n"
-      "                  bytes, mtime in Unix seconds) or json (an array of objects with those keys);\n"
-      "                  with several PATHs csv and json carry the drive as well\n"
+      "  --size KIND     the size that ranks greatest and prints: length (the file's length, the\n"
+      "                  default) or disk (the space it occupies on disk: a sparse or compressed file\n"
+      "                  counts what it occupies)\n"
+      "  --format FMT    text (rank, size or date, path, and \"(+N links)\" for a file with N other\n"
+      "                  names), csv (rank,size,mtime,path,links; RFC 4180; size in bytes, of the\n"
+      "                  --size kind; mtime in Unix seconds; links: the file's number of names) or\n"
+      "                  json (an array of objects with those keys); with several PATHs csv and json\n"
+      "                  carry the drive as well. A file with several names is listed once.\n"
       "\n"
       "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that\n"
       "could not be read are counted on standard error at the end.\n"
@@ -54,8 +61,9 @@ struct TOptions {
     bool Drives = false, List = false, Help = false, Version = false;
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
+    TSizeKind Size = TSizeKind::Length;
     TFormat Format = TFormat::Text;
-    bool CountGiven = false, ShowGiven = false, FormatGiven = false;
+    bool CountGiven = false, ShowGiven = false, SizeGiven = false, FormatGiven = false;
     std::vector<std::string> Paths;
 };
 
@@ -80,6 +88,9 @@ TOptions ParseOptions(int argc, char **argv)
         } else if (args.Option("--show")) {
             o.Mode = ShowOption(args.Value());
             o.ShowGiven = true;
+        } else if (args.Option("--size")) {
+            o.Size = SizeOption(args.Value());
+            o.SizeGiven = true;
         } else if (args.Option("--format")) {
             const std::string format = args.Value();
             if (format == "text")
@@ -99,7 +110,7 @@ TOptions ParseOptions(int argc, char **argv)
         return o;
     if (o.Drives + o.List != 1)
         throw EUsage(o.Drives ? "--drives and --list cannot be combined" : "say what to do: --list or --drives");
-    if (o.Drives && (o.CountGiven || o.ShowGiven || o.FormatGiven || !o.Paths.empty()))
+    if (o.Drives && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || !o.Paths.empty()))
         throw EUsage("--drives takes no further options or paths");
     if (o.List && o.Paths.empty())
         throw EUsage("--list needs at least one PATH");
@@ -163,8 +174,9 @@ struct TBlock
     TBarRows Bars;
 };
 
-std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode)
+std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode, TSizeKind kind)
 {
+    const auto sizeOf = [kind](const TBarRow &row) { return kind == TSizeKind::OnDisk ? row.DiskSize : row.Size; };
     const bool several = blocks.size() > 1;
     std::string out;
     switch (format) {
@@ -175,20 +187,22 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
             int rank = 0;
             // The legend's texts: its size or date (the bar's value), and its path.
             for (const TBarRow &row : block.Bars.Rows()) {
-                const std::string head = ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(row.Size);
-                out += std::to_string(++rank) + "\t" + head + "\t" + DisplayName(row.Label) + "\n";
+                const std::string head
+                    = ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(sizeOf(row));
+                out += std::to_string(++rank) + "\t" + head + "\t" + DisplayName(row.Label) + OtherNamesNote(row.Links)
+                    + "\n";
             }
         }
         break;
     case TFormat::Csv:
-        out += several ? "drive,rank,size,mtime,path\r\n" : "rank,size,mtime,path\r\n";
+        out += several ? "drive,rank,size,mtime,path,links\r\n" : "rank,size,mtime,path,links\r\n";
         for (const auto &block : blocks) {
             int rank = 0;
             for (const TBarRow &row : block.Bars.Rows()) {
                 if (several)
                     out += CsvField(block.Drive) + ",";
-                out += std::to_string(++rank) + "," + std::to_string(row.Size) + "," + std::to_string(row.MTime) + ","
-                    + CsvField(row.Label) + "\r\n";
+                out += std::to_string(++rank) + "," + std::to_string(sizeOf(row)) + "," + std::to_string(row.MTime)
+                    + "," + CsvField(row.Label) + "," + std::to_string(row.Links) + "\r\n";
             }
         }
         break;
@@ -202,8 +216,9 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
                 first = false;
                 if (several)
                     out += "\"drive\": " + JsonString(block.Drive) + ", ";
-                out += "\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(row.Size)
-                    + ", \"mtime\": " + std::to_string(row.MTime) + ", \"path\": " + JsonString(row.Label) + "}";
+                out += "\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(sizeOf(row))
+                    + ", \"mtime\": " + std::to_string(row.MTime) + ", \"path\": " + JsonString(row.Label)
+                    + ", \"links\": " + std::to_string(row.Links) + "}";
             }
         }
         out += first ? "]\n" : "\n]\n";
@@ -254,6 +269,7 @@ int RunList(const TOptions &o)
     for (const auto &path : o.Paths) {
         TBlock &block = blocks.emplace_back(TBlock { AbsolutePath(path), {} });
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
+        worker.SetSizeKind(o.Size);
         ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
         if (InterruptSignal())
             return ReportInterrupted();
@@ -263,7 +279,7 @@ int RunList(const TOptions &o)
         }
         unreadable.Add(worker.Unreadable());
     }
-    const int code = WriteOutput(Render(blocks, o.Format, o.Mode), "list");
+    const int code = WriteOutput(Render(blocks, o.Format, o.Mode, o.Size), "list");
     ReportUnreadable(unreadable);
     return code;
 }

@@ -111,3 +111,11 @@ TRankMode ShowOption(const std::string &text)
     return *mode;
 }
 
+TSizeKind SizeOption(const std::string &text)
+{
+    if (text == "length")
+        return TSizeKind::Length;
+    if (text == "disk")
+        return TSizeKind::OnDisk;
+    throw EUsage("--size takes length or disk, not '" + text + "'");
+}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Options: TOptionReader, the one option reader of the command lines (vorlant's --list and
 // --drives, --report, vorlant-designer), EUsage, their one usage error, and the option values they
-// share (files count, ranking mode, the folder text of a PATH).
+// share (files count, ranking mode, size kind, the folder text of a PATH).
 #pragma once
 
 #include "scan/Selection.h"
@@ -85,3 +85,6 @@ std::optional<TRankMode> ShowModeByName(const std::string &name);
 /// The value of --show: the mode, or EUsage naming the text.
 TRankMode ShowOption(const std::string &text);
 
+/// The value of --size: "length" (TSizeKind::Length) or "disk" (TSizeKind::OnDisk), or EUsage
+/// naming the text.
+TSizeKind SizeOption(const std::string &text);

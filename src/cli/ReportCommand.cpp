@@ -31,13 +31,15 @@ constexpr int ChartWidth = 1108;
 constexpr int ChartHeight = 668;
 
 const char *const UsageHint
-    = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest] PATH\n";
+    = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
+      "                [--size length|disk] PATH\n";
 
 struct TReportOptions
 {
     std::string Output, Path;
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
+    TSizeKind Size = TSizeKind::Length;
 };
 
 TReportOptions ParseReportOptions(int argc, char **argv)
@@ -57,6 +59,8 @@ TReportOptions ParseReportOptions(int argc, char **argv)
             o.Count = CountOption(args.Value());
         } else if (args.Option("--show")) {
             o.Mode = ShowOption(args.Value());
+        } else if (args.Option("--size")) {
+            o.Size = SizeOption(args.Value());
         } else {
             args.Unknown();
         }
@@ -114,6 +118,7 @@ int RunReportCommand(int argc, char **argv)
     TUnreadableFolders unreadable;
     {
         TDiskThread worker(drive, &view, options.Count, options.Mode, nullptr);
+        worker.SetSizeKind(options.Size);
         ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
         unreadable = worker.Unreadable();
     }

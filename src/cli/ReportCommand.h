@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ReportCommand: `vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]
-// PATH`: scans PATH and writes the drive report to FILE, without a window.
+// [--size length|disk] PATH`: scans PATH and writes the drive report to FILE, without a window.
 #pragma once
 
 /// True when the arguments hold "--report" (or "--report=FILE") before any "--".

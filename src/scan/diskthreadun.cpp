@@ -45,14 +45,16 @@ void TDiskThread::Execute()
         Synchronize([this] { ClearSync(); });
         FAborted = false;
         FUnreadable = {};
+        FSortOwed = true;
         ScanFolder(FDrive);
         // Stop raises the event's flag before Terminated: a walk that ended on the flag between the
         // two must not start the fill either.
         if (FStopEvent->Signalled())
             FAborted = true;
-        // A stopped run adds no bar, so it skips the ranking and ends at once; Rerank ranks later.
+        // A stopped run adds no bar, so it skips the sort and ends at once; the first Rerank sorts
+        // in its place (SortOwed).
         if (!Terminated() && !FAborted) {
-            FList->Sort();
+            SortOwed();
             for (int index : SelectShown(*FList, FMode, FShowCount)) {
                 if (Terminated() || FAborted)
                     break;
@@ -103,7 +105,7 @@ void TDiskThread::AddPointSync()
     if (const auto range = AxisRangeFor(*FList, FShown, FMode, TAxisFit::Growing))
         FSink->SetAxisRange(*range);
     FShown.push_back(FIndex);
-    FSink->AddBar(BarValue(*FCurrent, FMode), BarLabel(*FCurrent), *FCurrent);
+    FSink->AddBar(BarValue(*FCurrent, FMode, FList->SizeKind()), BarLabel(*FCurrent), *FCurrent);
 }
 
 void TDiskThread::DoneSync()
@@ -112,18 +114,35 @@ void TDiskThread::DoneSync()
         FOnDone(this);
 }
 
+void TDiskThread::SortOwed()
+{
+    if (!FSortOwed)
+        return;
+    FList->Sort();
+    FSortOwed = false;
+}
+
 void TDiskThread::Rerank(int showCount, TRankMode mode)
 {
+    Rerank(showCount, mode, FList->SizeKind());
+}
+
+void TDiskThread::Rerank(int showCount, TRankMode mode, TSizeKind kind)
+{
     ClearSync();
+    // The quicksort does not keep equal keys in place: a stopped run's list must get the sort it
+    // missed, in the order the walk ranked by, before the re-rank sorts again, or ties would stand
+    // differently from a run that was not stopped.
+    SortOwed();
     FMode = mode;
     FShowCount = showCount;
-    FList->SetSortMode(SortModeFor(mode));
+    FList->SetSortMode(SortModeFor(mode), kind);
     FList->Sort();
     FSink->SetDateTime(ShowsDateTimes(mode));
     FShown = SelectShown(*FList, mode, showCount);
     for (int index : FShown) {
         const TFileObject &r = *FList->Items(index);
-        FSink->AddBar(BarValue(r, mode), BarLabel(r), r);
+        FSink->AddBar(BarValue(r, mode, kind), BarLabel(r), r);
     }
     FSink->SetAxisRange(*AxisRangeFor(*FList, FShown, mode, TAxisFit::Fixed));
 }

@@ -44,12 +44,19 @@ public:
     void Stop();
     /// GUI thread, only while !Running(): re-sorts the records for `mode` and refills the sink with
     /// the N + 1 bars SelectShown picks and then a fixed axis range around them (AxisRangeFor),
-    /// without scanning again.
+    /// without scanning again. After a stopped run it first does the sort the run left out, so
+    /// that records with equal keys stand as they would after a run that was not stopped.
     void Rerank(int showCount, TRankMode mode);
+    /// The same, ranking Greatest (and giving its bar values) by the size `kind` names.
+    void Rerank(int showCount, TRankMode mode, TSizeKind kind);
 
     bool Running() const { return FRunning.load(std::memory_order_acquire); }
     const std::string &Drive() const { return FDrive; }
     TRankMode Mode() const { return FMode; }
+    /// The size that ranks Greatest and gives its bar values: Length unless set otherwise. Set it
+    /// before Resume (later through Rerank).
+    TSizeKind SizeKind() const { return FList->SizeKind(); }
+    void SetSizeKind(TSizeKind kind) { FList->SetSortMode(FList->SortMode(), kind); }
     TNotifyEvent OnDone() const { return FOnDone; }
     void SetOnDone(TNotifyEvent handler) { FOnDone = std::move(handler); }
 
@@ -69,7 +76,8 @@ public:
     /// GUI thread, while !Running(): the record behind bar `pointIndex` of the last fill, or
     /// nullptr when there is no such bar.
     const TFileObject *ShownRecord(int pointIndex) const;
-    /// GUI thread, while !Running(): the ranked list (for tests and the command line).
+    /// GUI thread, while !Running(): the ranked list (for tests and the command line). After a
+    /// stopped run the records wait unranked (RecordCount, not Count) until the first Rerank.
     const TFilesList &List() const { return *FList; }
 
     /// Threads that read folders ahead of the walk (default: one per further processor core, at
@@ -85,6 +93,8 @@ protected:
 private:
     void ScanFolder(const std::string &dir);
     bool PollStop();
+    /// Sorts the list when the run has not done its final sort yet (stopped, or ended by an error).
+    void SortOwed();
     void ClearSync();
     void AddPointSync();
     void DoneSync();
@@ -106,4 +116,5 @@ private:
     std::string FErrorMessage;
     TUnreadableFolders FUnreadable;
     std::vector<int> FShown; // list index behind each bar of the last fill
+    bool FSortOwed = false; // the walk's records still wait for the run's final sort
 };

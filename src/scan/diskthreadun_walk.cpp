@@ -10,6 +10,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 std::string SubFolderPath(const std::string &dir, std::string_view name)
@@ -32,7 +34,10 @@ struct TJob {
     // The result: entries in listing order; a file's data, or the number of a child job.
     struct TEntry {
         std::int64_t Size;
+        std::int64_t DiskSize;
         std::int64_t Stamp;
+        std::uint64_t Device, Inode; // kept for files with several names
+        std::uint32_t Links;
         std::uint32_t Attr;
         std::uint32_t NameOffset;
         std::uint32_t NameLength;
@@ -123,7 +128,8 @@ private:
         if (reader->Valid()) {
             TDirEntry entry;
             while (!FControl.Stopped() && reader->Next(entry)) {
-                TJob::TEntry e{entry.Size, entry.ModTime, entry.Attr, static_cast<std::uint32_t>(job.Names.size()),
+                TJob::TEntry e{entry.Size, entry.DiskSize, entry.ModTime, entry.Device, entry.Inode,
+                               entry.Links, entry.Attr, static_cast<std::uint32_t>(job.Names.size()),
                                static_cast<std::uint32_t>(entry.Name.size()), -1};
                 job.Names.append(entry.Name);
                 if (entry.Folder) {
@@ -235,7 +241,9 @@ private:
             const TJob::TEntry &e = job.Entries[frame.Next++];
             const std::string_view name(job.Names.data() + e.NameOffset, e.NameLength);
             if (e.Child < 0) {
-                FList.Append(name, frame.Interned, e.Size, e.Attr, e.Stamp);
+                if (e.Links > 1 && !FirstName(e))
+                    continue;
+                FList.Append(name, frame.Interned, e.Size, e.Attr, e.Stamp, e.DiskSize, e.Links);
                 FControl.FilesSoFar->fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
@@ -246,8 +254,21 @@ private:
         }
     }
 
+    // A file with several names is one file: true for the first of its names the walk meets (in
+    // depth-first order, whatever the helpers read first). Only such files are remembered, so the
+    // set stays small.
+    bool FirstName(const TJob::TEntry &e) { return FMetNames.insert({e.Device, e.Inode}).second; }
+
+    struct TIdentityHash {
+        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t> &id) const
+        {
+            return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ull ^ id.first);
+        }
+    };
+
     TFilesList &FList;
     TWalkControl &FControl;
+    std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, TIdentityHash> FMetNames; // (device, inode)
     std::vector<std::thread> FHelpers;
     std::mutex FMutex;
     std::condition_variable FCv;

@@ -57,9 +57,10 @@ struct TWalkControl {
 
 /// Walks the folder `root` depth-first: every entry that is not a folder is appended to `list`
 /// (Append; the caller ranks), with the folder text it was found in; sub-folders are entered in the
-/// order the folder lists them, before the next entry. Links are not followed, other file systems
-/// not entered, folders that cannot be read skipped and counted in `control.Unreadable`. Returns
-/// when done or stopped; every helper thread has ended by then.
+/// order the folder lists them, before the next entry. A file with several names (hard links) is
+/// appended once, for the first of its names in that order, with its count of names. Links are not
+/// followed, other file systems not entered, folders that cannot be read skipped and counted in
+/// `control.Unreadable`. Returns when done or stopped; every helper thread has ended by then.
 void WalkFolders(const std::string &root, TFilesList &list, TWalkControl &control);
 
 /// The path of sub-folder `name` of `dir`, cleaned like every path the walk builds.

@@ -137,18 +137,23 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     dxBarCombo1 = new TBarCombo(this, "dxBarCombo1", dxBarManager1, QStringLiteral("Show: "), 100,
                                 {QStringLiteral("Greatest files"), QStringLiteral("Oldest files"), QStringLiteral("Newest files")});
     dxBarCombo1->SetItemIndex(0);
+    dxBarCombo2 = new TBarCombo(this, "dxBarCombo2", dxBarManager1, QStringLiteral("Size: "), 80,
+                                {QStringLiteral("Length"), QStringLiteral("On disk")});
+    dxBarCombo2->SetItemIndex(0);
     dxBarButton2 = new TBarButton(this, "dxBarButton2", dxBarManager1, QStringLiteral("Exit"), true);
     dxBarButton2->Action()->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    dxBarGroup1 = new TBarGroup(this, "dxBarGroup1", {brnreadNew, dxBarEdit1, dxBarCombo1, btnprint});
+    dxBarGroup1 = new TBarGroup(this, "dxBarGroup1", {brnreadNew, dxBarEdit1, dxBarCombo1, dxBarCombo2, btnprint});
     brnreadNew->SetEnabled(false);
     btnprint->SetEnabled(true);
     dxBarEdit1->SetEnabled(false);
     dxBarCombo1->SetEnabled(false);
+    dxBarCombo2->SetEnabled(false);
 
     brnreadNew->SetOnClick([this] { brnreadNewClick(); });
     btnprint->SetOnClick([this] { btnprintClick(); });
     dxBarButton2->SetOnClick([this] { dxBarButton2Click(); });
     dxBarCombo1->SetOnChange([this] { dxBarCombo1Change(); });
+    dxBarCombo2->SetOnChange([this] { dxBarCombo2Change(); });
     dxBarEdit1->Editor()->installEventFilter(this);
 
     Page95Control1 = new QTabWidget(this);
@@ -247,6 +252,11 @@ void TVorlantMainform::dxBarCombo1Change()
     resortTimer->start();
 }
 
+void TVorlantMainform::dxBarCombo2Change()
+{
+    resortTimer->start();
+}
+
 bool TVorlantMainform::SelectDrives()
 {
     ClearScans();
@@ -265,6 +275,11 @@ bool TVorlantMainform::SelectDrives()
 int TVorlantMainform::FilesCount() const
 {
     return StrToInt(dxBarEdit1->Text());
+}
+
+TSizeKind TVorlantMainform::SizeKindShown() const
+{
+    return dxBarCombo2->ItemIndex() == 1 ? TSizeKind::OnDisk : TSizeKind::Length;
 }
 
 void TVorlantMainform::Timer1Timer()
@@ -310,10 +325,11 @@ void TVorlantMainform::Timer1Timer()
         view->Chart1->SetTitle("Drive " + DisplayName(drive));
         view->SetScanStatus("Scanning " + DisplayName(drive) + " ...");
 
-        // A new scan always ranks by size, whatever "Show: " shows.
+        // A new scan always ranks by size, whatever "Show: " shows; by the size "Size: " shows.
         auto worker = std::make_unique<TDiskThread>(
             drive, view, showCount, TRankMode::Greatest, [this](TObject *sender) { ScanDone(sender); });
         TDiskThread *w = worker.get();
+        w->SetSizeKind(SizeKindShown());
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
         FPickedDrives[i].Worker = std::move(worker);
         w->Resume();
@@ -369,7 +385,7 @@ void TVorlantMainform::resortTimerTimer()
     const int showCount = FilesCount(); // refused before any drive changes
     for (auto &p : FPickedDrives)
         if (p.Worker && !p.Worker->Running())
-            p.Worker->Rerank(showCount, mode);
+            p.Worker->Rerank(showCount, mode, SizeKindShown());
 }
 
 void TVorlantMainform::dxBarEdit1KeyDown(std::uint16_t &key)

@@ -10,6 +10,7 @@
 
 #include "platform/forms/Component.h"
 #include "project/VProject.h"
+#include "scan/Fllist.h"
 #include "toolkit/BarItems.h"
 #include "toolkit/QtForm.h"
 #include "toolkit/ReportEngine.h"
@@ -64,12 +65,15 @@ public:
     TBarButton *btnprint;
     TBarEdit *dxBarEdit1;
     TBarCombo *dxBarCombo1;
+    /// "Size: ": which size ranks "Greatest files" and gives its bars, "Length" (item 0) or
+    /// "On disk" (item 1); kept in the store like the files count.
+    TBarCombo *dxBarCombo2;
     TBarButton *dxBarButton2;
     TBarGroup *dxBarGroup1;
     QTabWidget *Page95Control1;
     QTimer *starttimer; ///< 300 ms after the first activation: the selection
     QTimer *Timer1;     ///< 200 ms after a non-empty selection: the scan start
-    QTimer *resortTimer; ///< 100 ms after a change of "Show: " or Enter in "Files count:": the re-rank
+    QTimer *resortTimer; ///< 100 ms after a change of "Show: " or "Size: ", or Enter in "Files count:": the re-rank
     /// The version component, created from the window's stored description (owned by the form).
     TProject *Project1 = nullptr;
     /// The window state store, from the stored description (INI file next to the program): it
@@ -78,9 +82,10 @@ public:
 
     // Event handlers.
     void FormCreate(TObject *sender);
-    /// The store's component-value events (mainun_store.cpp): for dxBarEdit1 only, "Files count:"
-    /// is read from / written to section "Options", ident "Filecount", as text (a stored text that
-    /// is no number is shown as it is; the scan start refuses it). Both return false, so the store
+    /// The store's component-value events (mainun_store.cpp): "Files count:" (dxBarEdit1) is read
+    /// from / written to section "Options", ident "Filecount", as text (a stored text that is no
+    /// number is shown as it is; the scan start refuses it); "Size: " (dxBarCombo2) to ident "Size"
+    /// as "length" or "disk" (anything else reads as "length"). Both return false, so the store
     /// itself handles none of the window's controls.
     bool wrReadComponentValue(TObject *sender, TComponent *component, std::string &section, std::string ident);
     bool wrSaveComponentValue(TObject *sender, TComponent *component, std::string &section, std::string ident);
@@ -93,12 +98,15 @@ public:
     /// that is not a number is refused (EConvertInt) before anything is created; the toolbar is
     /// then enabled so that it can be corrected and "Read new" pressed.
     void Timer1Timer();
-    /// Re-ranks every finished drive to "Show: " and "Files count:" without scanning, under the
-    /// hourglass cursor. A files count that is not a number is refused before any drive changes.
+    /// Re-ranks every finished drive to "Show: ", "Size: " and "Files count:" without scanning,
+    /// under the hourglass cursor. A files count that is not a number is refused before any drive
+    /// changes.
     void resortTimerTimer();
     void brnreadNewClick();
     void dxBarButton2Click();
     void dxBarCombo1Change();
+    /// "Size: " changed: schedules the re-rank, as "Show: " does.
+    void dxBarCombo2Change();
     /// Key filter of "Files count:" (virtual key code): Enter schedules the re-rank and passes;
     /// every key outside the main keyboard's digits 48..57 is swallowed (set to 0).
     void dxBarEdit1KeyDown(std::uint16_t &key);
@@ -157,6 +165,8 @@ private:
     };
     /// The files count N from "Files count:" (StrToInt).
     int FilesCount() const;
+    /// The size kind "Size: " shows.
+    TSizeKind SizeKindShown() const;
     int TabOf(const std::string &drive) const;
     void MarkTab(int index, bool busy, const QString &tip);
     /// Refreshes the live progress of every running drive (tab tip and chart).

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// mainun_store: the main window's side of its window state store `wr`: the files-count persistence
-// (section "Options", ident "Filecount").
+// mainun_store: the main window's side of its window state store `wr`: the files count and the size
+// kind persist (section "Options", idents "Filecount" and "Size").
 #include "ui/mainun.h"
 
 #include "platform/forms/Application.h"
@@ -31,6 +31,8 @@ bool TVorlantMainform::wrReadComponentValue(TObject *, TComponent *component, st
 {
     if (component == dxBarEdit1)
         dxBarEdit1->SetText(wr->ReadString("Options", "Filecount", dxBarEdit1->Text()));
+    else if (component == dxBarCombo2)
+        dxBarCombo2->SetItemIndex(wr->ReadString("Options", "Size", "length") == "disk" ? 1 : 0);
     return false;
 }
 
@@ -38,5 +40,7 @@ bool TVorlantMainform::wrSaveComponentValue(TObject *, TComponent *component, st
 {
     if (component == dxBarEdit1)
         wr->WriteString("Options", "Filecount", dxBarEdit1->Text());
+    else if (component == dxBarCombo2)
+        wr->WriteString("Options", "Size", dxBarCombo2->ItemIndex() == 1 ? "disk" : "length");
     return false;
 }

@@ -74,6 +74,26 @@ TEST(TChartform, HoverAndDoubleClickReachTheFileAndItsFolder)
     EXPECT_EQ(opened, (std::vector<std::string>{"/srv/media", "/"}));
 }
 
+// A file with other names says how many, in the legend and the hover, once its record is known.
+TEST(TChartform, LegendAndHoverTellOtherNames)
+{
+    TFilesList files;
+    const char *folder = files.InternText("/srv");
+    for (std::uint32_t links : {3u, 2u, 1u})
+        files.Append("f" + std::to_string(links), folder, 1000 * links, 0, 0, -1, links);
+    files.RankAppended();
+    TChartform form;
+    for (int i = 0; i < files.Count(); ++i)
+        form.Series1->Add(static_cast<double>(files.Items(i)->Size()), "/srv/" + files.Items(i)->Name());
+    EXPECT_EQ(form.Chart1->LegendText(0), FormatFileSize(3000) + " /srv/f3");
+    form.SetRecordSource([&](int point) { return files.Items(point); });
+    EXPECT_EQ(form.Chart1->LegendText(0), FormatFileSize(3000) + " /srv/f3 (+2 links)");
+    EXPECT_EQ(form.Chart1->LegendText(1), FormatFileSize(2000) + " /srv/f2 (+1 link)");
+    EXPECT_EQ(form.Chart1->LegendText(2), FormatFileSize(1000) + " /srv/f1");
+    const std::string hover = form.HintText(0);
+    EXPECT_EQ(hover.substr(hover.rfind('\n') + 1), "/srv/f3 (+2 links)") << hover;
+}
+
 // The form as its worker's sink: every bar a point in the chart's default colour, the axis range
 // applied as the worker asks for it.
 TEST(TChartform, SinkFillsSeries1AndItsAxis)
@@ -122,7 +142,7 @@ TEST(TChartform, HoverShowsTheLocaleAndTheEscapedPath)
     form.SetRecordSource([&](int) { return files.Items(0); });
     form.Series1->Add(1234567, "/x\\y/rtl\u202Egnp.exe");
     EXPECT_EQ(form.HintText(0),
-        "Size: 1,18 MB (1.234.567 bytes)\nChanged: " + FormatDateTimeC(files.Items(0)->DateTime())
+        "Size: 1,18 MB (1.234.567 bytes)\nOn disk: 1,18 MB\nChanged: " + FormatDateTimeC(files.Items(0)->DateTime())
             + "\n/x\\\\y/rtl\\u202Egnp.exe");
 }
 

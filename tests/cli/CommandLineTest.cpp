@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <regex>
 #include <sys/wait.h>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -222,11 +224,12 @@ TEST_F(TCommandLine, CsvEqualsIndependentListing)
             ASSERT_EQ(r.Code, 0) << r.Err;
             const auto csv = ParseCsv(r.Out);
             ASSERT_FALSE(csv.empty());
-            EXPECT_EQ(csv[0], (std::vector<std::string>{"rank", "size", "mtime", "path"}));
+            EXPECT_EQ(csv[0], (std::vector<std::string>{"rank", "size", "mtime", "path", "links"}));
             std::vector<TFileRow> rows;
             for (size_t i = 1; i < csv.size(); ++i) {
-                ASSERT_EQ(csv[i].size(), 4u);
+                ASSERT_EQ(csv[i].size(), 5u);
                 EXPECT_EQ(csv[i][0], std::to_string(i));
+                EXPECT_EQ(csv[i][4], "1"); // no file here has a second name
                 rows.push_back(TFileRow{std::stoll(csv[i][1]), std::stoll(csv[i][2]), csv[i][3]});
             }
             const auto expected = Expected(show, static_cast<size_t>(count) + 1);
@@ -258,6 +261,83 @@ TEST_F(TCommandLine, SeveralPathsAndOtherFormats)
     EXPECT_EQ(text.Out, "1\t5.00 GB\t" + Tree.Path("huge.img") + "\n2\t4.00 GB\t" + Tree.Path("dir/sub/four.bin") + "\n");
 }
 
+// A sparse file is as long as it was made and occupies nothing: --size disk ranks and prints
+// what every file occupies, as find counts its blocks.
+TEST(CommandLine, SizeOnDiskRanksWhatFilesOccupy)
+{
+    TTempTree tree;
+    tree.File("sparse.img", 100LL << 20, 0); // as truncate -s 100M makes it
+    tree.DataFile("data.bin", 1 << 20);
+    tree.DataFile("sub/small.txt", 100);
+    auto listing = [&](const std::string &size) {
+        const TResult r = RunVorlant("--list --format csv --size " + size + " " + Quote(tree.Root()));
+        EXPECT_EQ(r.Code, 0) << r.Err;
+        std::vector<std::pair<std::string, std::int64_t>> rows;
+        for (const auto &row : ParseCsv(r.Out))
+            if (row[0] != "rank")
+                rows.emplace_back(row.at(3), std::stoll(row.at(1)));
+        return rows;
+    };
+    const auto byLength = listing("length");
+    ASSERT_EQ(byLength.size(), 3u);
+    EXPECT_EQ(byLength[0], (std::pair<std::string, std::int64_t>(tree.Path("sparse.img"), 100LL << 20)));
+
+    TTempTree scratch;
+    const std::string find = "find " + Quote(tree.Root()) + " ! -type d -printf '%b %p\\n' | sort -rn";
+    std::system((find + " >" + scratch.Path("find")).c_str());
+    std::vector<std::pair<std::string, std::int64_t>> expected;
+    std::istringstream found(ReadText(scratch.Path("find")));
+    for (std::int64_t blocks; found >> blocks;) {
+        std::string path;
+        std::getline(found >> std::ws, path);
+        expected.emplace_back(path, blocks * 512);
+    }
+    EXPECT_EQ(listing("disk"), expected);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(expected[0].first, tree.Path("data.bin"));
+    EXPECT_EQ(expected[2].first, tree.Path("sparse.img"));
+}
+
+// A file with three names is one file: one row, for the name the depth-first walk meets first (find
+// walks in the same order), with its count of names; the sizes add up as du adds them.
+TEST(CommandLine, HardLinksAreOneFile)
+{
+    TTempTree tree;
+    tree.File("b/film.mkv", 48LL << 20, 10 * Year);
+    tree.Folder("a/deeper");
+    tree.Folder("c");
+    ASSERT_EQ(link(tree.Path("b/film.mkv").c_str(), tree.Path("a/deeper/copy.mkv").c_str()), 0);
+    ASSERT_EQ(link(tree.Path("b/film.mkv").c_str(), tree.Path("c/third.mkv").c_str()), 0);
+    tree.DataFile("a/other.bin", 1 << 20);
+    tree.File("z", 100, 0);
+    TTempTree scratch;
+    auto shell = [&](const std::string &command) {
+        std::system((command + " >" + scratch.Path("out")).c_str());
+        const std::string out = ReadText(scratch.Path("out"));
+        return out.substr(0, out.find('\n'));
+    };
+    const std::string first = shell("find " + Quote(tree.Root()) + " -samefile " + Quote(tree.Path("c/third.mkv")));
+    for (const std::string size : {"length", "disk"}) {
+        const TResult r = RunVorlant("--list --format csv --size " + size + " " + Quote(tree.Root()));
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        const auto csv = ParseCsv(r.Out);
+        ASSERT_EQ(csv.size(), 4u) << r.Out; // the header and three files
+        std::int64_t total = 0;
+        for (size_t i = 1; i < csv.size(); ++i) {
+            total += std::stoll(csv[i][1]);
+            EXPECT_EQ(csv[i][4], csv[i][3] == first ? "3" : "1") << csv[i][3];
+        }
+        EXPECT_EQ(csv[1 + (size == "length" ? 0 : 1)][3], first) << r.Out;
+        const std::string du = shell("find " + Quote(tree.Root()) + " ! -type d -print0 | xargs -0 du -c -B1"
+                                     + (size == "length" ? " --apparent-size" : "") + " | tail -1");
+        EXPECT_EQ(total, std::stoll(du)) << size << ": " << du;
+    }
+    const TResult text = RunVorlant("--list --count 0 " + Quote(tree.Root()));
+    EXPECT_EQ(text.Out, "1\t48.00 MB\t" + first + " (+2 links)\n");
+    const TResult json = RunVorlant("--list --format json --count 0 " + Quote(tree.Root()));
+    EXPECT_NE(json.Out.find("\"links\": 3}"), std::string::npos) << json.Out;
+}
+
 TEST(CommandLine, ErrorsAndExitCodes)
 {
     struct TCase {
@@ -271,6 +351,8 @@ TEST(CommandLine, ErrorsAndExitCodes)
         {"--list --count", 2, "--count needs a value"},
         {"--list --show largest /tmp", 2, "--show takes greatest, oldest or newest"},
         {"--list --format xml /tmp", 2, "--format takes text, csv or json"},
+        {"--list --size big /tmp", 2, "--size takes length or disk, not 'big'"},
+        {"--drives --size disk", 2, "--drives takes no further options"},
         {"--list", 2, "--list needs at least one PATH"},
         {"--frobnicate", 2, "unknown option '--frobnicate'"},
         {"--drives --list /tmp", 2, "cannot be combined"},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's store: files count and geometry in the INI file next to the program.
+// The main window's store: files count, size kind and geometry in the INI file next to the program.
 #include "winstate/WinstateTestSupport.h"
 
 #include "platform/forms/Application.h"
@@ -42,17 +42,20 @@ TEST_F(MainStore, FilesCountAndGeometryPersist)
         EXPECT_EQ(first.dxBarEdit1->Text(), "20");
         EXPECT_EQ(first.wr->FileName(), Ini);
     }
-    WriteText(Ini, "; mine\n[Options]\nFilecount=35\n");
+    WriteText(Ini, "; mine\n[Options]\nFilecount=35\nSize=disk\n");
     {
         TVorlantMainform form;
         EXPECT_EQ(form.dxBarEdit1->Text(), "35");
+        EXPECT_EQ(form.dxBarCombo2->ItemIndex(), 1);
         form.dxBarEdit1->SetText("7");
+        form.dxBarCombo2->SetItemIndex(0);
         form.resize(700, 500);
         form.move(40, 30);
         form.close();
     }
     TIniFile ini(Ini);
     EXPECT_EQ(ini.ReadString("Options", "Filecount", ""), "7");
+    EXPECT_EQ(ini.ReadString("Options", "Size", ""), "length");
     EXPECT_EQ(ini.ReadInteger("WindowsRestorer", "TVorlantMainform_Width", 0), 700);
     EXPECT_NE(ReadText(Ini).find("; mine"), std::string::npos);
     TVorlantMainform again;

@@ -181,8 +181,8 @@ public: // the steps, named by the test that runs them
         EXPECT_TRUE(statuses.contains("Checking Drive " + Alpha + ", . Please stay patient.."));
         EXPECT_EQ(statuses.back(), "Checking Drive " + Alpha + ", " + Gamma + ". Please stay patient..");
         EXPECT_EQ(Infoform(), nullptr); // freed after the last completion
-        for (TBarItem *item :
-            std::initializer_list<TBarItem *> { form.brnreadNew, form.btnprint, form.dxBarEdit1, form.dxBarCombo1 })
+        for (TBarItem *item : std::initializer_list<TBarItem *> {
+                 form.brnreadNew, form.btnprint, form.dxBarEdit1, form.dxBarCombo1, form.dxBarCombo2 })
             EXPECT_TRUE(item->Enabled()) << item->Name();
 
         ASSERT_EQ(form.Page95Control1->count(), 2);
@@ -223,6 +223,16 @@ public: // the steps, named by the test that runs them
             EXPECT_EQ(form.TabChartform(1)->Series1->DateTime(), r.DateTime);
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // "Size: " re-ranks the same way; the bars then stand for the space the files occupy.
+        for (int kind : { 1, 0 }) {
+            form.dxBarCombo2->Combo()->setCurrentIndex(kind);
+            EXPECT_TRUE(form.resortTimer->isActive());
+            ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+            const TFileObject *first = form.Worker(0)->ShownRecord(0);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(form.Worker(0)->SizeKind(), kind ? TSizeKind::OnDisk : TSizeKind::Length);
+            EXPECT_EQ(FAlpha->Series1->Point(0).Y, static_cast<double>(kind ? first->DiskSize() : first->Size()));
+        }
     }
 
     // "Files count:" takes digits only; Enter re-ranks to N + 1 bars.

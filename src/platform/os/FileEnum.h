@@ -29,6 +29,16 @@ struct TDirEntry {
     std::uint32_t Attr = 0;
     /// Size in bytes (64-bit); 0 for folders.
     std::int64_t Size = 0;
+    /// The space the file occupies on disk in bytes: its allocated blocks, so that a sparse file
+    /// may occupy nothing and a compressed one less than its size. Windows: the enumeration does
+    /// not tell it, so it is the size. 0 for folders.
+    std::int64_t DiskSize = 0;
+    /// The file's number of names (hard links). Windows: 1, as its enumeration does not tell it.
+    std::uint32_t Links = 1;
+    /// The file's identity on its file system (device and inode number), which every name of one
+    /// file shares. Windows: 0, as its enumeration does not tell it.
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
     /// Last-write time in seconds since 1970-01-01 UTC (full range); 0 for folders.
     std::int64_t ModTime = 0;
     /// True for a folder that a walk can enter (never for a link to one).

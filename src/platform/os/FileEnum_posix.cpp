@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileEnum.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -54,6 +56,13 @@ std::uint32_t AttrOf(const struct stat &st, std::string_view name)
     if (!name.empty() && name[0] == '.')
         attr |= faHidden;
     return attr;
+}
+
+// st_blocks counts 512-byte units on every system we build for, whatever the file system's block.
+std::int64_t DiskSizeOf(const struct stat &st)
+{
+    constexpr std::int64_t limit = INT64_MAX / 512;
+    return st.st_blocks > limit ? INT64_MAX : static_cast<std::int64_t>(st.st_blocks) * 512;
 }
 
 bool Excluded(std::uint32_t attr, std::uint32_t mask)
@@ -154,7 +163,10 @@ bool TFolderReader::Next(TDirEntry &entry)
             entry.Folder = true;
             entry.Attr = faDirectory | (name[0] == '.' ? faHidden : 0);
             entry.Size = 0;
+            entry.DiskSize = 0;
             entry.ModTime = 0;
+            entry.Links = 1;
+            entry.Device = entry.Inode = 0;
         } else {
             struct stat st {};
             if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -167,6 +179,10 @@ bool TFolderReader::Next(TDirEntry &entry)
             entry.Folder = S_ISDIR(st.st_mode);
             entry.Attr = AttrOf(st, entry.Name);
             entry.Size = entry.Folder ? 0 : static_cast<std::int64_t>(st.st_size);
+            entry.DiskSize = entry.Folder ? 0 : DiskSizeOf(st);
+            entry.Links = static_cast<std::uint32_t>(std::min<nlink_t>(st.st_nlink, UINT32_MAX));
+            entry.Device = static_cast<std::uint64_t>(st.st_dev);
+            entry.Inode = static_cast<std::uint64_t>(st.st_ino);
             entry.ModTime = entry.Folder ? 0 : static_cast<std::int64_t>(st.st_mtim.tv_sec);
         }
         if (Excluded(entry.Attr, FImpl->Mask))

@@ -107,6 +107,10 @@ bool TFolderReader::Next(TDirEntry &entry)
         entry.Folder = (attr & FILE_ATTRIBUTE_DIRECTORY) && !(attr & FILE_ATTRIBUTE_REPARSE_POINT);
         const bool directory = (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.Size = directory ? 0 : static_cast<std::int64_t>((static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow);
+        entry.DiskSize = entry.Size; // the enumeration does not tell the allocation
+        // Nor the count of names: that takes opening every file (GetFileInformationByHandle), so
+        // each file counts as one name and hard links are not told apart.
+        entry.Links = 1;
         entry.ModTime = directory ? 0 : UnixSeconds(d.ftLastWriteTime);
         if (directory && !entry.Folder)
             continue; // a link to a folder is neither walked nor a file
