@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fllist: the file records a drive scan finds and the ranked list that holds them.
+// Fllist: TFileObject and TFilesList, the file records a drive scan finds and the ranked list that holds them.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// EmfWriter: a paint device whose QPainter output becomes an enhanced metafile (EMF), the vector
+// EmfWriter: TEmfDevice, a paint device whose QPainter output becomes an enhanced metafile (EMF), the vector
 // picture format word processors and office suites read. One paint routine serves the screen and
 // this device, so the metafile shows exactly what the screen shows.
 #pragma once

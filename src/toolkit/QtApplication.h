@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// QtApplication: the application object of the window (exceptions escaping a handler reach one
+// QtApplication: TApplication and TQtApplicationServices, the application object of the window (exceptions escaping a handler reach one
 // standard error dialog) and the Qt implementation of the core's GUI-thread services.
 #pragma once
 

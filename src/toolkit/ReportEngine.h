@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ReportEngine: our small report layer. A page template holds text and picture objects placed in
+// ReportEngine: TReport and TReportPage, our small report layer. A page template holds text and picture objects placed in
 // millimetres; preparing it fills "[name]" expressions and pictures into a prepared page, which the
 // preview shows and the outputs (printer, PDF, RTF) draw.
 #pragma once

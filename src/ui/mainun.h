@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// mainun: the main window: toolbar, one tab per picked drive with its chart view, and scan control
+// mainun: TVorlantMainform, the main window: toolbar, one tab per picked drive with its chart view, and scan control
 // (selection, scan start, completion, re-rank, clearing).
 #pragma once
 

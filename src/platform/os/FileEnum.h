@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// FileEnum: reading one folder's entries with their size, last-write time and attribute bits. A
+// FileEnum: TFolderReader and TDirEntry: reading one folder's entries with their size, last-write time and attribute bits. A
 // sub-folder is opened relative to its parent's open folder, so neither depth nor path length
 // limits a walk, and links are never followed.
 #pragma once

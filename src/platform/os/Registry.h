@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Registry: the system registry as the settings store and the start-up registration use it (keys
+// Registry: TRegistryStore, the system registry as the settings store and the start-up registration use it (keys
 // below a root, REG_SZ and REG_DWORD values, key deletion with subkeys, enumeration). Windows: the
 // real registry. Elsewhere: one hive file per root in the standard .reg text format (RegHive.h).
 #pragma once
