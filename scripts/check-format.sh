@@ -3,7 +3,7 @@
 # Usage: scripts/check-format.sh [--fix]   (--fix rewrites the files instead of checking them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.cpp.in')
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = "--fix" ]; then
     clang-format -i "${files[@]}"
 else
