@@ -260,13 +260,11 @@ void TVorlantMainform::dxBarCombo2Change()
 bool TVorlantMainform::SelectDrives()
 {
     ClearScans();
-    std::string lines;
-    for (const auto &d : FAllDrives)
-        lines += d + "\r\n";
-    std::string picked = TListauswahldlg::SelectFromList(this, lines, "\r\n");
+    std::vector<std::string> picked = TListauswahldlg::SelectFolders(this, SelectionLines());
     if (picked.empty())
         return false;
-    for (auto &drive : SplitLines(picked))
+    RememberFolders(picked);
+    for (auto &drive : picked)
         FPickedDrives.push_back({std::move(drive), nullptr});
     Timer1->start();
     return true;

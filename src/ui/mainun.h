@@ -24,6 +24,7 @@ class TChartform;
 class TDiskThread;
 class TFormPanel;
 class TWinRestorer;
+struct TSelectionLine;
 
 /// Raised by StrToInt for a text that is not a decimal 32-bit integer.
 class EConvertInt : public EConvertError
@@ -37,6 +38,16 @@ public:
 /// letters, blanks, too large) raises EConvertInt with the runtime's text "'<text>' ist kein
 /// gültiger Integerwert".
 int StrToInt(const std::string &text);
+
+/// How many recently scanned folders the window remembers.
+constexpr size_t MaxRecentFolders = 10;
+
+/// The recent folders after a scan of `picked`: the picked ones first (in their order), then the
+/// earlier `recent` ones, leaving out those in `always` (offered anyway), empty ones, those with a
+/// line break (a line of the store cannot hold them) and repeats (as NormalizePath cleans them);
+/// at most MaxRecentFolders.
+std::vector<std::string> UpdatedRecentFolders(const std::vector<std::string> &recent,
+    const std::vector<std::string> &picked, const std::vector<std::string> &always);
 
 /// The program's main window. Everything here runs on the GUI thread; workers reach it only
 /// through their completion call, which they run synchronously on the GUI thread.
@@ -52,8 +63,8 @@ int StrToInt(const std::string &text);
 class TVorlantMainform : public TQtForm<QMainWindow>
 {
 public:
-    /// `offered`: folders to offer in the selection instead of the machine's fixed drives (the
-    /// command line's `vorlant PATH...`, and tests); empty offers the drives.
+    /// `offered`: folders to offer, ticked, in the selection instead of the machine's fixed drives
+    /// (the command line's `vorlant PATH...`, and tests); empty offers the drives.
     explicit TVorlantMainform(std::vector<std::string> offered = {});
     /// Runs FormDestroy: stops and frees every worker (waiting while serving their calls), frees the
     /// chart views and the status window.
@@ -126,9 +137,16 @@ public:
     /// Stops and frees every worker, frees every chart view, deletes every tab, empties the picked
     /// drives. Safe when nothing exists.
     void ClearScans();
-    /// Runs the selection over the offered drives; true when at least one was picked and the scan
-    /// start is scheduled.
+    /// Runs the selection over SelectionLines(); true when at least one was picked and the scan
+    /// start is scheduled. The picked folders become the most recent ones (RecentFolders).
     bool SelectDrives();
+    /// What the selection offers, in order: the offered drives (ticked when they came from the
+    /// command line), the user's home folder, then the recent folders that are still folders; no
+    /// folder twice (as NormalizePath cleans them). (mainun_select.cpp)
+    std::vector<TSelectionLine> SelectionLines();
+    /// The recently scanned folders, most recent first: section "Recent", idents "Folder1" to
+    /// "Folder10" of the window's store; none without a store.
+    std::vector<std::string> RecentFolders();
     /// The completion call of every worker (sender: the worker), on the GUI thread.
     void ScanDone(TObject *sender);
     /// Asks every running worker to stop (the status window's "Abbruch"); each still reports done.
@@ -171,6 +189,12 @@ private:
     void MarkTab(int index, bool busy, const QString &tip);
     /// Refreshes the live progress of every running drive (tab tip and chart).
     void ShowProgress();
+    /// Stores UpdatedRecentFolders over `picked`; the drives and the home folder, offered anyway,
+    /// are not remembered.
+    void RememberFolders(const std::vector<std::string> &picked);
+    /// The lines offered whatever was scanned: the machine's drives (unless folders were offered
+    /// instead) and the home folder.
+    std::vector<std::string> AlwaysOffered() const;
 
     std::vector<std::string> FOffered;
     std::vector<std::string> FAllDrives;

@@ -2,9 +2,16 @@
 // The main window's store: files count, size kind and geometry in the INI file next to the program.
 #include "winstate/WinstateTestSupport.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
 #include "platform/forms/Application.h"
 #include "report/DriveReport.h"
+#include "scan/filefunction.h"
 #include "toolkit/QtApplication.h"
+#include "ui/listauswahlun.h"
 #include "ui/mainun.h"
 #include "winstate/WinRstor.h"
 
@@ -112,4 +119,61 @@ TEST_F(MainStore, InstalledCopyKeepsItsFilesInTheUserFolders)
     services.SetExeName(savedExe);
     qputenv("XDG_CONFIG_HOME", savedConfig);
     qputenv("XDG_CACHE_HOME", savedCache);
+}
+
+namespace {
+
+// Plays the user in the next selection: ticks only the lines in `tick`, adds `folder` with
+// "Folder…" and presses "Ok".
+void ChooseNext(std::vector<std::string> tick, std::string folder)
+{
+    QTimer::singleShot(0, [tick, folder] {
+        for (auto *w : QApplication::topLevelWidgets()) {
+            auto *dlg = dynamic_cast<TListauswahldlg *>(w);
+            if (!dlg || !dlg->isVisible())
+                continue;
+            for (int i = 0; i < dlg->CheckListBox1->count(); ++i) {
+                auto *item = dlg->CheckListBox1->item(i);
+                bool wanted = std::find(tick.begin(), tick.end(), item->text().toStdString()) != tick.end();
+                item->setCheckState(wanted ? Qt::Checked : Qt::Unchecked);
+            }
+            dlg->SetFolderPicker([folder](QWidget *) { return folder; });
+            QTest::mouseClick(dlg->ToolbarButton974, Qt::LeftButton);
+            QTest::mouseClick(dlg->ToolbarButton972, Qt::LeftButton);
+        }
+    });
+}
+
+} // namespace
+
+// Folders picked in one window are offered by the next: after the drives and the home folder,
+// most recent first, each once, and only while they are folders.
+TEST_F(MainStore, RecentFoldersAreOfferedAgain)
+{
+    const std::string a = Dir / "a", b = Dir / "b";
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b);
+    for (const std::string &folder : { a, b }) {
+        TVorlantMainform form; // the machine's drives
+        ASSERT_FALSE(form.AllDrives().empty());
+        ChooseNext({ form.AllDrives().front() }, folder);
+        ASSERT_TRUE(form.SelectDrives());
+        EXPECT_EQ(form.PickedCount(), 2);
+    }
+    EXPECT_EQ(TIniFile(Ini).ReadSectionValues("Recent"), (std::vector<std::string> { "Folder1=" + b, "Folder2=" + a }));
+
+    TIniFile(Ini).WriteString("Recent", "Folder3", Dir / "gone");
+    TVorlantMainform form;
+    std::vector<std::string> offered, ticked;
+    for (const auto &line : form.SelectionLines()) {
+        offered.push_back(line.Text);
+        if (line.Ticked)
+            ticked.push_back(line.Text);
+    }
+    std::vector<std::string> expected = form.AllDrives();
+    expected.push_back(NormalizePath(QDir::homePath().toStdString()));
+    expected.push_back(b);
+    expected.push_back(a);
+    EXPECT_EQ(offered, expected);
+    EXPECT_TRUE(ticked.empty()); // drives arrive unticked
 }
