@@ -285,6 +285,34 @@ TEST_F(WinRstor, IniThatCannotBeWrittenReadsButNeverWrites)
     EXPECT_EQ(wr.ReadInteger("S", "v", 9), 9);
 }
 
+// An INI file that is a FIFO once blocked the start for good, waiting for a writer: only regular
+// files are read, and the store opens read-only with its defaults.
+TEST_F(WinRstor, IniThatIsNoRegularFileNeverBlocks)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs in folders are POSIX's";
+#else
+    std::filesystem::create_directories(Dir / "Tools");
+    ASSERT_EQ(::mkfifo(Ini().c_str(), 0644), 0);
+    const pid_t child = ::fork(); // the hang guard: a blocked child is ended by its alarm
+    if (child == 0) {
+        ::alarm(60);
+        TWinRestorer wr(nullptr, Registry);
+        wr.Loaded();
+        const bool opened = wr.OpenStore();
+        wr.WriteString("Options", "Filecount", "7");
+        ::_exit(opened && wr.StoreReadOnly() && wr.ReadString("Options", "Filecount", "20") == "20" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "hung until its alarm" : "opened wrongly");
+    struct stat st = {};
+    ASSERT_EQ(::lstat(Ini().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)); // left as it is
+#endif
+}
+
 TEST_F(WinRstor, SettingsLinksAreFollowedOnlyWhenNobodyElseCouldHavePlacedThem)
 {
 #ifdef _WIN32

@@ -24,7 +24,8 @@ enum class TFileRead {
     frError, ///< the file exists but cannot be read; `data` is empty
 };
 
-/// Reads the whole file `path` into `data`. Never throws.
+/// Reads the whole file `path` into `data`. Never throws and never blocks: anything but a regular
+/// file (a FIFO, a device, a folder) is frError without being read.
 TFileRead ReadFileBytes(const std::string &path, std::string &data);
 
 /// Who may read a file that ReplaceFileContents writes.

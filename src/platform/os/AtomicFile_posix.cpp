@@ -160,9 +160,16 @@ std::string ResolveLink(const std::string &path)
 TFileRead ReadFileBytes(const std::string &path, std::string &data)
 {
     data.clear();
-    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking: a FIFO would wait for a writer forever, and a device would never end.
+    // Only a regular file is read (O_NONBLOCK does nothing to one).
+    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? TFileRead::frMissing : TFileRead::frError;
+    struct stat st = {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return TFileRead::frError;
+    }
     if (!ReadAll(fd.Get(), data)) {
         data.clear();
         return TFileRead::frError;

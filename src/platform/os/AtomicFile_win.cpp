@@ -102,6 +102,8 @@ TFileRead ReadFileBytes(const std::string &path, std::string &data)
         DWORD e = GetLastError();
         return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? TFileRead::frMissing : TFileRead::frError;
     }
+    if (GetFileType(h.Get()) != FILE_TYPE_DISK) // a pipe or a device would block or never end
+        return TFileRead::frError;
     char buffer[65536];
     for (;;) {
         DWORD n = 0;
