@@ -4,6 +4,7 @@
 // safe against a second running instance, a full disk, a crash mid-write and links planted by others.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,24 @@ enum class TFileRead {
 /// Reads the whole file `path` into `data`. Never throws and never blocks: anything but a regular
 /// file (a FIFO, a device, a folder) is frError without being read.
 TFileRead ReadFileBytes(const std::string &path, std::string &data);
+
+/// What tells one version of a file from another without reading it: the file's identity (device
+/// and inode; on Windows volume and file index), its size and its modification and change times.
+/// ReplaceFileContents and UpdateFile always put a new file in place, so an unchanged stamp means
+/// unchanged contents as far as the file system can tell.
+struct TFileStamp
+{
+    std::uint64_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t Modified = 0, Changed = 0; ///< in the system's own units
+    bool operator==(const TFileStamp &) const = default;
+};
+
+/// The stamp of the regular file `path` (links followed); false when it is missing, cannot be
+/// examined or is no regular file. Never throws or blocks.
+bool ReadFileStamp(const std::string &path, TFileStamp &stamp);
+/// ReadFileBytes that also gives the stamp of the version read. The stamp is taken before the
+/// bytes are read, so a file changed while it is read has a new stamp at the next look.
+TFileRead ReadFileBytes(const std::string &path, std::string &data, TFileStamp &stamp);
 
 /// Who may read a file that ReplaceFileContents writes.
 enum class TFileAccess {

@@ -157,7 +157,37 @@ std::string ResolveLink(const std::string &path)
 
 } // namespace
 
+namespace {
+
+TFileStamp StampOf(const struct stat &st)
+{
+    TFileStamp stamp;
+    stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.Size = static_cast<std::uint64_t>(st.st_size);
+    stamp.Modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.Changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+} // namespace
+
+bool ReadFileStamp(const std::string &path, TFileStamp &stamp)
+{
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = StampOf(st);
+    return true;
+}
+
 TFileRead ReadFileBytes(const std::string &path, std::string &data)
+{
+    TFileStamp stamp;
+    return ReadFileBytes(path, data, stamp);
+}
+
+TFileRead ReadFileBytes(const std::string &path, std::string &data, TFileStamp &stamp)
 {
     data.clear();
     // Without blocking: a FIFO would wait for a writer forever, and a device would never end.
@@ -170,6 +200,7 @@ TFileRead ReadFileBytes(const std::string &path, std::string &data)
         errno = EINVAL;
         return TFileRead::frError;
     }
+    stamp = StampOf(st);
     if (!ReadAll(fd.Get(), data)) {
         data.clear();
         return TFileRead::frError;
