@@ -64,10 +64,17 @@ enum class TFileAccess {
 /// The file's permission bits follow `access`.
 void ReplaceFileContents(const std::string &path, std::string_view data, TFileAccess access = TFileAccess::faShared);
 
-/// True when a new file can be created, written and removed in `folder` right now: a probe file
+/// Outcome of TryWriteInFolder.
+enum class TFolderWrite {
+    fwWritten, ///< a file was created, written and removed
+    fwFull, ///< the file system is full or the user's quota used up: the folder itself takes files
+    fwRefused, ///< anything else: no permission, a read-only file system, no such folder
+};
+
+/// Whether a new file can be created, written and removed in `folder` right now: a probe file
 /// named "." + `prefix` + a random part, created exclusively as in ReplaceFileContents, so a link
 /// planted under any name is never followed. Never throws.
-bool TryWriteInFolder(const std::string &folder, const std::string &prefix);
+TFolderWrite TryWriteInFolder(const std::string &folder, const std::string &prefix);
 
 /// True when `folder` belongs to the user (the effective user) and nobody else may write it, so
 /// nobody else can plant, swap or remove names in it. Always true on Windows, where the folder's

@@ -228,14 +228,18 @@ void ReplaceFileContents(const std::string &path, std::string_view data, TFileAc
     RenameOver(tmp, path, fail);
 }
 
-bool TryWriteInFolder(const std::string &folder, const std::string &prefix)
+TFolderWrite TryWriteInFolder(const std::string &folder, const std::string &prefix)
 {
+    int error = 0;
     try {
-        const std::string probe = WriteTemporary(folder, "." + prefix, "x", 0600, std::nullopt,
-                                                 [](const std::string &what) { throw EFileWriteError(what); });
-        return ::unlink(probe.c_str()) == 0;
+        const std::string probe
+            = WriteTemporary(folder, "." + prefix, "x", 0600, std::nullopt, [&](const std::string &what) {
+                  error = errno;
+                  throw EFileWriteError(what);
+              });
+        return ::unlink(probe.c_str()) == 0 ? TFolderWrite::fwWritten : TFolderWrite::fwRefused;
     } catch (const EFileWriteError &) {
-        return false;
+        return error == ENOSPC || error == EDQUOT ? TFolderWrite::fwFull : TFolderWrite::fwRefused;
     }
 }
 

@@ -190,14 +190,18 @@ void ReplaceFileContents(const std::string &path, std::string_view data, TFileAc
     RenameOver(WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", data, fail), path, fail);
 }
 
-bool TryWriteInFolder(const std::string &folder, const std::string &prefix)
+TFolderWrite TryWriteInFolder(const std::string &folder, const std::string &prefix)
 {
+    DWORD error = 0;
     try {
-        const std::string probe = WriteTemporary(folder, "." + prefix, "x",
-                                                 [](const std::string &what) { throw EFileWriteError(what); });
-        return DeleteFileA(probe.c_str()) != 0;
+        const std::string probe = WriteTemporary(folder, "." + prefix, "x", [&](const std::string &what) {
+            error = GetLastError();
+            throw EFileWriteError(what);
+        });
+        return DeleteFileA(probe.c_str()) != 0 ? TFolderWrite::fwWritten : TFolderWrite::fwRefused;
     } catch (const EFileWriteError &) {
-        return false;
+        return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? TFolderWrite::fwFull
+                                                                           : TFolderWrite::fwRefused;
     }
 }
 
