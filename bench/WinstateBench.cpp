@@ -7,6 +7,7 @@
 #include "platform/forms/Application.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Registry.h"
+#include "winstate/FakePlacement.h"
 #include "winstate/WinRstor.h"
 
 #include <chrono>
@@ -89,28 +90,10 @@ void HiveRead(benchmark::State &state)
 }
 BENCHMARK(HiveRead)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-/// A window of 800 x 600 on one monitor.
-class TBenchPlacement : public TFormPlacement
-{
-public:
-    int L = 100, T = 50, W = 800, H = 600;
-    int Left() const override { return L; }
-    int Top() const override { return T; }
-    int Width() const override { return W; }
-    int Height() const override { return H; }
-    void SetLeft(int v) override { L = v; }
-    void SetTop(int v) override { T = v; }
-    void SetWidth(int v) override { W = v; }
-    void SetHeight(int v) override { H = v; }
-    TWindowState WindowState() const override { return TWindowState::wsNormal; }
-    void SetWindowState(TWindowState) override { }
-    std::vector<TMonitorBounds> Monitors() const override { return { { 0, 0, 1920, 1080 } }; }
-};
-
 class TBenchBridge : public TWinStateBridge
 {
 public:
-    TBenchPlacement Window;
+    TFakePlacement Window;
     TFormPlacement *Placement() override { return &Window; }
 };
 

@@ -3,6 +3,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/FormDescription.h"
+#include "winstate/FakePlacement.h"
 #include "winstate/WinRstor.h"
 
 #ifdef __linux__
@@ -57,28 +58,6 @@ public:
 
 private:
     bool FChecked = false;
-};
-
-class TFakePlacement : public TFormPlacement
-{
-public:
-    int L = 100, T = 50, W = 640, H = 480;
-    TWindowState State = TWindowState::wsNormal;
-    bool Designed = false, Desktop = false;
-    std::vector<TMonitorBounds> Screens = {{0, 0, 1280, 1024}};
-    int Left() const override { return L; }
-    int Top() const override { return T; }
-    int Width() const override { return W; }
-    int Height() const override { return H; }
-    void SetLeft(int v) override { L = v; }
-    void SetTop(int v) override { T = v; }
-    void SetWidth(int v) override { W = v; }
-    void SetHeight(int v) override { H = v; }
-    TWindowState WindowState() const override { return State; }
-    void SetWindowState(TWindowState s) override { State = s; }
-    void SetPositionDesigned() override { Designed = true; }
-    void SetDefaultMonitorDesktop() override { Desktop = true; }
-    std::vector<TMonitorBounds> Monitors() const override { return Screens; }
 };
 
 /// Rules for TTestEdit (String S / N = Text) and TTestBox (Boolean S / N = Checked).
