@@ -16,8 +16,9 @@ void TVorlantMainform::ConnectStore()
         return; // a description without a store: nothing persists
     // Next to the executable when that folder can be written (a portable copy); an installed
     // program's folder cannot be, and a store there would never remember anything: the user's
-    // configuration folder then holds the INI file instead.
-    if (wr->SaveTo() == SLocalDir && !FolderWritable(ExtractPath(Application().ExeName())))
+    // configuration folder then holds the INI file instead. A folder that is only full stays:
+    // its INI file holds the user's settings, read (and not written) until there is room again.
+    if (wr->SaveTo() == SLocalDir && FolderWriteAccess(ExtractPath(Application().ExeName())) == TFolderWrite::fwRefused)
         wr->SetSaveTo(SWinDir);
     wr->SetOnReadComponentValue([this](TObject *sender, TComponent *component, std::string &section, std::string ident) {
         return wrReadComponentValue(sender, component, section, std::move(ident));

@@ -15,6 +15,10 @@
 #include "ui/mainun.h"
 #include "winstate/WinRstor.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
 namespace {
 
 class MainStore : public ::testing::Test
@@ -176,4 +180,51 @@ TEST_F(MainStore, RecentFoldersAreOfferedAgain)
     expected.push_back(a);
     EXPECT_EQ(offered, expected);
     EXPECT_TRUE(ticked.empty()); // drives arrive unticked
+}
+
+// A full disk once moved the store to defaults in the configuration folder, as if the program's
+// folder refused writes: the INI file next to the program is kept and read, and left unwritten.
+TEST_F(MainStore, FullDiskKeepsTheLocalIniReadOnly)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string full = Dir / "full";
+    std::filesystem::create_directories(full);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    auto &services = dynamic_cast<TQtApplicationServices &>(Application());
+    struct TRestore
+    {
+        std::string Full, Exe;
+        QByteArray Config;
+        TQtApplicationServices &Services;
+        ~TRestore()
+        {
+            ::umount2(Full.c_str(), MNT_DETACH);
+            Services.SetExeName(Exe);
+            qputenv("XDG_CONFIG_HOME", Config);
+        }
+    } restore { full, services.ExeName(), qgetenv("XDG_CONFIG_HOME"), services };
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Dir / "config"));
+
+    const std::string ini = full + "/vorlant.INI";
+    WriteText(ini, "[Options]\nFilecount=35\n");
+    {
+        std::ofstream filler(full + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler << block) { // until no room is left
+        }
+    }
+
+    services.SetExeName(full + "/vorlant");
+    {
+        TVorlantMainform form;
+        EXPECT_EQ(form.wr->FileName(), ini);
+        EXPECT_TRUE(form.wr->StoreReadOnly());
+        EXPECT_EQ(form.dxBarEdit1->Text(), "35");
+        form.dxBarEdit1->SetText("9");
+        form.close();
+    }
+    EXPECT_EQ(ReadText(ini), "[Options]\nFilecount=35\n");
+    EXPECT_FALSE(std::filesystem::exists(Dir / "config/vorlant.INI"));
 }

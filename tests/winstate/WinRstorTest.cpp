@@ -3,7 +3,12 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/FormDescription.h"
+#include "winstate/FakePlacement.h"
 #include "winstate/WinRstor.h"
+
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 
 namespace {
 
@@ -53,28 +58,6 @@ public:
 
 private:
     bool FChecked = false;
-};
-
-class TFakePlacement : public TFormPlacement
-{
-public:
-    int L = 100, T = 50, W = 640, H = 480;
-    TWindowState State = TWindowState::wsNormal;
-    bool Designed = false, Desktop = false;
-    std::vector<TMonitorBounds> Screens = {{0, 0, 1280, 1024}};
-    int Left() const override { return L; }
-    int Top() const override { return T; }
-    int Width() const override { return W; }
-    int Height() const override { return H; }
-    void SetLeft(int v) override { L = v; }
-    void SetTop(int v) override { T = v; }
-    void SetWidth(int v) override { W = v; }
-    void SetHeight(int v) override { H = v; }
-    TWindowState WindowState() const override { return State; }
-    void SetWindowState(TWindowState s) override { State = s; }
-    void SetPositionDesigned() override { Designed = true; }
-    void SetDefaultMonitorDesktop() override { Desktop = true; }
-    std::vector<TMonitorBounds> Monitors() const override { return Screens; }
 };
 
 /// Rules for TTestEdit (String S / N = Text) and TTestBox (Boolean S / N = Checked).
@@ -283,6 +266,34 @@ TEST_F(WinRstor, IniThatCannotBeWrittenReadsButNeverWrites)
     EXPECT_TRUE(wr.StoreReadOnly());
     wr.WriteInteger("S", "v", 1);
     EXPECT_EQ(wr.ReadInteger("S", "v", 9), 9);
+}
+
+// An INI file that is a FIFO once blocked the start for good, waiting for a writer: only regular
+// files are read, and the store opens read-only with its defaults.
+TEST_F(WinRstor, IniThatIsNoRegularFileNeverBlocks)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs in folders are POSIX's";
+#else
+    std::filesystem::create_directories(Dir / "Tools");
+    ASSERT_EQ(::mkfifo(Ini().c_str(), 0644), 0);
+    const pid_t child = ::fork(); // the hang guard: a blocked child is ended by its alarm
+    if (child == 0) {
+        ::alarm(60);
+        TWinRestorer wr(nullptr, Registry);
+        wr.Loaded();
+        const bool opened = wr.OpenStore();
+        wr.WriteString("Options", "Filecount", "7");
+        ::_exit(opened && wr.StoreReadOnly() && wr.ReadString("Options", "Filecount", "20") == "20" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "hung until its alarm" : "opened wrongly");
+    struct stat st = {};
+    ASSERT_EQ(::lstat(Ini().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)); // left as it is
+#endif
 }
 
 TEST_F(WinRstor, SettingsLinksAreFollowedOnlyWhenNobodyElseCouldHavePlacedThem)
@@ -642,6 +653,71 @@ TEST_F(WinRstor, CreateRestoresBeforeTheFormsOwnHandler)
     EXPECT_EQ(seenText, "/stored");
     EXPECT_EQ(seenTop, 100);
     EXPECT_TRUE(wr->StoreOpen());
+}
+
+// An INI file of megabytes took seconds to start and close with: every read parsed the whole file
+// and every value written rewrote it. Reads parse it again only when it changed, and the probe and
+// the close write it once each. Counted with inotify: opens of the file, files renamed onto it.
+TEST_F(WinRstor, StartReadsTheIniOnceAndCloseWritesItOnce)
+{
+#ifndef __linux__
+    GTEST_SKIP() << "counts the file's opens with inotify";
+#else
+    WriteText(Ini(), "[WindowsRestorer]\nTForm1_Top=100\nTForm1_Left=200\n[Options]\nedPath=/stored\n");
+    TTestForm form(nullptr);
+    auto *path = new TTestEdit(&form, "edPath", "/design");
+    auto *name = new TTestEdit(&form, "edName", "design");
+    TWinRestorer *wr = MakeForm(form);
+    auto options = [](TObject *, TComponent *, std::string &section, std::string) {
+        section = "Options";
+        return true;
+    };
+    wr->SetOnReadComponentValue(options);
+    wr->SetOnSaveComponentValue(options);
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Closes are watched too: inotify merges an event into an equal one just before it.
+    ASSERT_GE(::inotify_add_watch(watch, (Dir / "Tools").c_str(), IN_OPEN | IN_CLOSE_NOWRITE | IN_MOVED_TO), 0);
+    struct TCount
+    {
+        int Opens = 0, Writes = 0;
+    };
+    auto count = [&] {
+        TCount c;
+        alignas(inotify_event) char buffer[65536];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (char *p = buffer; p < buffer + n;
+                 p += sizeof(inotify_event) + reinterpret_cast<inotify_event *>(p)->len) {
+                auto *e = reinterpret_cast<inotify_event *>(p);
+                if (e->len > 0 && std::string(e->name) == "App.INI" && !(e->mask & IN_CLOSE_NOWRITE))
+                    ++((e->mask & IN_OPEN) ? c.Opens : c.Writes);
+            }
+        return c;
+    };
+
+    form.DoCreate(); // the probe reads and writes once, then one reading serves every value
+    EXPECT_EQ(path->Text, "/stored");
+    EXPECT_EQ(Placement.T, 100);
+    TCount start = count();
+    EXPECT_EQ(start.Writes, 1);
+    EXPECT_EQ(start.Opens, 2);
+
+    path->Text = "/edited";
+    name->Text = "edited";
+    Placement.W = 999;
+    form.DoClose(); // every value in one write
+    TCount close = count();
+    EXPECT_EQ(close.Writes, 1);
+    EXPECT_EQ(close.Opens, 1);
+    ::close(watch);
+
+    TIniFile ini(Ini());
+    EXPECT_EQ(ini.ReadString("Options", "edPath", ""), "/edited");
+    EXPECT_EQ(ini.ReadString("Options", "edName", ""), "edited");
+    EXPECT_EQ(ini.ReadInteger("WindowsRestorer", "TForm1_Width", 0), 999);
+    EXPECT_EQ(ini.ReadInteger("WindowsRestorer", "TForm1_Left", 0), 200);
+#endif
 }
 
 TEST_F(WinRstor, CloseByModalResult)

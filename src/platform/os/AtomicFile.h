@@ -4,6 +4,7 @@
 // safe against a second running instance, a full disk, a crash mid-write and links planted by others.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -24,8 +25,27 @@ enum class TFileRead {
     frError, ///< the file exists but cannot be read; `data` is empty
 };
 
-/// Reads the whole file `path` into `data`. Never throws.
+/// Reads the whole file `path` into `data`. Never throws and never blocks: anything but a regular
+/// file (a FIFO, a device, a folder) is frError without being read.
 TFileRead ReadFileBytes(const std::string &path, std::string &data);
+
+/// What tells one version of a file from another without reading it: the file's identity (device
+/// and inode; on Windows volume and file index), its size and its modification and change times.
+/// ReplaceFileContents and UpdateFile always put a new file in place, so an unchanged stamp means
+/// unchanged contents as far as the file system can tell.
+struct TFileStamp
+{
+    std::uint64_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t Modified = 0, Changed = 0; ///< in the system's own units
+    bool operator==(const TFileStamp &) const = default;
+};
+
+/// The stamp of the regular file `path` (links followed); false when it is missing, cannot be
+/// examined or is no regular file. Never throws or blocks.
+bool ReadFileStamp(const std::string &path, TFileStamp &stamp);
+/// ReadFileBytes that also gives the stamp of the version read. The stamp is taken before the
+/// bytes are read, so a file changed while it is read has a new stamp at the next look.
+TFileRead ReadFileBytes(const std::string &path, std::string &data, TFileStamp &stamp);
 
 /// Who may read a file that ReplaceFileContents writes.
 enum class TFileAccess {
@@ -44,10 +64,17 @@ enum class TFileAccess {
 /// The file's permission bits follow `access`.
 void ReplaceFileContents(const std::string &path, std::string_view data, TFileAccess access = TFileAccess::faShared);
 
-/// True when a new file can be created, written and removed in `folder` right now: a probe file
+/// Outcome of TryWriteInFolder.
+enum class TFolderWrite {
+    fwWritten, ///< a file was created, written and removed
+    fwFull, ///< the file system is full or the user's quota used up: the folder itself takes files
+    fwRefused, ///< anything else: no permission, a read-only file system, no such folder
+};
+
+/// Whether a new file can be created, written and removed in `folder` right now: a probe file
 /// named "." + `prefix` + a random part, created exclusively as in ReplaceFileContents, so a link
 /// planted under any name is never followed. Never throws.
-bool TryWriteInFolder(const std::string &folder, const std::string &prefix);
+TFolderWrite TryWriteInFolder(const std::string &folder, const std::string &prefix);
 
 /// True when `folder` belongs to the user (the effective user) and nobody else may write it, so
 /// nobody else can plant, swap or remove names in it. Always true on Windows, where the folder's

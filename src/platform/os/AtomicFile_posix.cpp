@@ -157,12 +157,50 @@ std::string ResolveLink(const std::string &path)
 
 } // namespace
 
+namespace {
+
+TFileStamp StampOf(const struct stat &st)
+{
+    TFileStamp stamp;
+    stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.Size = static_cast<std::uint64_t>(st.st_size);
+    stamp.Modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.Changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+} // namespace
+
+bool ReadFileStamp(const std::string &path, TFileStamp &stamp)
+{
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = StampOf(st);
+    return true;
+}
+
 TFileRead ReadFileBytes(const std::string &path, std::string &data)
 {
+    TFileStamp stamp;
+    return ReadFileBytes(path, data, stamp);
+}
+
+TFileRead ReadFileBytes(const std::string &path, std::string &data, TFileStamp &stamp)
+{
     data.clear();
-    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking: a FIFO would wait for a writer forever, and a device would never end.
+    // Only a regular file is read (O_NONBLOCK does nothing to one).
+    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? TFileRead::frMissing : TFileRead::frError;
+    struct stat st = {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return TFileRead::frError;
+    }
+    stamp = StampOf(st);
     if (!ReadAll(fd.Get(), data)) {
         data.clear();
         return TFileRead::frError;
@@ -190,14 +228,18 @@ void ReplaceFileContents(const std::string &path, std::string_view data, TFileAc
     RenameOver(tmp, path, fail);
 }
 
-bool TryWriteInFolder(const std::string &folder, const std::string &prefix)
+TFolderWrite TryWriteInFolder(const std::string &folder, const std::string &prefix)
 {
+    int error = 0;
     try {
-        const std::string probe = WriteTemporary(folder, "." + prefix, "x", 0600, std::nullopt,
-                                                 [](const std::string &what) { throw EFileWriteError(what); });
-        return ::unlink(probe.c_str()) == 0;
+        const std::string probe
+            = WriteTemporary(folder, "." + prefix, "x", 0600, std::nullopt, [&](const std::string &what) {
+                  error = errno;
+                  throw EFileWriteError(what);
+              });
+        return ::unlink(probe.c_str()) == 0 ? TFolderWrite::fwWritten : TFolderWrite::fwRefused;
     } catch (const EFileWriteError &) {
-        return false;
+        return error == ENOSPC || error == EDQUOT ? TFolderWrite::fwFull : TFolderWrite::fwRefused;
     }
 }
 

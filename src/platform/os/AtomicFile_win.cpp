@@ -93,7 +93,41 @@ void RenameOver(const std::string &tmp, const std::string &path, const TFail &fa
 
 } // namespace
 
+namespace {
+
+/// The stamp of an open file; false when it is no disk file or cannot be examined.
+bool StampOf(HANDLE h, TFileStamp &stamp)
+{
+    BY_HANDLE_FILE_INFORMATION info {};
+    FILE_BASIC_INFO basic {};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        || !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+        return false;
+    stamp.Device = info.dwVolumeSerialNumber;
+    stamp.Inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.Size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.Modified = basic.LastWriteTime.QuadPart;
+    stamp.Changed = basic.ChangeTime.QuadPart;
+    return true;
+}
+
+} // namespace
+
+bool ReadFileStamp(const std::string &path, TFileStamp &stamp)
+{
+    THandle h(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return h.Valid() && StampOf(h.Get(), stamp);
+}
+
 TFileRead ReadFileBytes(const std::string &path, std::string &data)
+{
+    TFileStamp stamp;
+    return ReadFileBytes(path, data, stamp);
+}
+
+TFileRead ReadFileBytes(const std::string &path, std::string &data, TFileStamp &stamp)
 {
     data.clear();
     THandle h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -102,6 +136,8 @@ TFileRead ReadFileBytes(const std::string &path, std::string &data)
         DWORD e = GetLastError();
         return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? TFileRead::frMissing : TFileRead::frError;
     }
+    if (!StampOf(h.Get(), stamp)) // a pipe or a device would block or never end
+        return TFileRead::frError;
     char buffer[65536];
     for (;;) {
         DWORD n = 0;
@@ -154,14 +190,18 @@ void ReplaceFileContents(const std::string &path, std::string_view data, TFileAc
     RenameOver(WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", data, fail), path, fail);
 }
 
-bool TryWriteInFolder(const std::string &folder, const std::string &prefix)
+TFolderWrite TryWriteInFolder(const std::string &folder, const std::string &prefix)
 {
+    DWORD error = 0;
     try {
-        const std::string probe = WriteTemporary(folder, "." + prefix, "x",
-                                                 [](const std::string &what) { throw EFileWriteError(what); });
-        return DeleteFileA(probe.c_str()) != 0;
+        const std::string probe = WriteTemporary(folder, "." + prefix, "x", [&](const std::string &what) {
+            error = GetLastError();
+            throw EFileWriteError(what);
+        });
+        return DeleteFileA(probe.c_str()) != 0 ? TFolderWrite::fwWritten : TFolderWrite::fwRefused;
     } catch (const EFileWriteError &) {
-        return false;
+        return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? TFolderWrite::fwFull
+                                                                           : TFolderWrite::fwRefused;
     }
 }
 

@@ -56,7 +56,8 @@ TRegistryPlaces DefaultRegistryPlaces();
 /// Emulation: every operation reads the hive afresh; every change takes the hive folder's lock,
 /// re-reads, changes and replaces the file atomically (AtomicFile.h), so two running instances
 /// never lose each other's values and a crash never leaves half a hive. A damaged hive is read as
-/// far as it makes sense and what cannot be read is kept on rewriting. Hive folders are created
+/// far as it makes sense and what cannot be read is kept on rewriting; a key the registry's limits
+/// refuse is kept unread, and standard error names its file and line once per process. Hive folders are created
 /// when first written. Not thread-safe per object.
 class TRegistryStore
 {
@@ -78,7 +79,8 @@ public:
     bool KeyWritable(TRegRoot root, const std::string &key) const;
     /// Creates the key and its missing ancestors (an existing key is fine). Throws ERegistryException
     /// when the root cannot be written, and in the emulation when the key's name holds a line break
-    /// (its hive file keeps one key or value to a line).
+    /// (its hive file keeps one key or value to a line) or the key lies beyond the registry's
+    /// limits (RegMaxKeyDepth names below the root, RegMaxKeyNameLength characters a name).
     void CreateKey(TRegRoot root, const std::string &key);
     /// Deletes the key with all its subkeys; false when it did not exist. Throws when the root
     /// cannot be written or the key is the root itself.

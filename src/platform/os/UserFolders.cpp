@@ -15,12 +15,17 @@
 
 namespace fs = std::filesystem;
 
-bool FolderWritable(const std::string &folder)
+TFolderWrite FolderWriteAccess(const std::string &folder)
 {
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(fs::path(folder), ec))
-        return false;
+        return TFolderWrite::fwRefused;
     return TryWriteInFolder(folder, "vorlant-probe-");
+}
+
+bool FolderWritable(const std::string &folder)
+{
+    return FolderWriteAccess(folder) == TFolderWrite::fwWritten;
 }
 
 #ifndef _WIN32

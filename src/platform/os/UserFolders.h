@@ -3,12 +3,17 @@
 // and TRuntimeFolder, a private runtime folder for a program started without one.
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <string>
 
-/// True when a file can be created (and removed again) in `folder` right now. Tests by doing it,
-/// since permission bits say nothing about read-only mounts, and nothing to root. The probe file
-/// has a random name and is created exclusively (TryWriteInFolder), so links planted under any
-/// name are never followed.
+/// Whether a file can be created (and removed again) in `folder` right now, and if not, whether
+/// only room is lacking (fwFull: a full disk or quota, which passes) or the folder refuses writes
+/// (fwRefused: permissions, a read-only mount, no such folder). Tests by doing it, since permission
+/// bits say nothing about read-only mounts, and nothing to root. The probe file has a random name
+/// and is created exclusively (TryWriteInFolder), so links planted under any name are never followed.
+TFolderWrite FolderWriteAccess(const std::string &folder);
+/// FolderWriteAccess(folder) == fwWritten.
 bool FolderWritable(const std::string &folder);
 
 /// The user's cache folder for this program, created if missing: $XDG_CACHE_HOME/vorlant or

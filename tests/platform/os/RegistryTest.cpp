@@ -267,6 +267,65 @@ TEST(TRegistryStore, NamesWithLineBreaksAreRefused)
     EXPECT_EQ(reg.ValueNames(HKeyCurrentUser, "K"), std::vector<std::string> {});
 }
 
+// A 20 KB hive with one 10,000-level key once took seconds and 100 MB to rewrite: every ancestor
+// carried and wrote its full path. Keys beyond the registry's limits are refused, named by their
+// line and kept as they stand; keys within them cost one header, however deep they lie.
+TEST(TRegistryStore, KeysBeyondTheLimitsAreRefusedAndHivesStayTheirSize)
+{
+    TTempDir dir;
+    std::string deep = "a"; // 10,000 levels
+    for (int i = 1; i < 10000; ++i)
+        deep += "\\a";
+    std::string deepest; // the most allowed: 512 levels of 255 characters, the first in 510 bytes
+    for (int k = 0; k < 255; ++k)
+        deepest += "\xc3\xa4";
+    for (int i = 1; i < 512; ++i)
+        deepest += "\\" + std::string(255, 'n');
+    const std::string file = dir / "user/HKEY_CURRENT_USER.reg";
+    const std::string key = "[HKEY_CURRENT_USER\\";
+    WriteText(file,
+        "Windows Registry Editor Version 5.00\n\n" + key + "Software\\Vorlant]\n\"Filecount\"=\"20\"\n\n" + key + deep
+            + "]\n\"v\"=\"1\"\n\n" + key + deepest + "]\n\"w\"=\"2\"\n");
+    const size_t before = ReadText(file).size();
+
+    TRegistryStore reg(Places(dir));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(reg.ReadString(HKeyCurrentUser, "Software\\Vorlant", "Filecount"), "20");
+    EXPECT_EQ(reg.ReadString(HKeyCurrentUser, deepest, "w"), "2");
+    EXPECT_FALSE(reg.KeyExists(HKeyCurrentUser, deep));
+    reg.WriteString(HKeyCurrentUser, "Software\\Vorlant", "Filecount", "30");
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string refusal = file + ", line 6: the key path has 10000 levels, more than the 512 the registry allows";
+    ASSERT_NE(told.find(refusal), std::string::npos) << told.substr(0, 300);
+    EXPECT_EQ(told.find(refusal, told.find(refusal) + 1), std::string::npos) << "told once";
+
+    const std::string after = ReadText(file);
+    EXPECT_LE(after.size(), 2 * before);
+    EXPECT_NE(after.find(key + deep + "]\n\"v\"=\"1\"\n"), std::string::npos);
+    EXPECT_EQ(reg.ReadString(HKeyCurrentUser, "Software\\Vorlant", "Filecount"), "30");
+    EXPECT_EQ(reg.ReadString(HKeyCurrentUser, deepest, "w"), "2");
+    EXPECT_EQ(reg.SubKeyNames(HKeyCurrentUser, "Software"), std::vector<std::string> { "Vorlant" });
+
+    // The same limits when a key is created.
+    struct TCase
+    {
+        std::string Key;
+        const char *Fault;
+    } cases[] = {
+        { deepest + "\\one more", "the key path has 513 levels, more than the 512 the registry allows" },
+        { "Software\\" + std::string(256, 'n'), "has 256 characters, more than the 255 the registry allows" },
+    };
+    for (const TCase &c : cases) {
+        try {
+            reg.CreateKey(HKeyCurrentUser, c.Key);
+            ADD_FAILURE() << "created " << c.Fault;
+        } catch (const ERegistryException &e) {
+            EXPECT_NE(std::string(e.what()).find(c.Fault), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(ReadText(file), after);
+}
+
 TEST(TRegistryStore, TwoInstancesLoseNothing)
 {
     TTempDir dir;
