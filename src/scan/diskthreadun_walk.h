@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// diskthreadun_walk: the drive walk of TDiskThread. Helper threads read folders ahead of the walk
+// diskthreadun_walk: WalkFolders and TWalkControl, the drive walk of TDiskThread. Helper threads read folders ahead of the walk
 // (the system calls are most of its cost), while the walking thread takes their results in
 // depth-first order, so that records enter the list exactly as a single-threaded walk adds them.
 #pragma once

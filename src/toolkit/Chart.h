@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Chart: a bar-chart widget that draws one TBarSeries (platform/chart/Series.h) with a title, a left value
+// Chart: TChart, a bar-chart widget that draws one TBarSeries (platform/chart/Series.h) with a title, a left value
 // axis and a legend below, in a three-dimensional look with gradient bars.
 #pragma once
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Series: the model of a bar chart's one series and its left axis, which a scan worker fills
+// Series: TBarSeries and TChartAxis, the model of a bar chart's one series and its left axis, which a scan worker fills
 // (through synchronous calls on the GUI thread) and the chart widget draws.
 #pragma once
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// FormDescription: stored form descriptions. A registry of component classes (by class name) with
+// FormDescription: TComponentClass, TFormNode and EFormDescription: stored form descriptions. A registry of component classes (by class name) with
 // their stored properties in stored order, a reader that builds a form's components from a
 // description through the property setters and then calls Loaded, and a writer that stores them
 // back in the same order.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// IniFile: the settings INI file with the Windows private-profile semantics (sections "[name]",
+// IniFile: TIniFile, the settings INI file with the Windows private-profile semantics (sections "[name]",
 // lines "name=value", names compared without case), our own reader and writer on every platform.
 #pragma once
 

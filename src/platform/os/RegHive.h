@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// RegHive: one registry hive in the standard text format ("Windows Registry Editor Version 5.00",
+// RegHive: TRegHive, one registry hive in the standard text format ("Windows Registry Editor Version 5.00",
 // "[ROOT\key\path]" headers, "name"="text", "name"=dword:0000001f, @ for the default value), as
 // the registry emulation stores it. Pure text in and out; no file access.
 #pragma once

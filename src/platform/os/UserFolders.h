@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// UserFolders: where a program whose own folder is read-only (an installed copy) keeps its files,
+// UserFolders: FolderWritable, UserCacheFolder, HomeFolder and TRuntimeFolder: where a program whose own folder is read-only (an installed copy) keeps its files,
 // and TRuntimeFolder, a private runtime folder for a program started without one.
 #pragma once
 
