@@ -14,7 +14,7 @@ constexpr char PathDelim = PathSeparator;
 
 /// The clean-up of this platform's paths, CleanPath of platform/os/Paths.h: "C:\" becomes "C:" on
 /// Windows, "/home//user/" "/home/user" elsewhere. Applied to every folder the scan walks and every
-/// chart label. Thread-safe.
+/// bar label. Thread-safe.
 std::string NormalizePath(std::string_view s);
 
 /// The part of `fileName` up to and including its last separator (Windows: "\", "/" or ":"); empty
