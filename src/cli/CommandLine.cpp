@@ -184,6 +184,7 @@ struct TBlock
 {
     std::string Drive;
     TBarRows Bars;
+    std::uint64_t Unreadable = 0; // folders found but not listed
 };
 
 std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode)
@@ -273,12 +274,17 @@ int RunList(const TOptions &o)
             std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), worker.ErrorMessage().c_str());
             return ExitFailure;
         }
+        block.Unreadable = worker.UnreadableFolders();
     }
     const std::string out = Render(blocks, o.Format, o.Mode);
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "vorlant: cannot write the list: %s\n", std::strerror(errno));
         return ExitFailure;
     }
+    for (const auto &block : blocks)
+        if (block.Unreadable > 0)
+            std::fprintf(stderr, "vorlant: %s: %llu folders could not be read; their files are not listed\n",
+                block.Drive.c_str(), static_cast<unsigned long long>(block.Unreadable));
     return ExitOk;
 }
 

@@ -84,6 +84,7 @@ void TDiskThread::ScanFolder(const std::string &dir)
     control.PollStop = [this] { return PollStop(); };
     control.FilesSoFar = &FFilesSoFar;
     control.CurrentFolder = &FCurrentFolder;
+    control.UnreadableFolders = &FUnreadableFolders;
     control.Helpers = FHelperThreads;
     WalkFolders(dir, *FList, control);
 }

@@ -55,6 +55,9 @@ public:
     /// Progress, readable from any thread: files found so far and the folder being walked.
     std::uint64_t FilesSoFar() const { return FFilesSoFar.load(std::memory_order_relaxed); }
     std::string CurrentFolder() const;
+    /// Folders the walk found but could not list (so their files are missing), readable from any
+    /// thread; final once OnDone has come.
+    std::uint64_t UnreadableFolders() const { return FUnreadableFolders.load(std::memory_order_relaxed); }
     /// True when the run was stopped (Stop or destruction) before it ended.
     bool Aborted() const { return FAborted.load(std::memory_order_acquire) || Terminated(); }
     /// The message of an error that ended the last run early (out of memory, a failing sink step),
@@ -97,6 +100,7 @@ private:
     int FHelperThreads;
     std::atomic<bool> FAborted{false};
     std::atomic<std::uint64_t> FFilesSoFar{0};
+    std::atomic<std::uint64_t> FUnreadableFolders{0};
     std::atomic<const char *> FCurrentFolder{nullptr};
     std::string FErrorMessage;
     std::vector<int> FShown; // list index behind each bar of the last fill

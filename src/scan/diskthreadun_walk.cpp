@@ -4,8 +4,10 @@
 #include "platform/os/FileEnum.h"
 #include "platform/os/Paths.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -20,13 +22,173 @@ std::string SubFolderPath(const std::string &dir, std::string_view name)
 
 namespace {
 
+// A folder the walk has listed. The chain of names up to the root is what reopens it (relative to
+// an ancestor that is still open, so no path is ever longer than a name) when its handle was closed.
+struct TFolder : std::enable_shared_from_this<TFolder>
+{
+    TFolder(std::shared_ptr<TFolder> up, std::string name)
+        : Up(std::move(up))
+        , Name(std::move(name))
+    {
+    }
+    const std::shared_ptr<TFolder> Up; // nullptr for the root
+    const std::string Name; // within Up; the root: its path
+    // The rest belongs to THandles and is guarded by its mutex.
+    std::shared_ptr<TFolderReader> Handle; // open, or nullptr
+    int Waiting = 0; // sub-folders listed but not opened yet
+    int Pool = -1; // which of THandles' pools keeps Handle (-1: none)
+    std::list<std::shared_ptr<TFolder>>::iterator Slot;
+};
+
+// The folder handles the walk keeps open: every folder stays open after it was read until its
+// sub-folders have been opened from it. At most Budget such handles (the open-files limit counts
+// every level of a deep tree otherwise); beyond it the least recently used is closed, and when a
+// sub-folder of a closed folder is due, the folder is reopened from its nearest open ancestor by
+// the chain of names, one level at a time. The root's handle stays open throughout. Any thread.
+class THandles
+{
+public:
+    /// Opens the root folder `path` and keeps it open; nullptr when it cannot be opened.
+    std::shared_ptr<TFolder> OpenRoot(const std::string &path)
+    {
+        // The limit is set anew by every walk: another part of the process may have changed it.
+        const std::uint64_t limit = RaiseOpenFilesLimit();
+        FBudget = static_cast<std::size_t>(std::clamp<std::uint64_t>(limit / 4, MinBudget, MaxBudget));
+        auto root = std::make_shared<TFolder>(nullptr, path);
+        root->Handle = OpenStep(nullptr, *root);
+        if (!root->Handle || !root->Handle->Valid())
+            return nullptr;
+        return root;
+    }
+
+    /// Opens `folder` (not the root) and counts it as opened for its parent. nullptr when the folder
+    /// cannot be reached for want of handles or because a closed ancestor cannot be reopened; else
+    /// a reader, which may be invalid (unreadable, another file system, vanished).
+    std::shared_ptr<TFolderReader> Open(TFolder &folder)
+    {
+        std::shared_ptr<TFolderReader> reader = Reach(*folder.Up);
+        if (reader)
+            reader = OpenStep(reader, folder);
+        std::lock_guard lock(FMutex);
+        if (--folder.Up->Waiting == 0 && folder.Up->Pool == Needed)
+            Move(*folder.Up, Spare); // its last sub-folder is open: it only serves as a step now
+        Trim();
+        return reader;
+    }
+
+    /// Keeps `reader`, the handle of `folder` just read, open while `subFolders` of its sub-folders
+    /// wait to be opened from it.
+    void Keep(const std::shared_ptr<TFolder> &folder, std::shared_ptr<TFolderReader> reader, int subFolders)
+    {
+        std::lock_guard lock(FMutex);
+        folder->Waiting += subFolders;
+        if (!folder->Up || folder->Waiting == 0 || folder->Handle)
+            return;
+        folder->Handle = std::move(reader);
+        Insert(folder, Needed);
+        Trim();
+    }
+
+private:
+    static constexpr std::uint64_t MinBudget = 8;
+    static constexpr std::uint64_t MaxBudget = 4096;
+    enum : int { Needed, Spare };
+
+    // An open handle of `folder`: its own, or reopened from the nearest open ancestor step by step.
+    // Each folder reopened on the way is kept, as it is likely the next one a sub-folder needs.
+    std::shared_ptr<TFolderReader> Reach(TFolder &folder)
+    {
+        std::vector<TFolder *> closed; // from `folder` up, every level without a handle
+        std::shared_ptr<TFolderReader> reader;
+        {
+            std::lock_guard lock(FMutex);
+            TFolder *f = &folder;
+            for (; !f->Handle; f = f->Up.get())
+                closed.push_back(f); // the root's handle is never closed, so this ends
+            reader = f->Handle;
+            if (f->Pool >= 0)
+                Touch(*f);
+        }
+        for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
+            TFolder &step = **it;
+            reader = OpenStep(reader, step);
+            if (!reader || !reader->Valid())
+                return nullptr;
+            std::lock_guard lock(FMutex);
+            if (step.Handle) { // another thread reopened it meanwhile
+                reader = step.Handle;
+                continue;
+            }
+            step.Handle = reader;
+            Insert(step.shared_from_this(), step.Waiting > 0 ? Needed : Spare);
+            Trim();
+        }
+        return reader;
+    }
+
+    // Opens `folder` from `parent` (the root: from its path). On running out of handles, closes
+    // kept ones and tries again; nullptr when none is left to close.
+    std::shared_ptr<TFolderReader> OpenStep(const std::shared_ptr<TFolderReader> &parent, const TFolder &folder)
+    {
+        for (;;) {
+            auto reader = parent ? std::make_shared<TFolderReader>(*parent, folder.Name)
+                                 : std::make_shared<TFolderReader>(folder.Name, faAnyFile);
+            if (reader->Valid() || !reader->OutOfHandles())
+                return reader;
+            std::lock_guard lock(FMutex);
+            const std::size_t kept = FPools[Needed].size() + FPools[Spare].size();
+            if (kept == 0)
+                return nullptr;
+            // The limit is tighter than the budget assumed (other threads, other walks): halve it.
+            FBudget = std::max<std::size_t>(kept / 2, 1);
+            Trim();
+        }
+    }
+
+    void Insert(const std::shared_ptr<TFolder> &folder, int pool)
+    {
+        folder->Pool = pool;
+        folder->Slot = FPools[pool].insert(FPools[pool].end(), folder);
+    }
+    void Touch(TFolder &folder)
+    {
+        FPools[folder.Pool].splice(FPools[folder.Pool].end(), FPools[folder.Pool], folder.Slot);
+    }
+    void Move(TFolder &folder, int pool)
+    {
+        FPools[pool].splice(FPools[pool].end(), FPools[folder.Pool], folder.Slot);
+        folder.Pool = pool;
+    }
+
+    // Closes the least recently used handles until the budget holds, folders that only serve as
+    // steps first; at most an eighth of the budget is kept for steps.
+    void Trim()
+    {
+        const std::size_t spareBudget = std::max<std::size_t>(FBudget / 8, 1);
+        while (!FPools[Spare].empty()
+            && (FPools[Spare].size() > spareBudget || FPools[Spare].size() + FPools[Needed].size() > FBudget))
+            Close(FPools[Spare]);
+        while (FPools[Needed].size() > FBudget)
+            Close(FPools[Needed]);
+    }
+    void Close(std::list<std::shared_ptr<TFolder>> &pool)
+    {
+        std::shared_ptr<TFolder> folder = std::move(pool.front());
+        pool.pop_front();
+        folder->Handle.reset(); // a thread that still uses it holds it open until then
+        folder->Pool = -1;
+    }
+
+    std::mutex FMutex;
+    std::list<std::shared_ptr<TFolder>> FPools[2];
+    std::size_t FBudget = MinBudget;
+};
+
 // One folder to read: by the walking thread itself, or ahead of it by a helper.
 struct TJob {
     enum : int { Pending, Taken, Done };
     std::atomic<int> State{Pending};
-    std::string Name;                           // within the parent
-    std::shared_ptr<TFolderReader> Parent;      // open until this folder is open
-    std::shared_ptr<TFolderReader> Reader;      // the root's, opened by the caller
+    std::shared_ptr<TFolder> Folder;
     bool ReadByHelper = false;
     // The result: entries in listing order; a file's data, or the number of a child job.
     struct TEntry {
@@ -54,11 +216,10 @@ public:
 
     void Run(const std::string &root)
     {
-        auto reader = std::make_shared<TFolderReader>(root, faAnyFile);
-        if (!reader->Valid())
-            return;
         auto job = std::make_shared<TJob>();
-        job->Reader = std::move(reader);
+        job->Folder = FHandles.OpenRoot(root);
+        if (!job->Folder)
+            return;
         for (int i = 0; i < FControl.Helpers; ++i)
             FHelpers.emplace_back([this] { HelperLoop(); });
         try {
@@ -90,17 +251,19 @@ private:
     // helpers may take at once (the first sub-folder on top).
     void Process(TJob &job, bool helper)
     {
-        std::shared_ptr<TFolderReader> reader = job.Reader;
-        if (!reader)
-            reader = std::make_shared<TFolderReader>(*job.Parent, job.Name);
-        job.Parent.reset();
-        job.Reader.reset();
-        try {
-            Read(job, reader);
-        } catch (...) {
-            job.Error = std::current_exception();
+        TFolder &folder = *job.Folder;
+        std::shared_ptr<TFolderReader> reader = folder.Up ? FHandles.Open(folder) : folder.Handle;
+        if (!reader) {
+            if (FControl.UnreadableFolders)
+                FControl.UnreadableFolders->fetch_add(1, std::memory_order_relaxed);
+        } else {
+            try {
+                Read(job, *reader);
+                FHandles.Keep(job.Folder, std::move(reader), static_cast<int>(job.Children.size()));
+            } catch (...) {
+                job.Error = std::current_exception();
+            }
         }
-        reader.reset(); // the children keep it open as long as they need it
         std::lock_guard lock(FMutex);
         if (FControl.Helpers > 0)
             for (auto it = job.Children.rbegin(); it != job.Children.rend(); ++it)
@@ -112,19 +275,18 @@ private:
         FCv.notify_all();
     }
 
-    void Read(TJob &job, const std::shared_ptr<TFolderReader> &reader)
+    void Read(TJob &job, TFolderReader &reader)
     {
-        if (reader->Valid()) {
+        if (reader.Valid()) {
             TDirEntry entry;
-            while (!FControl.Stopped() && reader->Next(entry)) {
+            while (!FControl.Stopped() && reader.Next(entry)) {
                 TJob::TEntry e{entry.Size, entry.ModTime, entry.Attr, static_cast<std::uint32_t>(job.Names.size()),
                                static_cast<std::uint32_t>(entry.Name.size()), -1};
                 job.Names.append(entry.Name);
                 if (entry.Folder) {
                     e.Child = static_cast<std::int32_t>(job.Children.size());
                     auto child = std::make_shared<TJob>();
-                    child->Name = std::string(entry.Name);
-                    child->Parent = reader;
+                    child->Folder = std::make_shared<TFolder>(job.Folder, std::string(entry.Name));
                     job.Children.push_back(std::move(child));
                 }
                 job.Entries.push_back(e);
@@ -234,12 +396,16 @@ private:
             if (FControl.PollStop())
                 return;
             std::shared_ptr<TJob> child = std::move(job.Children[static_cast<std::size_t>(e.Child)]);
-            enter(std::move(child), SubFolderPath(frame.Path, name));
+            // Only the root's text may need cleaning: every path built from it is clean already,
+            // and cleaning each level again would cost a deep tree time in the square of its depth.
+            enter(std::move(child),
+                frames.size() == 1 ? SubFolderPath(frame.Path, name) : IncludeTrailingSeparator(frame.Path) += name);
         }
     }
 
     TFilesList &FList;
     TWalkControl &FControl;
+    THandles FHandles;
     std::vector<std::thread> FHelpers;
     std::mutex FMutex;
     std::condition_variable FCv;

@@ -18,6 +18,9 @@ struct TWalkControl {
     /// Progress, written by the walking thread.
     std::atomic<std::uint64_t> *FilesSoFar = nullptr;
     std::atomic<const char *> *CurrentFolder = nullptr;
+    /// Folders found but not listed, so that their files are missing from the list (when set).
+    /// Counted on any thread.
+    std::atomic<std::uint64_t> *UnreadableFolders = nullptr;
     /// Threads that read folders ahead of the walk (0: the walking thread reads every folder).
     int Helpers = 0;
 };
@@ -25,8 +28,11 @@ struct TWalkControl {
 /// Walks the folder `root` depth-first: every entry that is not a folder is appended to `list`
 /// (Append; the caller ranks), with the folder text it was found in; sub-folders are entered in the
 /// order the folder lists them, before the next entry. Links are not followed, other file systems
-/// not entered, folders that cannot be read skipped. Returns when done or stopped; every helper
-/// thread has ended by then.
+/// not entered, folders that cannot be read skipped. Depth is no limit: the walk raises the
+/// process's open-files limit (RaiseOpenFilesLimit) and keeps a bounded number of folders open,
+/// reopening the others from their parents when it needs them again; a folder it still cannot
+/// open for want of handles is counted in UnreadableFolders. Returns when done or stopped; every
+/// helper thread has ended by then.
 void WalkFolders(const std::string &root, TFilesList &list, TWalkControl &control);
 
 /// The path of sub-folder `name` of `dir`, cleaned like every path the walk builds.

@@ -9,6 +9,7 @@ struct TFolderReader::TImpl {
     WIN32_FIND_DATAA Data{};
     bool Pending = false; // Data holds an entry not yet reported
     std::uint32_t Mask = faAnyFile;
+    bool OutOfHandles = false; // the last open failed for want of handles
 };
 
 namespace {
@@ -36,6 +37,10 @@ void Open(TFolderReader::TImpl &impl)
 {
     impl.Find = FindFirstFileA(Pattern(impl.Path).c_str(), &impl.Data);
     impl.Pending = impl.Find != INVALID_HANDLE_VALUE;
+    if (!impl.Pending) {
+        const DWORD error = GetLastError();
+        impl.OutOfHandles = error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NO_SYSTEM_RESOURCES;
+    }
 }
 
 } // namespace
@@ -73,6 +78,11 @@ bool TFolderReader::Valid() const
     return FImpl->Find != INVALID_HANDLE_VALUE;
 }
 
+bool TFolderReader::OutOfHandles() const
+{
+    return FImpl->OutOfHandles;
+}
+
 bool TFolderReader::Next(TDirEntry &entry)
 {
     while (FImpl->Find != INVALID_HANDLE_VALUE) {
@@ -97,6 +107,11 @@ bool TFolderReader::Next(TDirEntry &entry)
         return true;
     }
     return false;
+}
+
+std::uint64_t RaiseOpenFilesLimit()
+{
+    return 1u << 24; // search handles are kernel handles, limited by memory alone
 }
 
 bool ReadFileAttributes(const std::string &path, std::uint32_t &attributes)
