@@ -190,28 +190,50 @@ struct TBlock
 std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode)
 {
     const bool several = blocks.size() > 1;
+    // Rows are appended piece by piece into room reserved at once: a listing of a million rows
+    // would otherwise spend much of its time on temporary strings and on copying as it grows.
+    std::size_t room = 64;
+    for (const auto &block : blocks)
+        for (const TBarRow &row : block.Bars.Rows())
+            room += row.Label.size() + (several ? block.Drive.size() : 0) + 80;
     std::string out;
+    out.reserve(room);
     switch (format) {
     case TFormat::Text:
         for (const auto &block : blocks) {
-            if (several)
-                out += (out.empty() ? "" : "\n") + Readable(block.Drive) + "\n";
+            if (several) {
+                if (!out.empty())
+                    out += '\n';
+                out += Readable(block.Drive);
+                out += '\n';
+            }
             int rank = 0;
             for (const TBarRow &row : block.Bars.Rows()) {
-                const std::string head = mode == TRankMode::Greatest ? FormatFileSize(row.Size) : DateText(row.MTime);
-                out += std::to_string(++rank) + "\t" + head + "\t" + Readable(row.Label) + "\n";
+                out += std::to_string(++rank);
+                out += '\t';
+                out += mode == TRankMode::Greatest ? FormatFileSize(row.Size) : DateText(row.MTime);
+                out += '\t';
+                out += Readable(row.Label);
+                out += '\n';
             }
         }
         break;
     case TFormat::Csv:
         out += several ? "drive,rank,size,mtime,path\r\n" : "rank,size,mtime,path\r\n";
         for (const auto &block : blocks) {
+            const std::string drive = CsvField(block.Drive) + ",";
             int rank = 0;
             for (const TBarRow &row : block.Bars.Rows()) {
                 if (several)
-                    out += CsvField(block.Drive) + ",";
-                out += std::to_string(++rank) + "," + std::to_string(row.Size) + "," + std::to_string(row.MTime) + ","
-                    + CsvField(row.Label) + "\r\n";
+                    out += drive;
+                out += std::to_string(++rank);
+                out += ',';
+                out += std::to_string(row.Size);
+                out += ',';
+                out += std::to_string(row.MTime);
+                out += ',';
+                out += CsvField(row.Label);
+                out += "\r\n";
             }
         }
         break;
@@ -219,14 +241,22 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
         out += "[";
         bool first = true;
         for (const auto &block : blocks) {
+            const std::string drive = "\"drive\": " + JsonString(block.Drive) + ", ";
             int rank = 0;
             for (const TBarRow &row : block.Bars.Rows()) {
                 out += first ? "\n  {" : ",\n  {";
                 first = false;
                 if (several)
-                    out += "\"drive\": " + JsonString(block.Drive) + ", ";
-                out += "\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(row.Size)
-                    + ", \"mtime\": " + std::to_string(row.MTime) + ", \"path\": " + JsonString(row.Label) + "}";
+                    out += drive;
+                out += "\"rank\": ";
+                out += std::to_string(++rank);
+                out += ", \"size\": ";
+                out += std::to_string(row.Size);
+                out += ", \"mtime\": ";
+                out += std::to_string(row.MTime);
+                out += ", \"path\": ";
+                out += JsonString(row.Label);
+                out += '}';
             }
         }
         out += first ? "]\n" : "\n]\n";

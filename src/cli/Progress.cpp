@@ -71,9 +71,19 @@ size_t Utf8Length(const std::string &s, size_t i)
 std::string Readable(const std::string &s)
 {
     std::string out;
+    out.reserve(s.size());
     char hex[8];
+    const auto plain = [](char b) { return b >= 0x20 && b < 0x7F; }; // signed char or not, 0x80 and up fail
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
+        if (plain(s[i])) { // printable ASCII, the usual case, taken as a run
+            size_t end = i + 1;
+            while (end < s.size() && plain(s[end]))
+                ++end;
+            out.append(s, i, end - i);
+            i = end;
+            continue;
+        }
         const size_t n = Utf8Length(s, i);
         if (c == '\n') {
             out += "\\n";
