@@ -104,7 +104,7 @@ echo "List operations on one million records (Google Benchmark):"
 build/bench/bench/FllistBench --benchmark_min_time=0.5
 
 echo
-echo "Settings store: one value written to / read from an INI file and a registry hive (Google Benchmark):"
+echo "Settings store: one value written to / read from an INI file and a registry hive, and a window's start and close on a 10 MB INI file (Google Benchmark):"
 cmake --build --preset bench --target WinstateBench >/dev/null
 build/bench/bench/WinstateBench --benchmark_min_time=0.2
 

@@ -39,7 +39,7 @@ expect_output() {
         exit 1
     fi
 }
-printf 'rank,size,mtime,path\r\n1,5368709120,1104537600,%s\\big\r\n2,3221225473,1262304000,%s\\sub\\c.dat\r\n3,2000,157766400,%s\\sub\\deeper\\d\r\n' \
+printf 'rank,size,mtime,path,links\r\n1,5368709120,1104537600,%s\\big,1\r\n2,3221225473,1262304000,%s\\sub\\c.dat,1\r\n3,2000,157766400,%s\\sub\\deeper\\d,1\r\n' \
     "$win" "$win" "$win" | expect_output --list --format csv --count 2 "$win\\"
 printf '1\t1975-01-01\t%s\\sub\\deeper\\d\n2\t1990-01-01\t%s\\a.txt\n' "$win" "$win" |
     expect_output --list --show oldest --count 1 "$win"

@@ -3,28 +3,15 @@
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/os/DateTimeText.h"
+#include "platform/os/DisplayText.h"
 #include "scan/Fllist.h"
+#include "scan/Selection.h"
 #include "scan/filefunction.h"
 #include "toolkit/QtApplication.h"
-
-std::string FormatDateTimeC(double dateTime)
-{
-    QLocale locale;
-    QDateTime dt = DateTimeFromDays(dateTime);
-    std::string text = FromQString(locale.toString(dt.date(), QLocale::ShortFormat));
-    if (dt.time() != QTime(0, 0)) {
-        // The long time format without the zone: our values are local wall-clock times.
-        QString format = locale.timeFormat(QLocale::LongFormat);
-        format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-        text += " " + FromQString(locale.toString(dt.time(), format.trimmed()));
-    }
-    return text;
-}
 
 TChartform::TChartform()
 {
@@ -65,9 +52,11 @@ void TChartform::FormCreate(TObject *)
 
 void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &legendText)
 {
-    size_t blank = legendText.find(' ');
-    std::string head = legendText.substr(0, blank);
-    std::string tail = blank == std::string::npos ? std::string() : legendText.substr(blank + 1);
+    std::string head = legendText.substr(0, legendText.find(' '));
+    // The path after the first blank is the point's label with its carriage returns blanked; it is
+    // shown from the label itself, escaped as every view shows names, so that a name cannot break
+    // the line, fake an escape or reorder the text.
+    const std::string tail = DisplayName(Series1->Point(index).Label);
     if (Series1->DateTime()) {
         head = FormatDateTimeC(Series1->Point(index).Y);
     } else {
@@ -80,6 +69,8 @@ void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &lege
         head = FormatFileSize(static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
     }
     legendText = head + " " + tail;
+    if (const TFileObject *record = FRecordOf ? FRecordOf(index) : nullptr)
+        legendText += OtherNamesNote(record->Links());
 }
 
 void TChartform::Clear()
@@ -113,12 +104,11 @@ std::string TChartform::HintText(int index) const
     if (index < 0 || index >= Series1->Count())
         return {};
     const TFileObject *record = FRecordOf ? FRecordOf(index) : nullptr;
-    const std::string &path = Series1->Point(index).Label;
     if (!record)
         return Chart1->LegendText(index);
-    QLocale locale;
-    return "Size: " + FormatFileSize(record->Size()) + " (" + FromQString(locale.toString(static_cast<qlonglong>(record->Size())))
-        + " bytes)\nChanged: " + FormatDateTimeC(record->DateTime()) + "\n" + path;
+    return "Size: " + FormatFileSize(record->Size()) + " (" + FormatCount(record->Size()) + " bytes)\nOn disk: "
+        + FormatFileSize(record->DiskSize()) + "\nChanged: " + FormatDateTimeC(record->DateTime()) + "\n"
+        + DisplayName(Series1->Point(index).Label) + OtherNamesNote(record->Links());
 }
 
 std::string TChartform::FolderOf(int index) const

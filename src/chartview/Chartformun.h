@@ -35,13 +35,17 @@ public:
 
     /// The legend rule: `legendText` arrives as the chart's default text (the value with thousands
     /// separators, a blank, the path) and leaves as the size text of FormatFileSize (or, when the
-    /// values are date-times, the point's date and time), a blank, and the path. Only the first
-    /// blank separates value and path; the size is read back from the digits of the default text.
+    /// values are date-times, the point's FormatDateTimeC), a blank, and the point's path as
+    /// DisplayName shows it. Only the first blank ends the value; the size is read back from the
+    /// digits of the default text. When the record source knows the file and it has other names,
+    /// OtherNamesNote follows. The command line's `text` format prints the same texts.
     void Chart1GetLegendText(TChart *sender, int legendStyle, int index, std::string &legendText);
 
-    /// Where hover texts find the file behind a point (size, date, path); nullptr for none.
+    /// Where the hover and legend texts find the file behind a point; nullptr for none.
     void SetRecordSource(std::function<const TFileObject *(int pointIndex)> source) { FRecordOf = std::move(source); }
-    /// The hover text of point `index`: size (readable and in bytes), last change, full path.
+    /// The hover text of point `index`: size (FormatFileSize and FormatCount bytes), size on disk,
+    /// last change (FormatDateTimeC), the path as DisplayName shows it with OtherNamesNote; the
+    /// legend line when the point has no record.
     std::string HintText(int index) const;
 
     /// Opens a folder for the user; by default the desktop's file manager. Double-clicking a bar or
@@ -73,8 +77,3 @@ private:
     std::function<const TFileObject *(int)> FRecordOf;
     std::function<void(const std::string &)> FOnOpenFolder;
 };
-
-/// A date-time (days since 30 December 1899, local) as the runtime's "c" format shows it: the
-/// locale's short date, a blank and its long time (without zone); the time is left out when the
-/// value is exactly midnight.
-std::string FormatDateTimeC(double dateTime);

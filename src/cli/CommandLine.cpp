@@ -4,16 +4,16 @@
 #include "Options.h"
 #include "Progress.h"
 #include "platform/os/Console.h"
+#include "platform/os/DateTimeText.h"
+#include "platform/os/DisplayText.h"
 #include "platform/os/Drives.h"
-#include "platform/os/FileEnum.h"
 #include "platform/os/Paths.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -31,21 +31,29 @@ const char *const Usage
     = "Usage: vorlant                 open the window\n"
       "       vorlant PATH...         open the window, offering these folders instead of the drives\n"
       "       vorlant --drives        print the drives the window offers, one per line\n"
-      "       vorlant --list [--count N] [--show greatest|oldest|newest] [--format text|csv|json] PATH...\n"
+      "       vorlant --list [--count N] [--show greatest|oldest|newest] [--size length|disk]\n"
+      "               [--format text|csv|json] PATH...\n"
       "                               scan each PATH (a drive or any folder; the walk stays on its file\n"
       "                               system) and print the N + 1 files the chart shows, in chart order\n"
-      "       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest] PATH\n"
+      "       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
+      "               [--size length|disk] PATH\n"
       "                               scan PATH and write the one-page drive report to FILE\n"
       "       vorlant --help | --version\n"
       "\n"
       "  --count N       N, the files count (default 20): N + 1 files are shown\n"
       "  --show MODE     greatest (largest first, the default), oldest or newest\n"
-      "  --format FMT    text (rank, size or date, path), csv (rank,size,mtime,path; RFC 4180; size in\n"
-      "                  bytes, mtime in Unix seconds) or json (an array of objects with those keys);\n"
-      "                  with several PATHs csv and json carry the drive as well\n"
+      "  --size KIND     the size that ranks greatest and prints: length (the file's length, the\n"
+      "                  default) or disk (the space it occupies on disk: a sparse or compressed file\n"
+      "                  counts what it occupies)\n"
+      "  --format FMT    text (rank, size or date, path, and \"(+N links)\" for a file with N other\n"
+      "                  names), csv (rank,size,mtime,path,links; RFC 4180; size in bytes, of the\n"
+      "                  --size kind; mtime in Unix seconds; links: the file's number of names) or\n"
+      "                  json (an array of objects with those keys); with several PATHs csv and json\n"
+      "                  carry the drive as well. A file with several names is listed once.\n"
       "\n"
-      "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan.\n"
-      "Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted.\n";
+      "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that\n"
+      "could not be read are counted on standard error at the end.\n"
+      "Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).\n";
 
 enum class TFormat { Text, Csv, Json };
 
@@ -53,17 +61,11 @@ struct TOptions {
     bool Drives = false, List = false, Help = false, Version = false;
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
+    TSizeKind Size = TSizeKind::Length;
     TFormat Format = TFormat::Text;
-    bool CountGiven = false, ShowGiven = false, FormatGiven = false;
+    bool CountGiven = false, ShowGiven = false, SizeGiven = false, FormatGiven = false;
     std::vector<std::string> Paths;
 };
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-extern "C" void OnInterrupt(int)
-{
-    gInterrupted = 1; // the main loop turns this into Stop()
-}
 
 TOptions ParseOptions(int argc, char **argv)
 {
@@ -86,6 +88,9 @@ TOptions ParseOptions(int argc, char **argv)
         } else if (args.Option("--show")) {
             o.Mode = ShowOption(args.Value());
             o.ShowGiven = true;
+        } else if (args.Option("--size")) {
+            o.Size = SizeOption(args.Value());
+            o.SizeGiven = true;
         } else if (args.Option("--format")) {
             const std::string format = args.Value();
             if (format == "text")
@@ -105,7 +110,7 @@ TOptions ParseOptions(int argc, char **argv)
         return o;
     if (o.Drives + o.List != 1)
         throw EUsage(o.Drives ? "--drives and --list cannot be combined" : "say what to do: --list or --drives");
-    if (o.Drives && (o.CountGiven || o.ShowGiven || o.FormatGiven || !o.Paths.empty()))
+    if (o.Drives && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || !o.Paths.empty()))
         throw EUsage("--drives takes no further options or paths");
     if (o.List && o.Paths.empty())
         throw EUsage("--list needs at least one PATH");
@@ -162,78 +167,42 @@ std::string JsonString(const std::string &s)
     return out + "\"";
 }
 
-// The legend's date: the local date, and the time unless it is exactly midnight.
-std::string DateText(std::int64_t seconds)
-{
-    std::tm tm{};
-    if (!LocalFileTime(seconds, tm)) // the local time the packed record time uses
-        return std::to_string(seconds);
-    // Formatted by hand: some C libraries refuse years before 1900 in strftime.
-    char buffer[64];
-    const long long year = 1900LL + tm.tm_year;
-    if (tm.tm_hour || tm.tm_min || tm.tm_sec)
-        std::snprintf(buffer, sizeof buffer, "%lld-%02d-%02d %02d:%02d:%02d", year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                      tm.tm_min, tm.tm_sec);
-    else
-        std::snprintf(buffer, sizeof buffer, "%lld-%02d-%02d", year, tm.tm_mon + 1, tm.tm_mday);
-    return buffer;
-}
-
 // One PATH's listing: the bars its worker showed, in chart order (rank = position + 1).
 struct TBlock
 {
     std::string Drive;
     TBarRows Bars;
-    std::uint64_t Unreadable = 0; // folders found but not listed
 };
 
-std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode)
+std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode, TSizeKind kind)
 {
+    const auto sizeOf = [kind](const TBarRow &row) { return kind == TSizeKind::OnDisk ? row.DiskSize : row.Size; };
     const bool several = blocks.size() > 1;
-    // Rows are appended piece by piece into room reserved at once: a listing of a million rows
-    // would otherwise spend much of its time on temporary strings and on copying as it grows.
-    std::size_t room = 64;
-    for (const auto &block : blocks)
-        for (const TBarRow &row : block.Bars.Rows())
-            room += row.Label.size() + (several ? block.Drive.size() : 0) + 80;
     std::string out;
-    out.reserve(room);
     switch (format) {
     case TFormat::Text:
         for (const auto &block : blocks) {
-            if (several) {
-                if (!out.empty())
-                    out += '\n';
-                out += Readable(block.Drive);
-                out += '\n';
-            }
+            if (several)
+                out += (out.empty() ? "" : "\n") + DisplayName(block.Drive) + "\n";
             int rank = 0;
+            // The legend's texts: its size or date (the bar's value), and its path.
             for (const TBarRow &row : block.Bars.Rows()) {
-                out += std::to_string(++rank);
-                out += '\t';
-                out += mode == TRankMode::Greatest ? FormatFileSize(row.Size) : DateText(row.MTime);
-                out += '\t';
-                out += Readable(row.Label);
-                out += '\n';
+                const std::string head
+                    = ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(sizeOf(row));
+                out += std::to_string(++rank) + "\t" + head + "\t" + DisplayName(row.Label) + OtherNamesNote(row.Links)
+                    + "\n";
             }
         }
         break;
     case TFormat::Csv:
-        out += several ? "drive,rank,size,mtime,path\r\n" : "rank,size,mtime,path\r\n";
+        out += several ? "drive,rank,size,mtime,path,links\r\n" : "rank,size,mtime,path,links\r\n";
         for (const auto &block : blocks) {
-            const std::string drive = CsvField(block.Drive) + ",";
             int rank = 0;
             for (const TBarRow &row : block.Bars.Rows()) {
                 if (several)
-                    out += drive;
-                out += std::to_string(++rank);
-                out += ',';
-                out += std::to_string(row.Size);
-                out += ',';
-                out += std::to_string(row.MTime);
-                out += ',';
-                out += CsvField(row.Label);
-                out += "\r\n";
+                    out += CsvField(block.Drive) + ",";
+                out += std::to_string(++rank) + "," + std::to_string(sizeOf(row)) + "," + std::to_string(row.MTime)
+                    + "," + CsvField(row.Label) + "," + std::to_string(row.Links) + "\r\n";
             }
         }
         break;
@@ -241,22 +210,15 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
         out += "[";
         bool first = true;
         for (const auto &block : blocks) {
-            const std::string drive = "\"drive\": " + JsonString(block.Drive) + ", ";
             int rank = 0;
             for (const TBarRow &row : block.Bars.Rows()) {
                 out += first ? "\n  {" : ",\n  {";
                 first = false;
                 if (several)
-                    out += drive;
-                out += "\"rank\": ";
-                out += std::to_string(++rank);
-                out += ", \"size\": ";
-                out += std::to_string(row.Size);
-                out += ", \"mtime\": ";
-                out += std::to_string(row.MTime);
-                out += ", \"path\": ";
-                out += JsonString(row.Label);
-                out += '}';
+                    out += "\"drive\": " + JsonString(block.Drive) + ", ";
+                out += "\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(sizeOf(row))
+                    + ", \"mtime\": " + std::to_string(row.MTime) + ", \"path\": " + JsonString(row.Label)
+                    + ", \"links\": " + std::to_string(row.Links) + "}";
             }
         }
         out += first ? "]\n" : "\n]\n";
@@ -283,56 +245,63 @@ std::string CheckPath(const std::string &path)
     return {};
 }
 
+// Writes `text` to standard output. A failure (a full disk) is reported, naming `what`, and fails
+// the command: output that was cut short must not pass for a result.
+int WriteOutput(const std::string &text, const char *what)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "vorlant: cannot write the %s: %s\n", what, std::strerror(errno));
+        return ExitFailure;
+    }
+    return ExitOk;
+}
+
 int RunList(const TOptions &o)
 {
-    std::signal(SIGINT, OnInterrupt);
+    CatchInterrupts();
     for (const auto &path : o.Paths)
         if (std::string problem = CheckPath(path); !problem.empty()) {
             std::fprintf(stderr, "vorlant: %s\n", problem.c_str());
             return ExitFailure;
         }
     std::vector<TBlock> blocks;
+    TUnreadableFolders unreadable;
     for (const auto &path : o.Paths) {
         TBlock &block = blocks.emplace_back(TBlock { AbsolutePath(path), {} });
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
-        ScanWithProgress(worker, [] { return gInterrupted != 0; });
-        if (gInterrupted) {
-            std::fprintf(stderr, "vorlant: interrupted\n");
-            return ExitInterrupted;
-        }
+        worker.SetSizeKind(o.Size);
+        ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
+        if (InterruptSignal())
+            return ReportInterrupted();
         if (!worker.ErrorMessage().empty()) {
             std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), worker.ErrorMessage().c_str());
             return ExitFailure;
         }
-        block.Unreadable = worker.UnreadableFolders();
+        unreadable.Add(worker.Unreadable());
     }
-    const std::string out = Render(blocks, o.Format, o.Mode);
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "vorlant: cannot write the list: %s\n", std::strerror(errno));
-        return ExitFailure;
-    }
-    for (const auto &block : blocks)
-        if (block.Unreadable > 0)
-            std::fprintf(stderr, "vorlant: %s: %llu folders could not be read; their files are not listed\n",
-                block.Drive.c_str(), static_cast<unsigned long long>(block.Unreadable));
-    return ExitOk;
+    const int code = WriteOutput(Render(blocks, o.Format, o.Mode, o.Size), "list");
+    ReportUnreadable(unreadable);
+    return code;
 }
 
 int RunDrives()
 {
     std::vector<std::string> drives;
     GetDrivesIfType(&drives, DRIVE_FIXED, true);
+    std::string out;
     for (const auto &drive : drives)
-        std::printf("%s\n", drive.c_str());
-    return std::fflush(stdout) == 0 ? ExitOk : ExitFailure;
+        out += drive + "\n";
+    return WriteOutput(out, "drives");
 }
 
 } // namespace
 
 bool IsCommandLine(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--", 2) == 0 || std::strcmp(argv[i], "-h") == 0)
+    // Whatever looks like an option belongs to the command line, which refuses an unknown one as
+    // bad usage; the window would take it for a folder. After "--" only folders follow.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
             return true;
     return false;
 }
@@ -347,14 +316,10 @@ int RunCommandLine(int argc, char **argv)
     } catch (const EUsage &e) {
         return ReportUsage("vorlant", e, "Try 'vorlant --help'.\n");
     }
-    if (options.Help) {
-        std::fputs(Usage, stdout);
-        return ExitOk;
-    }
-    if (options.Version) {
-        std::printf("vorlant %s\n", VORLANT_VERSION);
-        return ExitOk;
-    }
+    if (options.Help)
+        return WriteOutput(Usage, "help");
+    if (options.Version)
+        return WriteOutput("vorlant " VORLANT_VERSION "\n", "version");
     try {
         return options.Drives ? RunDrives() : RunList(options);
     } catch (const std::exception &e) {

@@ -4,8 +4,11 @@
 // and vorlant-designer.
 #pragma once
 
-/// True when the arguments ask for the headless program rather than the window.
+/// True when the arguments ask for the headless program rather than the window: when any argument
+/// before a "--" starts with "-" (a lone "-" does not), known option or not, so that an unknown one
+/// is refused as bad usage rather than offered as a folder.
 bool IsCommandLine(int argc, char **argv);
-/// Runs the headless program; returns the exit code (0 success, 1 failure, 2 bad usage, 130 when
-/// interrupted with Ctrl+C).
+/// Runs the headless program; returns the exit code (0 success, 1 failure, also when standard output
+/// cannot be written; 2 bad usage, 130 when interrupted with Ctrl+C, 143 when killed with SIGTERM).
+/// Folders that could not be read are counted in one line on standard error at the end.
 int RunCommandLine(int argc, char **argv);

@@ -63,9 +63,14 @@ void TOptionReader::Unknown() const
 TCountCheck ParseCountText(const std::string &text, int &count)
 {
     // Digits only: TryParseNumber alone would also take a sign.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return TCountCheck::NotANumber;
+    const size_t first = text.find_first_not_of('0');
+    const std::string digits = first == std::string::npos ? "0" : text.substr(first);
     long long value = 0;
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos
-        || !TryParseNumber(text, value))
+    if (digits.size() > 10) // beyond what the number type holds, and surely too large
+        return TCountCheck::TooLarge;
+    if (!TryParseNumber(digits, value))
         return TCountCheck::NotANumber;
     if (value > 1000000000)
         return TCountCheck::TooLarge;
@@ -106,3 +111,11 @@ TRankMode ShowOption(const std::string &text)
     return *mode;
 }
 
+TSizeKind SizeOption(const std::string &text)
+{
+    if (text == "length")
+        return TSizeKind::Length;
+    if (text == "disk")
+        return TSizeKind::OnDisk;
+    throw EUsage("--size takes length or disk, not '" + text + "'");
+}

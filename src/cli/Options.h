@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Options: TOptionReader, the one option reader of the command lines (vorlant's --list and
 // --drives, --report, vorlant-designer), EUsage, their one usage error, and the option values they
-// share (files count, ranking mode, the folder text of a PATH).
+// share (files count, ranking mode, size kind, the folder text of a PATH).
 #pragma once
 
 #include "scan/Selection.h"
@@ -15,7 +15,7 @@
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
-constexpr int ExitInterrupted = 130;
+constexpr int ExitInterrupted = 130; ///< Ctrl+C (SIGINT); a kill (SIGTERM) ends with 143
 
 /// EUsage: bad usage (an unknown option, a missing or bad value, a missing operand). Its message
 /// names the argument; the program reports it with ReportUsage and ends with ExitUsage.
@@ -73,8 +73,9 @@ private:
 
 /// How a files count (--count) reads: digits only, at most 1000000000.
 enum class TCountCheck { Ok, NotANumber, TooLarge };
-/// Checks `text` as a files count; sets `count` only when it is Ok. Texts of more than ten
-/// characters, signs and blanks are NotANumber.
+/// Checks `text` as a files count; sets `count` only when it is Ok. Signs, blanks and an empty text
+/// are NotANumber; digits worth more than 1000000000, however many, are TooLarge (leading zeros
+/// add nothing).
 TCountCheck ParseCountText(const std::string &text, int &count);
 /// The value of --count: the count, or EUsage naming the text.
 int CountOption(const std::string &text);
@@ -84,3 +85,6 @@ std::optional<TRankMode> ShowModeByName(const std::string &name);
 /// The value of --show: the mode, or EUsage naming the text.
 TRankMode ShowOption(const std::string &text);
 
+/// The value of --size: "length" (TSizeKind::Length) or "disk" (TSizeKind::OnDisk), or EUsage
+/// naming the text.
+TSizeKind SizeOption(const std::string &text);

@@ -3,6 +3,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/os/Console.h"
+#include "platform/os/DisplayText.h"
 #include "scan/diskthreadun.h"
 
 #include <cstdio>
@@ -17,11 +18,15 @@ void TProgress::Show(const TDiskThread &worker)
     if (!FEnabled || TickCount() - FLast < 100)
         return;
     FLast = TickCount();
-    std::string folder = Readable(worker.CurrentFolder());
-    if (folder.size() > 50)
-        folder = "..." + folder.substr(folder.size() - 47);
-    std::fprintf(
-        stderr, "\r\033[K%llu files, %s", static_cast<unsigned long long>(worker.FilesSoFar()), folder.c_str());
+    std::string folder = DisplayName(worker.CurrentFolder());
+    if (folder.size() > 50) {
+        size_t cut = folder.size() - 47;
+        while (cut < folder.size() && (static_cast<unsigned char>(folder[cut]) & 0xC0) == 0x80)
+            ++cut; // not inside a UTF-8 sequence
+        folder = "..." + folder.substr(cut);
+    }
+    const std::string files = FormatCount(static_cast<std::int64_t>(worker.FilesSoFar()));
+    std::fprintf(stderr, "\r\033[K%s files, %s", files.c_str(), folder.c_str());
     std::fflush(stderr);
     FShown = true;
 }
@@ -52,52 +57,25 @@ void ScanWithProgress(TDiskThread &worker, const std::function<bool()> &interrup
     worker.SetOnDone(nullptr);
 }
 
-size_t Utf8Length(const std::string &s, size_t i)
+int InterruptedExit()
 {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size())
-        return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-            return 0;
-    const auto c1 = static_cast<unsigned char>(s[i + (n > 1 ? 1 : 0)]);
-    if ((n == 2 && c < 0xC2) || (n == 3 && c == 0xE0 && c1 < 0xA0) || (n == 3 && c == 0xED && c1 >= 0xA0)
-        || (n == 4 && c == 0xF0 && c1 < 0x90) || (n == 4 && (c > 0xF4 || (c == 0xF4 && c1 >= 0x90))))
-        return 0;
-    return n;
+    return 128 + InterruptSignal();
 }
 
-std::string Readable(const std::string &s)
+int ReportInterrupted()
 {
-    std::string out;
-    out.reserve(s.size());
-    char hex[8];
-    const auto plain = [](char b) { return b >= 0x20 && b < 0x7F; }; // signed char or not, 0x80 and up fail
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (plain(s[i])) { // printable ASCII, the usual case, taken as a run
-            size_t end = i + 1;
-            while (end < s.size() && plain(s[end]))
-                ++end;
-            out.append(s, i, end - i);
-            i = end;
-            continue;
-        }
-        const size_t n = Utf8Length(s, i);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (n == 0 || c < 0x20 || c == 0x7F) {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out.append(s, i, n);
-            i += n;
-            continue;
-        }
-        ++i;
-    }
-    return out;
+    std::fprintf(stderr, "vorlant: interrupted\n");
+    return InterruptedExit();
+}
+
+void ReportUnreadable(const TUnreadableFolders &folders)
+{
+    if (folders.Count == 0)
+        return;
+    const std::string where = DisplayName(folders.FirstPath) + ": " + folders.FirstReason;
+    if (folders.Count == 1)
+        std::fprintf(stderr, "vorlant: 1 folder could not be read: %s\n", where.c_str());
+    else
+        std::fprintf(stderr, "vorlant: %llu folders could not be read: first %s\n",
+            static_cast<unsigned long long>(folders.Count), where.c_str());
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Progress: TProgress, the one progress printer of the command lines that scan, the wait for a
-// scan that shows it, and Readable, the text of a name as a terminal may show it.
+// scan that shows it, the end after a Ctrl+C or a kill, the closing line on unreadable folders.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,11 @@
 #include <string>
 
 class TDiskThread;
+struct TUnreadableFolders;
 
 /// TProgress: "N files, FOLDER" on one line of standard error, rewritten in place at most every
-/// 100 ms, the folder readable and cut to its last 50 characters. Prints nothing at all unless
+/// 100 ms, the count with the user's separators (FormatCount) and the folder as DisplayName shows
+/// it, cut to its last 50 bytes (never inside a character). Prints nothing at all unless
 /// standard error is a terminal, so redirected output stays clean.
 class TProgress
 {
@@ -33,10 +35,15 @@ private:
 /// on until the run has ended.
 void ScanWithProgress(TDiskThread &worker, const std::function<bool()> &interrupted = {});
 
-/// `s` as a terminal may show it: line breaks and tabs as "\n" and "\t", other control characters
-/// and bytes that are not UTF-8 as "\xFF"; valid UTF-8 stays as it is.
-std::string Readable(const std::string &s);
+/// After CatchInterrupts (Console.h) a command passes `[] { return InterruptSignal() != 0; }` to
+/// ScanWithProgress and, once the scan has stopped, ends with ReportInterrupted().
+///
+/// The exit code after InterruptSignal(): 128 + the signal, so 130 after Ctrl+C and 143 after a kill.
+int InterruptedExit();
+/// Writes "vorlant: interrupted" to standard error; returns InterruptedExit().
+int ReportInterrupted();
 
-/// The length of the valid UTF-8 sequence at s[i] (1 to 4), or 0 when the bytes there are not one
-/// (overlong forms, surrogates and values beyond U+10FFFF included).
-size_t Utf8Length(const std::string &s, size_t i);
+/// When `folders` counts any, writes one line to standard error: "vorlant: 3 folders could not be
+/// read: first /x/y: Permission denied" ("1 folder could not be read: /x/y: ..." for one), the path
+/// shown by DisplayName. Nothing otherwise.
+void ReportUnreadable(const TUnreadableFolders &folders);

@@ -3,17 +3,21 @@
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "chartview/Chartformun.h"
 #include "cli/Options.h"
 #include "cli/Progress.h"
 #include "platform/forms/Application.h"
+#include "platform/os/Console.h"
+#include "platform/os/DisplayText.h"
 #include "platform/os/Paths.h"
+#include "platform/os/UserFolders.h"
 #include "report/DriveReport.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
@@ -27,13 +31,15 @@ constexpr int ChartWidth = 1108;
 constexpr int ChartHeight = 668;
 
 const char *const UsageHint
-    = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest] PATH\n";
+    = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
+      "                [--size length|disk] PATH\n";
 
 struct TReportOptions
 {
     std::string Output, Path;
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
+    TSizeKind Size = TSizeKind::Length;
 };
 
 TReportOptions ParseReportOptions(int argc, char **argv)
@@ -53,6 +59,8 @@ TReportOptions ParseReportOptions(int argc, char **argv)
             o.Count = CountOption(args.Value());
         } else if (args.Option("--show")) {
             o.Mode = ShowOption(args.Value());
+        } else if (args.Option("--size")) {
+            o.Size = SizeOption(args.Value());
         } else {
             args.Unknown();
         }
@@ -87,37 +95,43 @@ int RunReportCommand(int argc, char **argv)
     }
     const std::string &output = options.Output, &path = options.Path;
     const QString suffix = QFileInfo(ToQString(output)).suffix().toLower();
-    if (!QFileInfo(ToQString(path)).isDir()) {
+    // The folder's name as bytes, as the file system has it: it need not be valid UTF-8.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) {
         std::fprintf(stderr, "vorlant: %s: no such folder\n", path.c_str());
         return ExitFailure;
     }
 
+    // From here on a Ctrl+C or a kill ends the command through its own returns, so that what it
+    // made (the runtime folder) is removed; the chart's picture stays in memory.
+    CatchInterrupts();
+    TRuntimeFolder runtimeFolder;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     TQtApplicationScope services;
-    QTemporaryDir pictureFolder;
-    if (!pictureFolder.isValid()) {
-        std::fprintf(stderr, "vorlant: cannot create a temporary folder: %s\n",
-            pictureFolder.errorString().toLocal8Bit().constData());
-        return ExitFailure;
-    }
-    SetReportFolder(FromQString(pictureFolder.path()) + PathDelim);
 
     const std::string drive = AbsolutePath(path);
     TChartform view;
     view.resize(ChartWidth, ChartHeight);
-    view.Chart1->SetTitle("Drive " + drive);
+    view.Chart1->SetTitle("Drive " + DisplayName(drive));
+    TUnreadableFolders unreadable;
     {
         TDiskThread worker(drive, &view, options.Count, options.Mode, nullptr);
-        ScanWithProgress(worker);
+        worker.SetSizeKind(options.Size);
+        ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
+        unreadable = worker.Unreadable();
     }
+    if (InterruptSignal())
+        return ReportInterrupted();
 
     TReport frxReport1;
     BuildDriveReport(frxReport1);
+    SetDriveReportUnreadable(frxReport1, unreadable.Count);
     const TChartPaint paint = [&view](QPainter &painter, const QRect &target) { view.Chart1->PaintTo(painter, target); };
-    frxReport1.SetOnBeforePrint(
-        [&](TReportObject *) { DriveReportBeforePrint(frxReport1, drive, paint, QSize(ChartWidth, ChartHeight)); });
+    frxReport1.SetOnBeforePrint([&](TReportObject *) {
+        DriveReportBeforePrintInMemory(frxReport1, drive, paint, QSize(ChartWidth, ChartHeight));
+    });
     frxReport1.SetOnGetValue([&](const QString &name, QVariant &value) { DriveReportGetValue(name, value, drive); });
     frxReport1.SetOnShowErrors([](const QStringList &errors) {
         for (const QString &e : errors)
@@ -125,6 +139,8 @@ int RunReportCommand(int argc, char **argv)
     });
     if (!frxReport1.PrepareReport())
         return ExitFailure;
+    if (InterruptSignal())
+        return ReportInterrupted();
     try {
         if (suffix == QLatin1String("pdf"))
             frxReport1.ExportPdf(output);
@@ -134,5 +150,6 @@ int RunReportCommand(int argc, char **argv)
         std::fprintf(stderr, "vorlant: %s\n", e.what());
         return ExitFailure;
     }
+    ReportUnreadable(unreadable);
     return ExitOk;
 }

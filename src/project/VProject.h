@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// VProject: the project version component. At run time it sets the application title and the
+// VProject: TProject (with TVersionInfo, TBackup and TUserReg), the project version component. At run time it sets the application title and the
 // main window's caption from its stored version data; while its form is designed it also counts
 // builds, writes the Windows version resource, backs up the project sources and keeps a log.
 #pragma once
@@ -97,8 +97,9 @@ public:
 
     /// The complete .res file contents.
     std::string ResourceBytes() const;
-    /// Writes ResourceBytes() to `fileName` with its extension replaced by ".res" (created or
-    /// replaced). Raises EProjectError("Error writing file") when that fails.
+    /// Writes ResourceBytes() to `fileName` with its extension replaced by ".res", created or
+    /// replaced whole by ReplaceFileContents (AtomicFile.h). Raises EProjectError("Error writing file")
+    /// when that fails; an existing file then stays as it was.
     void WriteResFile(const std::string &fileName) const;
 
 private:

@@ -2,13 +2,14 @@
 // VProject: the version resource builder (TVersionInfo) and the version-text helpers.
 #include "VProject.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/NumberText.h"
 #include "platform/os/Paths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 
 std::string CleanVersion(const std::string &value)
 {
@@ -269,12 +270,9 @@ std::string TVersionInfo::ResourceBytes() const
 void TVersionInfo::WriteResFile(const std::string &fileName) const
 {
     std::string name = ChangeFileExt(fileName, ".res");
-    std::string bytes = ResourceBytes();
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out)
-        out.close();
-    if (!out)
+    try {
+        ReplaceFileContents(name, ResourceBytes());
+    } catch (const EFileWriteError &) {
         throw EProjectError("Error writing file");
+    }
 }

@@ -5,6 +5,8 @@
 #include <QPainter>
 
 #include "platform/forms/Application.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/DisplayText.h"
 #include "platform/os/UserFolders.h"
 #include "scan/filefunction.h"
 #include "toolkit/EmfWriter.h"
@@ -21,6 +23,18 @@ std::string &FolderOverride()
     static std::string folder;
     return folder;
 }
+
+void PaintChart(TEmfDevice &emf, const TChartPaint &paint)
+{
+    QPainter painter(&emf);
+    paint(painter, QRect(QPoint(0, 0), emf.Size()));
+    painter.end();
+}
+
+TReportPicture *ChartPicture(TReport &report)
+{
+    return dynamic_cast<TReportPicture *>(report.FindObject(QStringLiteral("Picture1")));
+}
 } // namespace
 
 QString DriveReportFooter()
@@ -28,6 +42,18 @@ QString DriveReportFooter()
     return QStringLiteral("Vorlant %1 \u2014 shows what fills each drive \u2014 Copyright \u00A9 2026 The Vorlant "
                           "developers, GPL-3.0-or-later")
         .arg(QStringLiteral(VORLANT_VERSION));
+}
+
+void SetDriveReportUnreadable(TReport &report, std::uint64_t folders)
+{
+    auto *footer = dynamic_cast<TReportMemo *>(report.FindObject(QStringLiteral("Memo2")));
+    if (!footer)
+        return;
+    footer->Text = DriveReportFooter();
+    if (folders == 1)
+        footer->Text += QStringLiteral(" \u2014 1 folder could not be read");
+    else if (folders > 1)
+        footer->Text += QStringLiteral(" \u2014 %1 folders could not be read").arg(static_cast<qulonglong>(folders));
 }
 
 void BuildDriveReport(TReport &report)
@@ -59,6 +85,15 @@ void BuildDriveReport(TReport &report)
     report.SetVariable(QStringLiteral("drive"), QVariant());
 }
 
+std::string PictureFolder(const std::string &programFolder)
+{
+    // An installed program's folder is not the user's to write, and a shared one is no place for a
+    // picture that names the user's files: the picture goes to the user's cache folder instead.
+    if (!FolderWritable(programFolder) || !FolderPrivate(programFolder))
+        return UserCacheFolder() + PathDelim;
+    return programFolder;
+}
+
 std::string ReportFolder()
 {
     if (!FolderOverride().empty())
@@ -66,11 +101,7 @@ std::string ReportFolder()
     std::string folder = ExtractPath(Application().ExeName());
     if (folder.empty()) // the system could not tell: Qt's idea of it
         folder = FromQString(QCoreApplication::applicationDirPath()) + PathDelim;
-    // An installed program's folder is not the user's to write: the picture goes to the user's
-    // cache folder instead, or every report would fail.
-    if (!FolderWritable(folder))
-        folder = UserCacheFolder() + PathDelim;
-    return folder;
+    return PictureFolder(folder);
 }
 
 void SetReportFolder(const std::string &folder)
@@ -86,25 +117,39 @@ std::string TmpEmfPath()
 void SaveChartToEmf(const TChartPaint &paint, QSize size, const std::string &fileName)
 {
     TEmfDevice emf(size);
-    QPainter painter(&emf);
-    paint(painter, QRect(QPoint(0, 0), emf.Size()));
-    painter.end();
-    emf.SaveToFile(fileName);
+    PaintChart(emf, paint);
+    WriteFileOrRaise(fileName, emf.Data(), TFileAccess::faPrivate); // it names the user's files
+}
+
+QByteArray ChartToEmf(const TChartPaint &paint, QSize size)
+{
+    TEmfDevice emf(size);
+    PaintChart(emf, paint);
+    return emf.Data();
 }
 
 void DriveReportBeforePrint(TReport &report, const std::string &driveText, const TChartPaint &paint, QSize size)
 {
-    auto *picture = dynamic_cast<TReportPicture *>(report.FindObject(QStringLiteral("Picture1")));
+    auto *picture = ChartPicture(report);
     if (!picture)
         return;
     const std::string file = TmpEmfPath();
     SaveChartToEmf(paint, size, file);
     picture->LoadFromFile(file);
+    report.SetVariable(QStringLiteral("drive"), ToQString(DisplayName(driveText)));
+}
+
+void DriveReportBeforePrintInMemory(TReport &report, const std::string &driveText, const TChartPaint &paint, QSize size)
+{
+    auto *picture = ChartPicture(report);
+    if (!picture)
+        return;
+    picture->LoadFromData(ChartToEmf(paint, size), "the chart");
     report.SetVariable(QStringLiteral("drive"), ToQString(driveText));
 }
 
 void DriveReportGetValue(const QString &varName, QVariant &value, const std::string &driveText)
 {
     if (varName == QLatin1String("drive"))
-        value = ToQString(driveText);
+        value = ToQString(DisplayName(driveText));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,10 +28,19 @@ void BuildDriveReport(TReport &report);
 /// The footer text: program name, version and copyright line.
 QString DriveReportFooter();
 
+/// Sets the footer "Memo2" to DriveReportFooter() followed, when `folders` is not 0, by how many
+/// folders the scan could not read (" — 3 folders could not be read"), so that the reader knows
+/// files may be missing from the chart. The caller takes the count from the scan
+/// (TDiskThread::UnreadableFolders). Nothing happens when there is no "Memo2" memo.
+void SetDriveReportUnreadable(TReport &report, std::uint64_t folders);
+
 /// The folder that receives tmp.emf (with its trailing separator): the one set by SetReportFolder,
-/// else the executable's folder, or the user's cache folder when the executable's folder cannot be
-/// written (an installed program).
+/// else PictureFolder of the executable's folder.
 std::string ReportFolder();
+/// `programFolder` (which ends in a separator) when it can be written and is FolderPrivate, else
+/// the user's cache folder with a trailing separator: an installed program's folder cannot be
+/// written, and a shared one (others may write it) is no place for a picture of the user's files.
+std::string PictureFolder(const std::string &programFolder);
 /// Tests point the picture file elsewhere (for example below a regular file, where nobody can
 /// write); an empty text returns to the executable's folder.
 void SetReportFolder(const std::string &folder);
@@ -39,15 +49,24 @@ void SetReportFolder(const std::string &folder);
 std::string TmpEmfPath();
 
 /// Writes the chart painted by `paint` at `size` pixels (its size on screen) as an enhanced
-/// metafile to `fileName`, creating or overwriting it. Raises std::runtime_error
-/// "Datei <fileName> kann nicht erstellt werden" when it cannot be written.
+/// metafile to `fileName`, created or replaced whole by WriteFileOrRaise with mode 0600 (the
+/// legend names the user's files; a link there is replaced, not followed). Raises
+/// std::runtime_error "Datei <fileName> kann nicht erstellt werden" when it cannot be written.
 void SaveChartToEmf(const TChartPaint &paint, QSize size, const std::string &fileName);
+/// The chart painted by `paint` at `size` pixels as enhanced-metafile bytes, in memory.
+QByteArray ChartToEmf(const TChartPaint &paint, QSize size);
 
 /// The before-print steps, whatever object is being printed: find "Picture1" (none, or not a
 /// picture: nothing happens), write the chart to TmpEmfPath(), load that file into Picture1 and set
-/// the variable "drive" to `driveText`. Raises what writing or loading raises.
+/// the variable "drive" to `driveText` as DisplayName shows it. Raises what writing or loading
+/// raises.
 void DriveReportBeforePrint(TReport &report, const std::string &driveText, const TChartPaint &paint, QSize size);
+/// The before-print steps of a report made without a window: as DriveReportBeforePrint, but the
+/// chart goes into Picture1 from memory (ChartToEmf) and no file is written, so that nothing is
+/// left behind whichever way the program ends.
+void DriveReportBeforePrintInMemory(
+    TReport &report, const std::string &driveText, const TChartPaint &paint, QSize size);
 
-/// The get-value step: for the name "drive" (exact, case-sensitive) `value` becomes `driveText`;
-/// any other name leaves `value` untouched.
+/// The get-value step: for the name "drive" (exact, case-sensitive) `value` becomes `driveText` as
+/// DisplayName shows it; any other name leaves `value` untouched.
 void DriveReportGetValue(const QString &varName, QVariant &value, const std::string &driveText);

@@ -60,11 +60,14 @@ struct TBarRow
     double Value = 0;
     std::string Label;
     std::int64_t Size = 0; ///< the file's size in bytes
+    std::int64_t DiskSize = 0; ///< the space it occupies on disk in bytes (TFileObject::DiskSize)
     std::int64_t MTime = 0; ///< its last change, in seconds since 1970 (UTC)
+    std::uint32_t Links = 1; ///< its number of names (TFileObject::Links)
 };
 
-/// TBarRows: the row collector. It keeps every bar with its file's size and time, the date-time
-/// flag and the last axis range as they were asked for (no widening: that is a view's business).
+/// TBarRows: the row collector. It keeps every bar with its file's sizes, time and count of names,
+/// the date-time flag and the last axis range as they were asked for (no widening: that is a
+/// view's business).
 /// The command line prints its rows; the core's tests read them.
 class TBarRows : public TBarSink
 {

@@ -19,6 +19,16 @@
 namespace {
 
 constexpr std::int64_t StampLimit = (std::int64_t(1) << 39) - 1;
+// The blocks field of a record whose size on disk is its length; larger counts are held below it.
+constexpr std::uint64_t BlocksAsSize = (std::uint64_t(1) << 40) - 1;
+
+// The blocks field for a size on disk (negative: not known, so as the length).
+std::uint64_t BlocksField(std::int64_t size, std::int64_t diskSize)
+{
+    if (diskSize < 0 || diskSize == size)
+        return BlocksAsSize;
+    return std::min(static_cast<std::uint64_t>(diskSize) / 512 + (diskSize % 512 != 0), BlocksAsSize - 1);
+}
 
 // Days from 1970-01-01 to the civil date y-m-d (proleptic Gregorian).
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
@@ -127,6 +137,15 @@ std::int32_t TFileObject::Time() const
     return static_cast<std::int32_t>(packed);
 }
 
+// Records are kept by the million: every byte here counts in the peak memory of a scan.
+static_assert(sizeof(void *) != 8 || sizeof(TFileObject) == 40);
+
+std::int64_t TFileObject::DiskSize() const
+{
+    const std::uint64_t blocks = FBlocksLinks >> 24;
+    return blocks == BlocksAsSize ? FSize : static_cast<std::int64_t>(blocks * 512);
+}
+
 double TFileObject::DateTime() const
 {
     return UnixToDateTime(TimeStamp());
@@ -223,7 +242,7 @@ const char *TFilesList::InternText(std::string_view text)
 }
 
 TFileObject &TFilesList::NewRecord(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                                   std::int64_t timeStamp)
+                                   std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links)
 {
     if (FRecordCount >= 0xFFFFFFFFu)
         throw std::length_error("too many files for one list");
@@ -236,6 +255,7 @@ TFileObject &TFilesList::NewRecord(std::string_view name, const char *path, std:
     r.FSize = size;
     const std::int64_t stamp = std::clamp(timeStamp, -StampLimit - 1, StampLimit);
     r.FStampAttr = (static_cast<std::uint64_t>(stamp) << 24) | (attr & 0xFFFFFFu);
+    r.FBlocksLinks = (BlocksField(size, diskSize) << 24) | std::clamp<std::uint32_t>(links, 1, 0xFFFFFFu);
     ++FRecordCount;
     return r;
 }
@@ -246,7 +266,7 @@ int TFilesList::Add(std::string_view name, std::string_view path, std::int64_t s
     RankAppended();
     if (FLastPath.data() == nullptr || FLastPath != path)
         FLastPath = std::string_view(InternText(path), path.size());
-    const TFileObject &r = NewRecord(name, FLastPath.data(), size, attr, timeStamp);
+    const TFileObject &r = NewRecord(name, FLastPath.data(), size, attr, timeStamp, -1, 1);
     const auto number = static_cast<std::uint32_t>(FRecordCount - 1);
     FRankedCount = FRecordCount;
     int index = Count();
@@ -257,9 +277,9 @@ int TFilesList::Add(std::string_view name, std::string_view path, std::int64_t s
 }
 
 void TFilesList::Append(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                        std::int64_t timeStamp)
+                        std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links)
 {
-    NewRecord(name, path, size, attr, timeStamp);
+    NewRecord(name, path, size, attr, timeStamp, diskSize, links);
 }
 
 void TFilesList::RankAppended()
@@ -346,7 +366,7 @@ int TFilesList::Compare(const TFileObject &a, const TFileObject &b) const
     case smName:
         return CompareNames(a.FName, b.FName);
     case smSize:
-        return CompareIntDescending(a.FSize, b.FSize);
+        return CompareIntDescending(a.SizeOf(FSizeKind), b.SizeOf(FSizeKind));
     case smTime:
         return CompareIntDescending(a.TimeStamp(), b.TimeStamp());
     default:
@@ -379,6 +399,16 @@ void TFilesList::SetSortMode(std::uint8_t mode)
         return;
     FSortMode = mode;
     Sort();
+}
+
+void TFilesList::SetSortMode(std::uint8_t mode, TSizeKind kind)
+{
+    const bool kindCounts = mode == smSize && kind != FSizeKind;
+    FSizeKind = kind;
+    if (kindCounts && mode == FSortMode)
+        Sort();
+    else
+        SetSortMode(mode);
 }
 
 void TFilesList::QuickSort(int l, int r)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fllist: the file records a drive scan finds and the ranked list that holds them.
+// Fllist: TFileObject and TFilesList, the file records a drive scan finds and the ranked list that holds them.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +17,15 @@ inline int CompareIntDescending(std::int64_t a, std::int64_t b)
     return a < b ? 1 : (a > b ? -1 : 0);
 }
 
+/// Which of a file's sizes ranks and prints.
+enum class TSizeKind : std::uint8_t {
+    Length = 0, ///< its length in bytes, what the system shows for it (the default)
+    OnDisk = 1, ///< the space it occupies on disk (a sparse or compressed file counts what it occupies)
+};
+
 /// One file found by the scan. Records are created and owned by a TFilesList, which keeps their
 /// texts in its own storage; a record stays valid (at the same address) until the list is cleared
-/// or destroyed. 32 bytes, so that a million records stay cheap.
+/// or destroyed. 40 bytes, so that a million records stay cheap.
 class TFileObject
 {
 public:
@@ -33,6 +39,14 @@ public:
     const char *PathData() const { return FPath; }
     /// Size in bytes, 64-bit.
     std::int64_t Size() const { return FSize; }
+    /// The space the file occupies on disk in bytes (its allocated blocks), up to 512 TiB; Size()
+    /// where the walk could not tell it (Windows, and records made by Add).
+    std::int64_t DiskSize() const;
+    /// Size() or DiskSize(), as `kind` says.
+    std::int64_t SizeOf(TSizeKind kind) const { return kind == TSizeKind::OnDisk ? DiskSize() : FSize; }
+    /// The file's number of names (hard links), 1 or more; the list holds one record for all of
+    /// them. 1 where the walk could not tell (Windows, and records made by Add); held at 16777215.
+    std::uint32_t Links() const { return static_cast<std::uint32_t>(FBlocksLinks & 0xFFFFFFu); }
     /// Attribute bits (platform/FileEnum.h); the low 24 bits are kept.
     std::uint32_t Attr() const { return static_cast<std::uint32_t>(FStampAttr & 0xFFFFFFu); }
     /// Last-write time in seconds since 1970-01-01 UTC, full range (about +/- 17,000 years are held;
@@ -53,6 +67,7 @@ private:
     const char *FPath;
     std::int64_t FSize;
     std::uint64_t FStampAttr; // time stamp (signed, upper 40 bits) and attribute bits (lower 24)
+    std::uint64_t FBlocksLinks; // allocated 512-byte blocks (upper 40 bits; all ones: as FSize) and names (lower 24)
 };
 
 /// The local date-time (days since 30 December 1899) of a time stamp in seconds since 1970 UTC.
@@ -113,6 +128,8 @@ public:
 /// Two ways in: Add ranks each record at once (binary search, then insertion); Append collects
 /// records unranked and RankAppended ranks them all in O(n log n), giving exactly the order that
 /// adding them one by one through Add would have given (among equal keys the last added first).
+///
+/// The size order ranks by the size SizeKind names (Length unless set otherwise).
 class TFilesList : public TBaseFileList
 {
 public:
@@ -140,7 +157,12 @@ public:
     bool Find(const TFileObject &item, int &index) const;
     /// Stores `mode` and sorts, when it differs from the current one; otherwise does nothing.
     void SetSortMode(std::uint8_t mode);
+    /// Stores `mode` and `kind` and sorts when the order they give differs from the current one
+    /// (another mode, or another kind while ranking by size); otherwise does nothing.
+    void SetSortMode(std::uint8_t mode, TSizeKind kind);
     std::uint8_t SortMode() const { return FSortMode; }
+    /// The size the size order ranks by.
+    TSizeKind SizeKind() const { return FSizeKind; }
     /// Sorts positions l .. r in place with the list's own quicksort (middle record as pivot, not
     /// stable: its exact steps decide the order of equal keys).
     void QuickSort(int l, int r);
@@ -153,9 +175,11 @@ public:
     /// texts given to Append.
     const char *InternText(std::string_view text);
     /// Adds a record without ranking it; `path` must come from InternText. Count() does not see it
-    /// until RankAppended.
+    /// until RankAppended. `diskSize`: the space the file occupies on disk in bytes (rounded up to
+    /// 512-byte blocks), or a negative value when it is not known (DiskSize() then gives `size`);
+    /// `links`: the file's number of names (0 counts as 1).
     void Append(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                std::int64_t timeStamp);
+                std::int64_t timeStamp, std::int64_t diskSize = -1, std::uint32_t links = 1);
     /// Ranks every appended record as if each had come through Add, in the order appended.
     void RankAppended();
     /// Records held, ranked or not.
@@ -164,8 +188,8 @@ public:
 private:
     TFileObject &Record(std::uint32_t i) const { return FChunks[i >> ChunkBits][i & (ChunkSize - 1)]; }
     TFileObject &NewRecord(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                           std::int64_t timeStamp);
-    std::int64_t Key(const TFileObject &r) const { return FSortMode == smSize ? r.FSize : r.TimeStamp(); }
+                           std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links);
+    std::int64_t Key(const TFileObject &r) const { return FSortMode == smSize ? r.SizeOf(FSizeKind) : r.TimeStamp(); }
     void SortRange(std::size_t l, std::size_t r);
     void SortAllKeyed();
 
@@ -174,6 +198,7 @@ private:
     static constexpr std::size_t TextBlockSize = 256 * 1024;
 
     std::uint8_t FSortMode = smNone;
+    TSizeKind FSizeKind = TSizeKind::Length;
     TOrderArray FOrder; // ranked positions -> record numbers
     std::vector<std::unique_ptr<TFileObject[]>> FChunks;
     std::size_t FRecordCount = 0;

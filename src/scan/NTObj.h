@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// NTObj: object wrappers around waitable system objects (the scan worker's stop event) and a wait
+// NTObj: TEvent and TKernelObject, object wrappers around waitable system objects (the scan worker's stop event) and a wait
 // over several of them at once.
 #pragma once
 

@@ -15,9 +15,9 @@ bool ShowsDateTimes(TRankMode mode)
     return mode != TRankMode::Greatest;
 }
 
-double BarValue(const TFileObject &record, TRankMode mode)
+double BarValue(const TFileObject &record, TRankMode mode, TSizeKind kind)
 {
-    return mode == TRankMode::Greatest ? static_cast<double>(record.Size()) : record.DateTime();
+    return mode == TRankMode::Greatest ? static_cast<double>(record.SizeOf(kind)) : record.DateTime();
 }
 
 std::string BarLabel(const TFileObject &record)
@@ -28,6 +28,13 @@ std::string BarLabel(const TFileObject &record)
     text += PathDelim;
     text += record.NameData();
     return NormalizePath(text);
+}
+
+std::string OtherNamesNote(std::uint32_t links)
+{
+    if (links <= 1)
+        return {};
+    return " (+" + std::to_string(links - 1) + (links == 2 ? " link)" : " links)");
 }
 
 std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount)
@@ -46,12 +53,12 @@ std::optional<TAxisRange> AxisRangeFor(
     if (fit == TAxisFit::Growing) {
         if (mode != TRankMode::Greatest || list.Count() == 0)
             return std::nullopt;
-        return TAxisRange{0, static_cast<double>(list.Items(0)->Size()), TAxisFit::Growing};
+        return TAxisRange{0, static_cast<double>(list.Items(0)->SizeOf(list.SizeKind())), TAxisFit::Growing};
     }
     // A bound of exactly 0 means "not set yet" for date-times; sizes start from 0 as it is.
     double min = 0.0, max = 0.0;
     for (int index : shown) {
-        const double v = BarValue(*list.Items(index), mode);
+        const double v = BarValue(*list.Items(index), mode, list.SizeKind());
         switch (mode) {
         case TRankMode::Greatest:
             if (v < min)

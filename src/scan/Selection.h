@@ -23,10 +23,14 @@ enum class TRankMode : std::uint8_t {
 TSortMode SortModeFor(TRankMode mode);
 /// True for the modes whose values are date-times (Oldest and Newest).
 bool ShowsDateTimes(TRankMode mode);
-/// A record's bar value in `mode`: its Size as a double for Greatest, else the date-time of its Time.
-double BarValue(const TFileObject &record, TRankMode mode);
+/// A record's bar value in `mode`: its size of `kind` as a double for Greatest, else the date-time
+/// of its Time.
+double BarValue(const TFileObject &record, TRankMode mode, TSizeKind kind);
 /// A record's bar label: NormalizePath of its Path, a separator and its Name.
 std::string BarLabel(const TFileObject &record);
+/// What the legend, the hover and the text listing add after the path of a file with `links`
+/// names: how many other names it has (" (+1 link)", " (+2 links)"); empty for one name.
+std::string OtherNamesNote(std::uint32_t links);
 
 /// The selection rule: the list indices of the records shown for `mode` and N = `showCount`, in the
 /// order the bars stand. Greatest and Newest take the head of the list (0, 1, 2 ...), Oldest the
@@ -35,7 +39,8 @@ std::string BarLabel(const TFileObject &record);
 /// sorted in SortModeFor(mode).
 std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount);
 
-/// The axis-range rule for the records `shown` (list indices in bar order) in `mode`.
+/// The axis-range rule for the records `shown` (list indices in bar order) in `mode`; sizes are of
+/// the list's SizeKind.
 /// - TAxisFit::Growing, as the first fill sets it with every bar: for Greatest 0 up to the size of
 ///   the list's head (the largest file, no margin); nothing for the date-time modes, whose axis is
 ///   left as it is. Nothing either for an empty list.

@@ -75,14 +75,17 @@ void TDiskThread::Execute()
     try {
         Synchronize([this] { ClearSync(); });
         FAborted = false;
+        FUnreadable = {};
+        FSortOwed = true;
         ScanFolder(FDrive);
         // Stop raises the event's flag before Terminated: a walk that ended on the flag between the
         // two must not start the fill either.
         if (FStopEvent->Signalled())
             FAborted = true;
-        // A stopped run adds no bar, so it skips the ranking and ends at once; Rerank ranks later.
+        // A stopped run adds no bar, so it skips the sort and ends at once; the first Rerank sorts
+        // in its place (SortOwed).
         if (!Terminated() && !FAborted) {
-            FList->Sort();
+            SortOwed();
             const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount);
             std::vector<TPendingBar> batch;
             for (std::size_t next = 0, size = FirstBatchBars; next < shown.size() && !Terminated() && !FAborted;
@@ -116,9 +119,9 @@ void TDiskThread::ScanFolder(const std::string &dir)
     control.PollStop = [this] { return PollStop(); };
     control.FilesSoFar = &FFilesSoFar;
     control.CurrentFolder = &FCurrentFolder;
-    control.UnreadableFolders = &FUnreadableFolders;
     control.Helpers = FHelperThreads;
     WalkFolders(dir, *FList, control);
+    FUnreadable = std::move(control.Unreadable);
 }
 
 void TDiskThread::ClearSync()
@@ -145,7 +148,7 @@ void TDiskThread::PrepareBars(
                     Prefetch(ahead->NameData());
                 }
                 const TFileObject &record = *FList->Items(shown[k]);
-                batch[k - from] = TPendingBar{shown[k], BarValue(record, FMode), BarLabel(record)};
+                batch[k - from] = TPendingBar{shown[k], BarValue(record, FMode, FList->SizeKind()), BarLabel(record)};
             }
         } catch (...) {
             errors[part] = std::current_exception();
@@ -194,19 +197,36 @@ void TDiskThread::DoneSync()
         FOnDone(this);
 }
 
+void TDiskThread::SortOwed()
+{
+    if (!FSortOwed)
+        return;
+    FList->Sort();
+    FSortOwed = false;
+}
+
 void TDiskThread::Rerank(int showCount, TRankMode mode)
+{
+    Rerank(showCount, mode, FList->SizeKind());
+}
+
+void TDiskThread::Rerank(int showCount, TRankMode mode, TSizeKind kind)
 {
     TSinkUpdate update(*FSink);
     ClearSync();
+    // The quicksort does not keep equal keys in place: a stopped run's list must get the sort it
+    // missed, in the order the walk ranked by, before the re-rank sorts again, or ties would stand
+    // differently from a run that was not stopped.
+    SortOwed();
     FMode = mode;
     FShowCount = showCount;
-    FList->SetSortMode(SortModeFor(mode));
+    FList->SetSortMode(SortModeFor(mode), kind);
     FList->Sort();
     FSink->SetDateTime(ShowsDateTimes(mode));
     FShown = SelectShown(*FList, mode, showCount);
     for (int index : FShown) {
         const TFileObject &r = *FList->Items(index);
-        FSink->AddBar(BarValue(r, mode), BarLabel(r), r);
+        FSink->AddBar(BarValue(r, mode, kind), BarLabel(r), r);
     }
     FSink->SetAxisRange(*AxisRangeFor(*FList, FShown, mode, TAxisFit::Fixed));
 }

@@ -7,6 +7,7 @@
 #include "Fllist.h"
 #include "NTObj.h"
 #include "Selection.h"
+#include "diskthreadun_walk.h"
 #include "platform/forms/Component.h"
 #include "platform/os/Threads.h"
 
@@ -46,31 +47,41 @@ public:
     void Stop();
     /// GUI thread, only while !Running(): re-sorts the records for `mode` and refills the sink with
     /// the N + 1 bars SelectShown picks and then a fixed axis range around them (AxisRangeFor),
-    /// without scanning again, all as one batch (BeginUpdate ... EndUpdate).
+    /// without scanning again, all as one batch (BeginUpdate ... EndUpdate). After a stopped run it
+    /// first does the sort the run left out, so that records with equal keys stand as they would
+    /// after a run that was not stopped.
     void Rerank(int showCount, TRankMode mode);
+    /// The same, ranking Greatest (and giving its bar values) by the size `kind` names.
+    void Rerank(int showCount, TRankMode mode, TSizeKind kind);
 
     bool Running() const { return FRunning.load(std::memory_order_acquire); }
     const std::string &Drive() const { return FDrive; }
     TRankMode Mode() const { return FMode; }
+    /// The size that ranks Greatest and gives its bar values: Length unless set otherwise. Set it
+    /// before Resume (later through Rerank).
+    TSizeKind SizeKind() const { return FList->SizeKind(); }
+    void SetSizeKind(TSizeKind kind) { FList->SetSortMode(FList->SortMode(), kind); }
     TNotifyEvent OnDone() const { return FOnDone; }
     void SetOnDone(TNotifyEvent handler) { FOnDone = std::move(handler); }
 
     /// Progress, readable from any thread: files found so far and the folder being walked.
     std::uint64_t FilesSoFar() const { return FFilesSoFar.load(std::memory_order_relaxed); }
     std::string CurrentFolder() const;
-    /// Folders the walk found but could not list (so their files are missing), readable from any
-    /// thread; final once OnDone has come.
-    std::uint64_t UnreadableFolders() const { return FUnreadableFolders.load(std::memory_order_relaxed); }
     /// True when the run was stopped (Stop or destruction) before it ended.
     bool Aborted() const { return FAborted.load(std::memory_order_acquire) || Terminated(); }
     /// The message of an error that ended the last run early (out of memory, a failing sink step),
     /// or empty. Read after OnDone.
     const std::string &ErrorMessage() const { return FErrorMessage; }
+    /// The folders the last run could not read (their files are missing from the list), and the
+    /// first of them with the reason. Read after OnDone.
+    std::uint64_t UnreadableFolders() const { return FUnreadable.Count; }
+    const TUnreadableFolders &Unreadable() const { return FUnreadable; }
 
     /// GUI thread, while !Running(): the record behind bar `pointIndex` of the last fill, or
     /// nullptr when there is no such bar.
     const TFileObject *ShownRecord(int pointIndex) const;
-    /// GUI thread, while !Running(): the ranked list (for tests and the command line).
+    /// GUI thread, while !Running(): the ranked list (for tests and the command line). After a
+    /// stopped run the records wait unranked (RecordCount, not Count) until the first Rerank.
     const TFilesList &List() const { return *FList; }
 
     /// Threads that read folders ahead of the walk (default: one per further processor core, at
@@ -101,6 +112,8 @@ private:
     // Fills `bars` with the bars of the shown records shown[from .. to).
     void PrepareBars(
         const std::vector<int> &shown, std::size_t from, std::size_t to, std::vector<TPendingBar> &bars) const;
+    /// Sorts the list when the run has not done its final sort yet (stopped, or ended by an error).
+    void SortOwed();
     void ClearSync();
     void AddBarsSync(const std::vector<TPendingBar> &bars);
     void DoneSync();
@@ -116,8 +129,9 @@ private:
     int FHelperThreads;
     std::atomic<bool> FAborted{false};
     std::atomic<std::uint64_t> FFilesSoFar{0};
-    std::atomic<std::uint64_t> FUnreadableFolders{0};
     std::atomic<const char *> FCurrentFolder{nullptr};
     std::string FErrorMessage;
+    TUnreadableFolders FUnreadable;
     std::vector<int> FShown; // list index behind each bar of the last fill
+    bool FSortOwed = false; // the walk's records still wait for the run's final sort
 };

@@ -10,7 +10,10 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 std::string SubFolderPath(const std::string &dir, std::string_view name)
@@ -48,27 +51,34 @@ struct TFolder : std::enable_shared_from_this<TFolder>
 class THandles
 {
 public:
-    /// Opens the root folder `path` and keeps it open; nullptr when it cannot be opened.
-    std::shared_ptr<TFolder> OpenRoot(const std::string &path)
+    /// Opens the root folder `path` and keeps it open; nullptr when it cannot be opened, with
+    /// `failure` set to why (left empty when there is nothing to report: it is gone).
+    std::shared_ptr<TFolder> OpenRoot(const std::string &path, std::string &failure)
     {
         // The limit is set anew by every walk: another part of the process may have changed it.
         const std::uint64_t limit = RaiseOpenFilesLimit();
         FBudget = static_cast<std::size_t>(std::clamp<std::uint64_t>(limit / 4, MinBudget, MaxBudget));
         auto root = std::make_shared<TFolder>(nullptr, path);
         root->Handle = OpenStep(nullptr, *root);
-        if (!root->Handle || !root->Handle->Valid())
+        if (!root->Handle || !root->Handle->Valid()) {
+            failure = FailureText(root->Handle.get());
             return nullptr;
+        }
         return root;
     }
 
     /// Opens `folder` (not the root) and counts it as opened for its parent. nullptr when the folder
-    /// cannot be reached for want of handles or because a closed ancestor cannot be reopened; else
-    /// a reader, which may be invalid (unreadable, another file system, vanished).
-    std::shared_ptr<TFolderReader> Open(TFolder &folder)
+    /// cannot be reached for want of handles or because a closed ancestor cannot be reopened, with
+    /// `failure` set to why (left empty when the ancestor is gone); else a reader, which may be
+    /// invalid (unreadable, another file system, vanished).
+    std::shared_ptr<TFolderReader> Open(TFolder &folder, std::string &failure)
     {
-        std::shared_ptr<TFolderReader> reader = Reach(*folder.Up);
-        if (reader)
+        std::shared_ptr<TFolderReader> reader = Reach(*folder.Up, failure);
+        if (reader) {
             reader = OpenStep(reader, folder);
+            if (!reader)
+                failure = FailureText(nullptr);
+        }
         std::lock_guard lock(FMutex);
         if (--folder.Up->Waiting == 0 && folder.Up->Pool == Needed)
             Move(*folder.Up, Spare); // its last sub-folder is open: it only serves as a step now
@@ -96,7 +106,7 @@ private:
 
     // An open handle of `folder`: its own, or reopened from the nearest open ancestor step by step.
     // Each folder reopened on the way is kept, as it is likely the next one a sub-folder needs.
-    std::shared_ptr<TFolderReader> Reach(TFolder &folder)
+    std::shared_ptr<TFolderReader> Reach(TFolder &folder, std::string &failure)
     {
         std::vector<TFolder *> closed; // from `folder` up, every level without a handle
         std::shared_ptr<TFolderReader> reader;
@@ -112,8 +122,10 @@ private:
         for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
             TFolder &step = **it;
             reader = OpenStep(reader, step);
-            if (!reader || !reader->Valid())
+            if (!reader || !reader->Valid()) {
+                failure = FailureText(reader.get());
                 return nullptr;
+            }
             std::lock_guard lock(FMutex);
             if (step.Handle) { // another thread reopened it meanwhile
                 reader = step.Handle;
@@ -124,6 +136,15 @@ private:
             Trim();
         }
         return reader;
+    }
+
+    // Why a folder could not be opened: `reader` failed, or there was no handle for it (nullptr).
+    // Empty when there is nothing to report (it is gone).
+    static std::string FailureText(const TFolderReader *reader)
+    {
+        if (!reader)
+            return std::make_error_code(std::errc::too_many_files_open).message();
+        return reader->Error() != 0 ? std::system_category().message(reader->Error()) : std::string();
     }
 
     // Opens `folder` from `parent` (the root: from its path). On running out of handles, closes
@@ -193,7 +214,10 @@ struct TJob {
     // The result: entries in listing order; a file's data, or the number of a child job.
     struct TEntry {
         std::int64_t Size;
+        std::int64_t DiskSize;
         std::int64_t Stamp;
+        std::uint64_t Device, Inode; // kept for files with several names
+        std::uint32_t Links;
         std::uint32_t Attr;
         std::uint32_t NameOffset;
         std::uint32_t NameLength;
@@ -203,6 +227,7 @@ struct TJob {
     std::string Names;
     std::vector<std::shared_ptr<TJob>> Children;
     std::exception_ptr Error; // raised while reading (out of memory); re-raised on the walking thread
+    std::string Failure; // why the folder was not read in full (empty: it was)
 };
 
 class TWalk
@@ -217,9 +242,13 @@ public:
     void Run(const std::string &root)
     {
         auto job = std::make_shared<TJob>();
-        job->Folder = FHandles.OpenRoot(root);
-        if (!job->Folder)
+        std::string failure;
+        job->Folder = FHandles.OpenRoot(root, failure);
+        if (!job->Folder) {
+            if (!failure.empty())
+                FControl.Unreadable.Add(root, failure);
             return;
+        }
         for (int i = 0; i < FControl.Helpers; ++i)
             FHelpers.emplace_back([this] { HelperLoop(); });
         try {
@@ -252,13 +281,12 @@ private:
     void Process(TJob &job, bool helper)
     {
         TFolder &folder = *job.Folder;
-        std::shared_ptr<TFolderReader> reader = folder.Up ? FHandles.Open(folder) : folder.Handle;
-        if (!reader) {
-            if (FControl.UnreadableFolders)
-                FControl.UnreadableFolders->fetch_add(1, std::memory_order_relaxed);
-        } else {
+        std::shared_ptr<TFolderReader> reader = folder.Up ? FHandles.Open(folder, job.Failure) : folder.Handle;
+        if (reader) {
             try {
                 Read(job, *reader);
+                if (reader->Error() != 0)
+                    job.Failure = std::system_category().message(reader->Error());
                 FHandles.Keep(job.Folder, std::move(reader), static_cast<int>(job.Children.size()));
             } catch (...) {
                 job.Error = std::current_exception();
@@ -280,7 +308,8 @@ private:
         if (reader.Valid()) {
             TDirEntry entry;
             while (!FControl.Stopped() && reader.Next(entry)) {
-                TJob::TEntry e{entry.Size, entry.ModTime, entry.Attr, static_cast<std::uint32_t>(job.Names.size()),
+                TJob::TEntry e{entry.Size, entry.DiskSize, entry.ModTime, entry.Device, entry.Inode,
+                               entry.Links, entry.Attr, static_cast<std::uint32_t>(job.Names.size()),
                                static_cast<std::uint32_t>(entry.Name.size()), -1};
                 job.Names.append(entry.Name);
                 if (entry.Folder) {
@@ -369,6 +398,8 @@ private:
         std::vector<TFrame> frames;
         auto enter = [&](std::shared_ptr<TJob> job, std::string path) {
             Obtain(*job);
+            if (!job->Failure.empty() && !FControl.Stopped())
+                FControl.Unreadable.Add(path, job->Failure);
             const char *interned = FList.InternText(path);
             FControl.CurrentFolder->store(interned, std::memory_order_release);
             frames.push_back(TFrame{std::move(job), std::move(path), interned, 0});
@@ -389,7 +420,9 @@ private:
             const TJob::TEntry &e = job.Entries[frame.Next++];
             const std::string_view name(job.Names.data() + e.NameOffset, e.NameLength);
             if (e.Child < 0) {
-                FList.Append(name, frame.Interned, e.Size, e.Attr, e.Stamp);
+                if (e.Links > 1 && !FirstName(e))
+                    continue;
+                FList.Append(name, frame.Interned, e.Size, e.Attr, e.Stamp, e.DiskSize, e.Links);
                 FControl.FilesSoFar->fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
@@ -403,9 +436,22 @@ private:
         }
     }
 
+    // A file with several names is one file: true for the first of its names the walk meets (in
+    // depth-first order, whatever the helpers read first). Only such files are remembered, so the
+    // set stays small.
+    bool FirstName(const TJob::TEntry &e) { return FMetNames.insert({e.Device, e.Inode}).second; }
+
+    struct TIdentityHash {
+        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t> &id) const
+        {
+            return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ull ^ id.first);
+        }
+    };
+
     TFilesList &FList;
     TWalkControl &FControl;
     THandles FHandles;
+    std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, TIdentityHash> FMetNames; // (device, inode)
     std::vector<std::thread> FHelpers;
     std::mutex FMutex;
     std::condition_variable FCv;

@@ -2,12 +2,12 @@
 #include "filefunction.h"
 
 #include "platform/forms/Application.h"
+#include "platform/os/DisplayText.h"
 #include "platform/os/Drives.h"
 #include "platform/os/FileEnum.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <stdexcept>
 
 std::string NormalizePath(std::string_view s)
@@ -33,25 +33,6 @@ void GetDrivesIfType(std::vector<std::string> *list, std::uint16_t driveType, bo
     }
 }
 
-namespace {
-
-// "1234567.89" -> "1,234,567.89"
-std::string WithThousands(const std::string &fixed)
-{
-    const size_t dot = fixed.find('.');
-    const size_t intEnd = dot == std::string::npos ? fixed.size() : dot;
-    const size_t intStart = (!fixed.empty() && fixed[0] == '-') ? 1 : 0;
-    std::string out = fixed.substr(0, intStart);
-    for (size_t i = intStart; i < intEnd; ++i) {
-        if (i > intStart && (intEnd - i) % 3 == 0)
-            out += ',';
-        out += fixed[i];
-    }
-    return out + fixed.substr(intEnd);
-}
-
-} // namespace
-
 std::string FormatFileSize(std::int64_t n)
 {
     if (n < 1024)
@@ -64,12 +45,12 @@ std::string FormatFileSize(std::int64_t n)
         value /= 1024.0;
         ++unit;
     }
-    // Rounded to 7 significant digits first, as the legend always showed it.
+    // Rounded to 7 significant digits first, as the legend always showed it; locale-free, the
+    // user's separators come in with FormatNumber.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.7g", value);
-    value = std::strtod(buffer, nullptr);
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return WithThousands(buffer) + units[unit];
+    const auto rounded = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
+    std::from_chars(buffer, rounded.ptr, value);
+    return FormatNumber(value, 2) + units[unit];
 }
 
 void Delay(std::uint32_t ms)

@@ -27,9 +27,11 @@ std::string ExtractPath(const std::string &fileName);
 /// std::runtime_error("No drivelist in filefunction.GetDrivesIfType") when `list` is nullptr.
 void GetDrivesIfType(std::vector<std::string> *list, std::uint16_t driveType, bool nonEmptyOnly);
 
-/// A byte count with its unit: below 1024 "<n> Bytes"; then "KB", "MB", "GB", "TB", "PB", "EB"
-/// with thousands separators and exactly two decimals (1536 gives "1.50 KB", 1048575 gives
-/// "1,024.00 KB").
+/// A byte count with its unit: below 1024 "<n> Bytes" (no separators); then "KB", "MB", "GB",
+/// "TB", "PB", "EB" with exactly two decimals (after rounding to 7 significant digits) in the
+/// user's number format (UserNumberFormat of platform/os/DisplayText.h): 1536 gives "1.50 KB" and
+/// 1048575 "1,024.00 KB" in English, "1,50 KB" and "1.024,00 KB" in German. The unit names are the
+/// same in every language.
 std::string FormatFileSize(std::int64_t n);
 
 /// GUI thread: waits `ms` milliseconds while the application keeps processing messages (workers'

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// BarItems: toolbar items as components of their form (button, edit and drop-down list, each with a
+// BarItems: TBarButton, TBarEdit, TBarCombo and TBarGroup, toolbar items as components of their form (button, edit and drop-down list, each with a
 // caption), and the item group that enables its members together.
 #pragma once
 

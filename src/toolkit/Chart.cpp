@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/os/DisplayText.h"
 #include "toolkit/QtApplication.h"
 
 struct TChart::TLayout {
@@ -209,7 +210,7 @@ QString TChart::AxisLabel(double value, double step) const
         ++decimals;
     if (value == 0)
         return QStringLiteral("0");
-    return locale.toString(scaled, 'f', decimals) + QLatin1Char(' ') + QLatin1String(unit.Name);
+    return ToQString(FormatNumber(scaled, decimals)) + QLatin1Char(' ') + QLatin1String(unit.Name);
 }
 
 TChart::TLayout TChart::ComputeLayout(const QRect &target, const QFont &font, double scale,

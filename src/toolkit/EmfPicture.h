@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// EmfPicture: reads an enhanced metafile (EMF), checks its structure and plays it back through a
+// EmfPicture: TEmfPicture, reads an enhanced metafile (EMF), checks its structure and plays it back through a
 // QPainter, so the report shows, prints and exports a chart picture as vectors.
 #pragma once
 

@@ -7,7 +7,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QTextItem>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/os/AtomicFile.h"
 #include "toolkit/EmfFormat.h"
 #include "toolkit/QtText.h"
 
@@ -825,11 +825,11 @@ int TEmfDevice::metric(PaintDeviceMetric metric) const
     }
 }
 
-void WriteFileOrRaise(const std::string &fileName, const QByteArray &data)
+void WriteFileOrRaise(const std::string &fileName, const QByteArray &data, TFileAccess access)
 {
-    QSaveFile file(ToQString(fileName));
-    // The folder may not allow the temporary file beside the target; write in place then.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    try {
+        ReplaceFileContents(fileName, std::string_view(data.constData(), static_cast<size_t>(data.size())), access);
+    } catch (const EFileWriteError &) {
         throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
+    }
 }

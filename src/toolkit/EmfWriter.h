@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// EmfWriter: a paint device whose QPainter output becomes an enhanced metafile (EMF), the vector
+// EmfWriter: TEmfDevice, a paint device whose QPainter output becomes an enhanced metafile (EMF), the vector
 // picture format word processors and office suites read. One paint routine serves the screen and
 // this device, so the metafile shows exactly what the screen shows.
 #pragma once
@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+
+#include "platform/os/AtomicFile.h"
 
 class TEmfPaintEngine;
 
@@ -37,8 +39,9 @@ public:
     /// The complete metafile: header, records, end-of-file record. Valid once the painter has
     /// ended; a device never painted gives a metafile with no drawing records.
     QByteArray Data() const;
-    /// Creates or overwrites `fileName` with Data(). Raises std::runtime_error with the message
-    /// "Datei <fileName> kann nicht erstellt werden" when the file cannot be created or written.
+    /// Creates or replaces `fileName` with Data() through WriteFileOrRaise. Raises
+    /// std::runtime_error with the message "Datei <fileName> kann nicht erstellt werden" when the
+    /// file cannot be created or written; an existing file then stays as it was.
     void SaveToFile(const std::string &fileName) const;
 
     /// Logical units per pixel in the written records.
@@ -52,7 +55,9 @@ private:
     std::unique_ptr<TEmfPaintEngine> FEngine;
 };
 
-/// Writes `data` to `fileName` (created or truncated). Raises std::runtime_error
-/// "Datei <fileName> kann nicht erstellt werden" on failure; an existing file then stays as it was
-/// (the data goes to a temporary file in the same folder that replaces the old one at the end).
-void WriteFileOrRaise(const std::string &fileName, const QByteArray &data);
+/// Writes `data` to `fileName`, created or replaced whole by ReplaceFileContents (AtomicFile.h): through a
+/// temporary file in the same folder, checked before it replaces the old file; a link at
+/// `fileName` is replaced, not followed. Raises std::runtime_error
+/// "Datei <fileName> kann nicht erstellt werden" on failure (empty `data` included); an existing
+/// file then stays as it was.
+void WriteFileOrRaise(const std::string &fileName, const QByteArray &data, TFileAccess access = TFileAccess::faShared);

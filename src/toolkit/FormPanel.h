@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// FormPanel: a container that hosts a form as a borderless child filling it.
+// FormPanel: TFormPanel, a container that hosts a form as a borderless child filling it.
 #pragma once
 
 #include <QPointer>

@@ -31,8 +31,7 @@ void TApplication::ShowException(const std::exception &e)
     std::fprintf(stderr, "%s\n", e.what());
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return; // nobody could close the box
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                          QString::fromUtf8(e.what()));
+    QMessageBox::critical(QApplication::activeWindow(), ToQString(Application().Title()), QString::fromUtf8(e.what()));
 }
 
 TQtApplicationServices::TQtApplicationServices() = default;
@@ -100,12 +99,14 @@ std::string TQtApplicationServices::ExeName() const
 
 std::string TQtApplicationServices::Title() const
 {
-    return FromQString(QGuiApplication::applicationDisplayName());
+    std::lock_guard lock(FTitleMutex);
+    return FTitle ? *FTitle : FromQString(QCoreApplication::applicationName());
 }
 
 void TQtApplicationServices::SetTitle(const std::string &title)
 {
-    QGuiApplication::setApplicationDisplayName(ToQString(title));
+    std::lock_guard lock(FTitleMutex);
+    FTitle = title;
 }
 
 TQtApplicationScope::TQtApplicationScope()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// QtApplication: the application object of the window (exceptions escaping a handler reach one
+// QtApplication: TApplication and TQtApplicationServices, the application object of the window (exceptions escaping a handler reach one
 // standard error dialog) and the Qt implementation of the core's GUI-thread services.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include "toolkit/QtText.h"
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <string>
 
 /// The program's application object. notify() is the one place where an exception escaping an
@@ -40,6 +42,9 @@ public:
     bool IsGuiThread() const override;
     bool Terminated() const override;
     void Terminate() override;
+    /// The application's title: the application name until one is set. It is kept here and never
+    /// handed to Qt as the application's display name, which some platforms (X11, Wayland,
+    /// Windows) append to every window title; so each window shows exactly its own title.
     std::string Title() const override;
     void SetTitle(const std::string &title) override;
     TForm *MainForm() const override { return FMainForm; }
@@ -55,6 +60,8 @@ private:
     std::atomic<bool> FTerminated{false};
     TForm *FMainForm = nullptr;
     std::string FExeName;
+    mutable std::mutex FTitleMutex;
+    std::optional<std::string> FTitle;
 };
 
 /// Installs TQtApplicationServices for its lifetime; the plain default comes back after.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// QtForm: joins a Qt window (QMainWindow, QDialog, QWidget) to the core's TForm, so that components
+// QtForm: TQtForm, joins a Qt window (QMainWindow, QDialog, QWidget) to the core's TForm, so that components
 // owned by the form (the window state store, the project version component) see its create and
 // close events, caption, modal state and result.
 #pragma once

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReportEngine.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QImageReader>
@@ -43,13 +44,17 @@ void TReportPicture::LoadFromFile(const std::string &fileName)
     QFile file(ToQString(fileName));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("Datei " + fileName + " kann nicht geöffnet werden");
-    const QByteArray data = file.readAll();
+    LoadFromData(file.readAll(), fileName);
+}
+
+void TReportPicture::LoadFromData(const QByteArray &data, const std::string &source)
+{
     if (data.size() >= 44 && data.mid(40, 4) == QByteArray(" EMF")) {
         TEmfPicture emf = [&] {
             try {
                 return TEmfPicture(data);
             } catch (const std::runtime_error &e) {
-                throw std::runtime_error(fileName + ": " + e.what());
+                throw std::runtime_error(source + ": " + e.what());
             }
         }();
         FEmf = std::move(emf);
@@ -58,7 +63,7 @@ void TReportPicture::LoadFromFile(const std::string &fileName)
     }
     QImage image = QImage::fromData(data);
     if (image.isNull())
-        throw std::runtime_error(fileName + ": no picture this program can read");
+        throw std::runtime_error(source + ": no picture this program can read");
     FImage = std::move(image);
     FEmf = TEmfPicture();
 }
@@ -289,23 +294,25 @@ void TReport::ExportPdf(const std::string &fileName) const
 {
     if (!FPrepared)
         throw std::runtime_error("Nothing prepared to export");
-    const QString name = ToQString(fileName);
+    // The document is made in memory and written whole by WriteFileOrRaise: QPdfWriter writing
+    // into the file itself would leave a torn file and report nothing on a full disk.
+    QByteArray pdf;
     {
-        QFile probe(name); // QPdfWriter opens the file only when painting starts and says nothing why
-        if (!probe.open(QIODevice::WriteOnly))
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Vorlant"));
+        writer.setTitle(FPrepared->Items.empty() ? QString() : FPrepared->Items.front().Text);
+        writer.setResolution(1200);
+        writer.setPageLayout(FullPageLayout(*FPrepared));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
+        FPrepared->Render(painter, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())));
+        if (!painter.end() || !pdf.startsWith("%PDF-"))
             throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
     }
-    QPdfWriter writer(name);
-    writer.setCreator(QStringLiteral("Vorlant"));
-    writer.setTitle(FPrepared->Items.empty() ? QString() : FPrepared->Items.front().Text);
-    writer.setResolution(1200);
-    writer.setPageLayout(FullPageLayout(*FPrepared));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
-    FPrepared->Render(painter, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())));
-    if (!painter.end())
-        throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
+    WriteFileOrRaise(fileName, pdf);
 }
 
 void TReport::ExportRtf(const std::string &fileName) const

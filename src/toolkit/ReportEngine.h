@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ReportEngine: our small report layer. A page template holds text and picture objects placed in
+// ReportEngine: TReport and TReportPage, our small report layer. A page template holds text and picture objects placed in
 // millimetres; preparing it fills "[name]" expressions and pictures into a prepared page, which the
 // preview shows and the outputs (printer, PDF, RTF) draw.
 #pragma once
@@ -73,6 +73,9 @@ public:
     /// Raises std::runtime_error when the file cannot be read or holds no picture; the previous
     /// picture is then kept.
     void LoadFromFile(const std::string &fileName);
+    /// Loads the picture from `data`, as LoadFromFile loads a file's bytes; `source` names the data
+    /// in error messages.
+    void LoadFromData(const QByteArray &data, const std::string &source);
     bool IsEmpty() const { return FEmf.IsEmpty() && FImage.isNull(); }
     const TEmfPicture &Emf() const { return FEmf; }
     const QImage &Image() const { return FImage; }
@@ -194,8 +197,11 @@ public:
     /// print, export (PDF, RTF), zoom and page setup. Does nothing when nothing is prepared.
     void ShowPreparedReport(QWidget *parent = nullptr);
 
-    /// Outputs of the prepared page. Each raises std::runtime_error naming the file on failure
-    /// ("Datei <file> kann nicht erstellt werden") or when nothing is prepared.
+    /// Outputs of the prepared page. Each makes the whole document first and writes it with
+    /// WriteFileOrRaise, so the file is replaced only by a complete document: on any failure (a full
+    /// disk, a PDF writer that did not finish) the previous file stays as it was and
+    /// std::runtime_error names the file ("Datei <file> kann nicht erstellt werden"); so does an
+    /// export with nothing prepared.
     void ExportPdf(const std::string &fileName) const;
     void ExportRtf(const std::string &fileName) const;
     /// Sets the printer's paper, orientation and margins from the prepared page.

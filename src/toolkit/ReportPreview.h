@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ReportPreview: the preview window of a prepared report, with print, export (PDF, RTF), zoom and
+// ReportPreview: TReportPreview, the preview window of a prepared report, with print, export (PDF, RTF), zoom and
 // page setup, and nothing else.
 #pragma once
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TextGauge2: a windowless gauge showing an integer between a minimum and a maximum as a bar, pie,
+// TextGauge2: TTextGauge, a windowless gauge showing an integer between a minimum and a maximum as a bar, pie,
 // needle or plain area, with its caption (or the percentage) drawn inverted over it.
 #pragma once
 

@@ -22,14 +22,24 @@
 #include <QTableView>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "toolkit/QtApplication.h"
 #include "toolkit/RadioGroup.h"
+
+std::vector<TQtScreenArea> QtScreenAreas()
+{
+    std::vector<TQtScreenArea> out;
+    for (QScreen *screen : QGuiApplication::screens())
+        out.push_back({ screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio() });
+    return out;
+}
 
 std::vector<TMonitorBounds> QtMonitors()
 {
     std::vector<TMonitorBounds> out;
-    for (QScreen *screen : QGuiApplication::screens()) {
-        QRect g = screen->geometry();
+    for (const TQtScreenArea &screen : QtScreenAreas()) {
+        QRect g = DeviceGeometry(screen);
         out.push_back({g.x(), g.y(), g.width(), g.height()});
     }
     return out;
@@ -37,54 +47,125 @@ std::vector<TMonitorBounds> QtMonitors()
 
 // --- geometry --------------------------------------------------------------------------------
 
+QRect DeviceGeometry(const TQtScreenArea &screen)
+{
+    return QRect(screen.Geometry.topLeft(), screen.Geometry.size() * screen.Ratio);
+}
+
+QRect ToDevicePixels(const TQtScreenArea &screen, const QRect &rect)
+{
+    const QPoint origin = screen.Geometry.topLeft();
+    return QRect(origin + (rect.topLeft() - origin) * screen.Ratio, rect.size() * screen.Ratio);
+}
+
+QRect FromDevicePixels(const TQtScreenArea &screen, const QRect &rect)
+{
+    const QPoint origin = screen.Geometry.topLeft();
+    return QRect(origin + (rect.topLeft() - origin) / screen.Ratio, rect.size() / screen.Ratio);
+}
+
+int ScreenOf(const std::vector<TQtScreenArea> &screens, const QRect &rect, bool devicePixels)
+{
+    int best = -1;
+    long long bestArea = 0, bestDistance = 0;
+    for (size_t i = 0; i < screens.size(); ++i) {
+        const QRect g = devicePixels ? DeviceGeometry(screens[i]) : screens[i].Geometry;
+        const QRect common = g.intersected(rect);
+        const long long area = common.isEmpty() ? 0 : 1LL * common.width() * common.height();
+        const long long distance = (g.center() - rect.center()).manhattanLength();
+        if (best < 0 || area > bestArea || (area == 0 && bestArea == 0 && distance < bestDistance)) {
+            best = static_cast<int>(i);
+            bestArea = area;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+QRect FittedGeometry(const std::vector<TQtScreenArea> &screens, const QRect &wanted, const QSize &frame)
+{
+    const int index = ScreenOf(screens, wanted, true);
+    if (index < 0)
+        return wanted;
+    const TQtScreenArea &screen = screens[static_cast<size_t>(index)];
+    const QRect window = FromDevicePixels(screen, wanted);
+    const QRect &area = screen.Available;
+    const QSize extra = frame.expandedTo(QSize(0, 0));
+    const QSize outer = (window.size() + extra).boundedTo(area.size());
+    const QPoint topLeft(std::clamp(window.left(), area.left(), area.right() + 1 - outer.width()),
+        std::clamp(window.top(), area.top(), area.bottom() + 1 - outer.height()));
+    return QRect(topLeft, (outer - extra).expandedTo(QSize(1, 1)));
+}
+
 TQtFormPlacement::TQtFormPlacement(QWidget *window)
     : FWindow(window)
     , FMonitors(QtMonitors)
+    , FScreens(QtScreenAreas)
 {
+}
+
+QRect TQtFormPlacement::DeviceRect() const
+{
+    if (!FWindow)
+        return QRect();
+    const QRect rect(FWindow->pos(), FWindow->size());
+    const std::vector<TQtScreenArea> screens = FScreens ? FScreens() : std::vector<TQtScreenArea>();
+    const int index = ScreenOf(screens, rect, false);
+    return index < 0 ? rect : ToDevicePixels(screens[static_cast<size_t>(index)], rect);
+}
+
+void TQtFormPlacement::Place(const std::function<void(QRect &)> &change)
+{
+    if (!FWindow)
+        return;
+    if (QRect(FWindow->pos(), FWindow->size()) != FPlaced)
+        FWanted = DeviceRect();
+    change(FWanted);
+    const QRect fitted = FittedGeometry(FScreens ? FScreens() : std::vector<TQtScreenArea>(), FWanted,
+        FWindow->frameGeometry().size() - FWindow->size());
+    FWindow->move(fitted.topLeft());
+    FWindow->resize(fitted.size());
+    FPlaced = QRect(FWindow->pos(), FWindow->size());
 }
 
 int TQtFormPlacement::Left() const
 {
-    return FWindow ? FWindow->x() : 0;
+    return DeviceRect().left();
 }
 
 int TQtFormPlacement::Top() const
 {
-    return FWindow ? FWindow->y() : 0;
+    return DeviceRect().top();
 }
 
 int TQtFormPlacement::Width() const
 {
-    return FWindow ? FWindow->width() : 0;
+    return DeviceRect().width();
 }
 
 int TQtFormPlacement::Height() const
 {
-    return FWindow ? FWindow->height() : 0;
+    return DeviceRect().height();
 }
 
 void TQtFormPlacement::SetLeft(int value)
 {
-    if (FWindow)
-        FWindow->move(value, FWindow->y());
+    Place([value](QRect &r) { r.moveLeft(value); });
 }
 
 void TQtFormPlacement::SetTop(int value)
 {
-    if (FWindow)
-        FWindow->move(FWindow->x(), value);
+    Place([value](QRect &r) { r.moveTop(value); });
 }
 
 void TQtFormPlacement::SetWidth(int value)
 {
-    if (FWindow)
-        FWindow->resize(value, FWindow->height());
+    Place([value](QRect &r) { r.setWidth(value); });
 }
 
 void TQtFormPlacement::SetHeight(int value)
 {
-    if (FWindow)
-        FWindow->resize(FWindow->width(), value);
+    Place([value](QRect &r) { r.setHeight(value); });
 }
 
 TWindowState TQtFormPlacement::WindowState() const

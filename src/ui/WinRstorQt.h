@@ -8,27 +8,73 @@
 #include <QCheckBox>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-/// The monitors as Qt reports them: QGuiApplication::screens() in its order (primary first), each
-/// by its geometry in desktop pixels.
+/// One screen as window placement sees it, in Qt's device-independent pixels: its geometry, the
+/// part of it windows may use (QScreen::availableGeometry: without panels and docks), and how many
+/// device pixels make one of Qt's (QScreen::devicePixelRatio: 2 under a scale factor of 2).
+struct TQtScreenArea
+{
+    QRect Geometry;
+    QRect Available;
+    qreal Ratio = 1;
+};
+
+/// The screens as Qt reports them: QGuiApplication::screens() in its order (primary first).
+std::vector<TQtScreenArea> QtScreenAreas();
+
+/// The monitors for the geometry rules: QtScreenAreas() in device pixels (DeviceGeometry), the
+/// unit the stored geometry is kept in.
 std::vector<TMonitorBounds> QtMonitors();
+
+/// A screen's geometry in device pixels: Qt keeps a screen's top-left corner where the system puts
+/// it and scales only its size.
+QRect DeviceGeometry(const TQtScreenArea &screen);
+/// A rectangle on `screen` from Qt's device-independent pixels to device pixels and back, each
+/// rounded to whole pixels: both scale about the screen's top-left corner, as Qt does.
+QRect ToDevicePixels(const TQtScreenArea &screen, const QRect &rect);
+QRect FromDevicePixels(const TQtScreenArea &screen, const QRect &rect);
+
+/// The index of the screen `rect` lands on: the one it overlaps most, or, overlapping none, the one
+/// whose centre is nearest to its centre; -1 without screens. `devicePixels`: `rect` is in device
+/// pixels (compared with each DeviceGeometry), else in Qt's (compared with each Geometry).
+int ScreenOf(const std::vector<TQtScreenArea> &screens, const QRect &rect, bool devicePixels);
+
+/// Where a window goes whose geometry is `wanted` in device pixels (left and top of its frame, the
+/// width and height of its client area, as stored): in Qt's pixels on the screen it lands on, moved
+/// and where need be shrunk so that the whole window, its client area grown by `frame` (what the
+/// frame adds; nothing before the window is first shown), lies in that screen's available area.
+/// Without screens `wanted` comes back as it is.
+QRect FittedGeometry(const std::vector<TQtScreenArea> &screens, const QRect &wanted, const QSize &frame);
 
 /// A top-level QWidget as the geometry rules see it: Left/Top are the window's position including
 /// its frame (QWidget::pos()), Width/Height its client size (QWidget::size()), so that saving and
-/// restoring give back the same window. Window states map to Qt::WindowMinimized/Maximized; a state
-/// set before the window is shown takes effect when it is shown. Qt never centres or moves a window
-/// that was moved explicitly, so the "as designed" and "desktop monitor" rules need nothing.
+/// restoring give back the same window. All four are in device pixels, the pixels the system counts
+/// (Qt's own times the device pixel ratio of the screen the window is on), and so are Monitors():
+/// the stored geometry means the same on every scale factor, and the rules compare it with monitors
+/// in the same unit.
+///
+/// Each setter places the window with FittedGeometry: it always lies inside the screen it lands on.
+/// The geometry asked for is kept between the setters, so that a restore setting top, left, width
+/// and height one by one ends where the four values together put it, not where an intermediate
+/// fit pushed it; a window moved or resized since the last setter starts from where it is.
+///
+/// Window states map to Qt::WindowMinimized/Maximized; a state set before the window is shown takes
+/// effect when it is shown. Qt never centres or moves a window that was moved explicitly, so the
+/// "as designed" and "desktop monitor" rules need nothing.
 class TQtFormPlacement : public TFormPlacement
 {
 public:
     explicit TQtFormPlacement(QWidget *window);
     /// Tests give monitors as data; by default QtMonitors().
     void SetMonitorSource(std::function<std::vector<TMonitorBounds>()> source) { FMonitors = std::move(source); }
+    /// The screens the window is placed on and converted with; by default QtScreenAreas().
+    void SetScreenSource(std::function<std::vector<TQtScreenArea>()> source) { FScreens = std::move(source); }
 
     int Left() const override;
     int Top() const override;
@@ -43,8 +89,16 @@ public:
     std::vector<TMonitorBounds> Monitors() const override;
 
 private:
+    /// The window's position and client size in device pixels.
+    QRect DeviceRect() const;
+    /// Applies `change` to the geometry asked for and places the window there, fitted.
+    void Place(const std::function<void(QRect &)> &change);
+
     QPointer<QWidget> FWindow;
     std::function<std::vector<TMonitorBounds>()> FMonitors;
+    std::function<std::vector<TQtScreenArea>()> FScreens;
+    QRect FWanted; ///< device pixels: what the setters asked for
+    QRect FPlaced; ///< Qt's pixels: where the last setter put the window
 };
 
 /// One Qt control (any named QObject: widget or action) presented to the store and to the form's

@@ -1,33 +1,66 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowMain.h"
 
-#include <QFileInfo>
+#include <QTimer>
 
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "platform/os/Console.h"
 #include "platform/os/Paths.h"
+#include "platform/os/UserFolders.h"
 #include "toolkit/QtApplication.h"
 #include "ui/mainun.h"
 
+std::vector<std::string> OfferedFolders(int argc, char **argv)
+{
+    std::vector<std::string> offered;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!optionsEnded && std::strcmp(argv[i], "--") == 0) {
+            optionsEnded = true;
+            continue;
+        }
+        // The name's bytes, as the file system has them: a name need not be valid UTF-8.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(argv[i], ec))
+            throw std::runtime_error(std::string(argv[i]) + ": not a folder");
+        // Absolute, so that labels and "open folder" do not depend on where vorlant was started.
+        offered.push_back(AbsolutePath(argv[i]));
+    }
+    return offered;
+}
+
 int RunWindow(int argc, char **argv)
 {
+    CatchInterrupts(); // before anything is made that a kill would leave behind
+    TRuntimeFolder runtimeFolder; // before Qt starts: no complaint about a missing runtime folder
     TApplication app(argc, argv); // takes Qt's own options out of argc/argv
     TQtApplicationScope services;
     QApplication::setApplicationName(QStringLiteral("Vorlant"));
 
+    // Ctrl+C or a kill ends the window at once, as it did before they were caught, but through the
+    // returns below, so that the workers stop and the runtime folder goes. Every event loop ends,
+    // an open dialog's too.
+    QTimer interruptWatch;
+    interruptWatch.callOnTimeout(&app, [&app] {
+        if (const int signal = InterruptSignal())
+            app.exit(128 + signal);
+    });
+    interruptWatch.start(100);
+
     // `vorlant PATH...`: offer these folders instead of the drives.
     std::vector<std::string> offered;
-    for (int i = 1; i < argc; ++i) {
-        QFileInfo info(QFile::decodeName(argv[i]));
-        if (!info.isDir()) {
-            TApplication::ShowException(std::runtime_error(std::string(argv[i]) + ": not a folder"));
-            return 2;
-        }
-        // Absolute, so that labels and "open folder" do not depend on where vorlant was started.
-        offered.push_back(AbsolutePath(argv[i]));
+    try {
+        offered = OfferedFolders(argc, argv);
+    } catch (const std::runtime_error &e) {
+        TApplication::ShowException(e);
+        return 2;
     }
 
     auto form = std::make_unique<TVorlantMainform>(offered);

@@ -2,5 +2,17 @@
 // WindowMain: the program entry of the window: application object, main window, message loop.
 #pragma once
 
-/// Runs the window; folders given as arguments are offered in the selection instead of the drives.
+#include <string>
+#include <vector>
+
+/// The folders `vorlant PATH...` offers in the selection, from argv[1] onwards: each made absolute
+/// (AbsolutePath), its bytes kept as given (a name need not be valid UTF-8); a first "--" is skipped.
+/// Raises std::runtime_error "PATH: not a folder" for an argument that names no folder.
+std::vector<std::string> OfferedFolders(int argc, char **argv);
+
+/// Runs the window; folders given as arguments are offered in the selection instead of the drives
+/// (an argument that is no folder: the standard error dialog, exit code 2). When XDG_RUNTIME_DIR is
+/// unset the window runs with a private runtime folder of its own (TRuntimeFolder). Ctrl+C and
+/// SIGTERM end it without questions, its workers stopped and that folder removed, with exit code
+/// 130 and 143.
 int RunWindow(int argc, char **argv);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// infoun: the status window, a small always-on-top window that shows one message while the
+// infoun: TInfoform, the status window, a small always-on-top window that shows one message while the
 // program is busy, with an optional stop button.
 #pragma once
 

@@ -1,19 +1,141 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// listauswahlun: the selection dialog, its usage bars, its folder choice and its help window.
 #include "listauswahlun.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
+#include "scan/filefunction.h"
+
 namespace {
+
+constexpr int LineRole = Qt::UserRole; // the line's bytes as given
+constexpr int SpaceTotalRole = Qt::UserRole + 1; // the volume's size, when known
+constexpr int SpaceFreeRole = Qt::UserRole + 2; // its free space
+constexpr int BarWidth = 90;
+constexpr int BarHeight = 8;
 
 QWidget *WidgetOf(TComponent *owner)
 {
     return dynamic_cast<QWidget *>(owner);
 }
 
+std::string LineOf(const QListWidgetItem *item)
+{
+    return item->data(LineRole).toByteArray().toStdString();
+}
+
+std::string PickFolderWithDialog(QWidget *parent)
+{
+    const QString folder
+        = QFileDialog::getExistingDirectory(parent, QStringLiteral("Folder to scan"), QDir::homePath());
+    return folder.isEmpty() ? std::string() : QFile::encodeName(QDir::toNativeSeparators(folder)).toStdString();
+}
+
+// Draws a line whose volume is known in two rows: the line as usual, and below its text a usage
+// bar (the used part filled) with the space text. Other lines are drawn as usual.
+class TSpaceDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.data(SpaceTotalRole).isValid())
+            size.setHeight(size.height() + option.fontMetrics.height() + 2);
+        return size;
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant total = index.data(SpaceTotalRole);
+        if (!total.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem row(option);
+        initStyleOption(&row, index);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, widget); // the whole row's background
+
+        const int spaceRow = option.fontMetrics.height() + 2;
+        QStyleOptionViewItem top(option);
+        top.rect.setBottom(option.rect.bottom() - spaceRow);
+        QStyledItemDelegate::paint(painter, top, index);
+
+        initStyleOption(&top, index);
+        const int left = style->subElementRect(QStyle::SE_ItemViewItemText, &top, widget).left() + 3;
+        const QRect below(left, option.rect.bottom() - spaceRow + 1, option.rect.right() - left, spaceRow - 2);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette &pal = option.palette;
+        const QColor ink = pal.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const qint64 size = total.toLongLong();
+        const qint64 free = index.data(SpaceFreeRole).toLongLong();
+        const double used = size > 0 ? std::clamp(double(size - free) / double(size), 0.0, 1.0) : 0.0;
+
+        painter->save();
+        const QRect bar(below.left(), below.center().y() - BarHeight / 2, BarWidth, BarHeight);
+        painter->setPen(ink);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(bar.adjusted(0, 0, -1, -1));
+        // Nearly full volumes stand out in red; otherwise the palette's highlight, so that dark
+        // schemes keep their colours.
+        QColor fill = used >= 0.9 ? QColor(200, 40, 40) : pal.color(QPalette::Highlight);
+        if (selected && used < 0.9)
+            fill = ink;
+        const int filled = static_cast<int>((BarWidth - 2) * used + 0.5);
+        painter->fillRect(QRect(bar.left() + 1, bar.top() + 1, filled, BarHeight - 2), fill);
+        painter->setFont(option.font);
+        painter->drawText(QRect(bar.right() + 7, below.top(), below.right() - bar.right() - 7, below.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::ToolTipRole).toString());
+        painter->restore();
+    }
+};
+
 } // namespace
+
+std::string SpaceText(const TVolumeSpace &space)
+{
+    return FormatFileSize(space.Free) + " free of " + FormatFileSize(space.Total);
+}
+
+QString SelectionHelpText()
+{
+    return QStringLiteral(
+        "<h3>Choosing what to scan</h3>"
+        "<p>Tick every drive and folder you want to look at and press \"Ok\". Each one gets a tab of its "
+        "own in the main window, and all of them are scanned at the same time.</p>"
+        "<p>Under each drive a bar shows how full it is, with its free space and its size. Your home "
+        "folder and the folders you scanned lately are offered after the drives; \"Folder…\" adds any "
+        "other folder, ticked. Folders named when Vorlant was started (<code>vorlant FOLDER…</code>) "
+        "arrive ticked. \"Abbrechen\" closes the selection without scanning; \"Read new\" in the main "
+        "window brings it back.</p>"
+        "<h3>Using the window</h3>"
+        "<p>While a drive is scanned its tab shows a busy mark and the number of files found so far; "
+        "\"Abbruch\" in the status window stops all scans. \"Show: \" switches between the greatest, "
+        "oldest and newest files, and \"Files count:\" (digits, then Enter) sets how many are drawn, "
+        "both without scanning again; \"Read new\" starts over.</p>"
+        "<p>Hover a bar for its file's size, date and path; double-click a bar or a legend line to open "
+        "the folder that holds the file. \"Print\" previews a one-page report of the active chart, "
+        "which prints and exports to PDF and RTF.</p>"
+        "<p>The window's size and position and the files count are kept in <code>vorlant.INI</code> "
+        "(next to the program, or in your configuration folder when the program is installed).</p>");
+}
 
 std::vector<std::string> SplitLines(const std::string &text)
 {
@@ -59,14 +181,23 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
     ToolbarButton972 = makeButton("ToolbarButton972", QStringLiteral("Ok"), 10);
     ToolbarButton971 = makeButton("ToolbarButton971", QStringLiteral("Abbrechen"), 36);
     ToolbarButton973 = makeButton("ToolbarButton973", QStringLiteral("Hilfe"), 68);
+    ToolbarButton974 = makeButton("ToolbarButton974", QStringLiteral("Folder…"), 100);
     ToolbarButton972->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ToolbarButton971->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     ToolbarButton973->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    QObject::connect(ToolbarButton972, &QPushButton::clicked, this, [this] { SetModalResult(mrOk); });
+    ToolbarButton974->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    ToolbarButton974->setVisible(false);
+    QObject::connect(ToolbarButton972, &QPushButton::clicked, this, [this] { OkClick(); });
     QObject::connect(ToolbarButton971, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    QObject::connect(ToolbarButton973, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    QObject::connect(ToolbarButton974, &QPushButton::clicked, this, [this] { ChooseFolder(); });
+    FFolderPicker = PickFolderWithDialog;
+    FSpaceSource = VolumeSpace;
 
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setItemDelegate(new TSpaceDelegate(CheckListBox1));
+    CheckListBox1->setTextElideMode(Qt::ElideMiddle);
 
     SetOnCreate([this](TObject *sender) { FormCreate(sender); });
     FinishCreate();
@@ -83,23 +214,106 @@ void TListauswahldlg::FormCreate(TObject *)
     layout->addWidget(Panel1);
 }
 
+QListWidgetItem *TListauswahldlg::AddLine(const std::string &line, bool ticked)
+{
+    auto *item = new QListWidgetItem(ToQString(line), CheckListBox1);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    item->setData(LineRole, QByteArray::fromStdString(line));
+    TVolumeSpace space;
+    if (FFolderChoice && FSpaceSource && FSpaceSource(line, space)) {
+        const QString text = ToQString(SpaceText(space));
+        item->setData(SpaceTotalRole, static_cast<qint64>(space.Total));
+        item->setData(SpaceFreeRole, static_cast<qint64>(space.Free));
+        item->setToolTip(text);
+        item->setData(Qt::AccessibleDescriptionRole, text);
+    }
+    return item;
+}
+
+std::vector<std::string> TListauswahldlg::TickedLines() const
+{
+    std::vector<std::string> ticked;
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        if (CheckListBox1->item(i)->checkState() == Qt::Checked)
+            ticked.push_back(LineOf(CheckListBox1->item(i)));
+    return ticked;
+}
+
+void TListauswahldlg::SetFolderChoice(bool on)
+{
+    FFolderChoice = on;
+    ToolbarButton974->setVisible(on);
+}
+
+void TListauswahldlg::OkClick()
+{
+    if (FFolderChoice && TickedLines().empty()) {
+        QMessageBox::information(this, QStringLiteral("Auswahl"),
+            QStringLiteral("Nothing is ticked. Tick a drive or a folder to scan, or add one with "
+                           "\"Folder…\", then press \"Ok\"."));
+        return; // the selection stays open
+    }
+    SetModalResult(mrOk);
+}
+
+void TListauswahldlg::ChooseFolder()
+{
+    const std::string folder = FFolderPicker ? FFolderPicker(this) : std::string();
+    if (folder.empty())
+        return;
+    const std::string wanted = NormalizePath(folder);
+    QListWidgetItem *item = nullptr;
+    for (int i = 0; i < CheckListBox1->count() && !item; ++i)
+        if (NormalizePath(LineOf(CheckListBox1->item(i))) == wanted)
+            item = CheckListBox1->item(i);
+    if (!item)
+        item = AddLine(wanted, true);
+    item->setCheckState(Qt::Checked);
+    CheckListBox1->setCurrentItem(item);
+    CheckListBox1->scrollToItem(item);
+}
+
+void TListauswahldlg::ShowHelp()
+{
+    if (!FHelpWindow) {
+        // Not modal and a child of the dialog: it can be read while the selection goes on.
+        auto *help = new QDialog(this);
+        help->setObjectName(QStringLiteral("HelpWindow"));
+        help->setWindowTitle(QStringLiteral("Vorlant help"));
+        auto *text = new QTextBrowser(help);
+        text->setObjectName(QStringLiteral("HelpText"));
+        text->setHtml(SelectionHelpText());
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, help);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, help, &QWidget::hide);
+        auto *layout = new QVBoxLayout(help);
+        layout->addWidget(text);
+        layout->addWidget(buttons);
+        help->resize(560, 440);
+        FHelpWindow = help;
+    }
+    FHelpWindow->show();
+    FHelpWindow->raise();
+    FHelpWindow->activateWindow();
+}
+
+std::vector<std::string> TListauswahldlg::SelectFolders(TComponent *owner, const std::vector<TSelectionLine> &lines)
+{
+    auto dialog = std::make_unique<TListauswahldlg>(owner);
+    dialog->SetFolderChoice(true);
+    for (const auto &line : lines)
+        dialog->AddLine(line.Text, line.Ticked);
+    return dialog->ShowModal() == mrOk ? dialog->TickedLines() : std::vector<std::string>();
+}
+
 std::string TListauswahldlg::SelectFromList(TComponent *owner, const std::string &lines, const std::string &separator)
 {
     std::string result;
     auto dialog = std::make_unique<TListauswahldlg>(owner);
-    for (const auto &line : SplitLines(lines)) {
-        auto *item = new QListWidgetItem(ToQString(line), dialog->CheckListBox1);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setData(Qt::UserRole, QByteArray::fromStdString(line)); // the bytes as given
-    }
+    for (const auto &line : SplitLines(lines))
+        dialog->AddLine(line);
     if (dialog->ShowModal() == mrOk) {
-        std::vector<std::string> ticked;
-        for (int i = 0; i < dialog->CheckListBox1->count(); ++i) {
-            auto *item = dialog->CheckListBox1->item(i);
-            if (item->checkState() == Qt::Checked)
-                ticked.push_back(item->data(Qt::UserRole).toByteArray().toStdString());
-        }
+        const std::vector<std::string> ticked = dialog->TickedLines();
         for (size_t i = 0; i < ticked.size(); ++i) {
             result += ticked[i];
             if (i + 1 < ticked.size() && !separator.empty())

@@ -4,13 +4,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include "platform/forms/FormDescription.h"
+#include "platform/os/DisplayText.h"
 #include "platform/os/NumberText.h"
 #include "project/MainformDescription.h"
 #include "winstate/WinRstor.h"
@@ -48,6 +48,20 @@ TRankMode RankModeOfShowItem(int itemIndex)
     default:
         return TRankMode::Greatest;
     }
+}
+
+// The tab hint's note on the folders a finished scan could not read (their files are missing from
+// the chart), or nothing when it read them all.
+QString UnreadableNote(const TDiskThread &worker)
+{
+    const TUnreadableFolders &folders = worker.Unreadable();
+    if (folders.Count == 0)
+        return {};
+    const QString where = ToQString(folders.FirstPath) + QStringLiteral(": ") + ToQString(folders.FirstReason);
+    if (folders.Count == 1)
+        return QStringLiteral("\n1 folder could not be read: ") + where;
+    return QStringLiteral("\n%1 folders could not be read, the first: %2")
+        .arg(QLocale().toString(static_cast<qulonglong>(folders.Count)), where);
 }
 
 // The virtual key code of a key event, as the key-down filter sees keys.
@@ -123,18 +137,23 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     dxBarCombo1 = new TBarCombo(this, "dxBarCombo1", dxBarManager1, QStringLiteral("Show: "), 100,
                                 {QStringLiteral("Greatest files"), QStringLiteral("Oldest files"), QStringLiteral("Newest files")});
     dxBarCombo1->SetItemIndex(0);
+    dxBarCombo2 = new TBarCombo(this, "dxBarCombo2", dxBarManager1, QStringLiteral("Size: "), 80,
+                                {QStringLiteral("Length"), QStringLiteral("On disk")});
+    dxBarCombo2->SetItemIndex(0);
     dxBarButton2 = new TBarButton(this, "dxBarButton2", dxBarManager1, QStringLiteral("Exit"), true);
     dxBarButton2->Action()->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    dxBarGroup1 = new TBarGroup(this, "dxBarGroup1", {brnreadNew, dxBarEdit1, dxBarCombo1, btnprint});
+    dxBarGroup1 = new TBarGroup(this, "dxBarGroup1", {brnreadNew, dxBarEdit1, dxBarCombo1, dxBarCombo2, btnprint});
     brnreadNew->SetEnabled(false);
     btnprint->SetEnabled(true);
     dxBarEdit1->SetEnabled(false);
     dxBarCombo1->SetEnabled(false);
+    dxBarCombo2->SetEnabled(false);
 
     brnreadNew->SetOnClick([this] { brnreadNewClick(); });
     btnprint->SetOnClick([this] { btnprintClick(); });
     dxBarButton2->SetOnClick([this] { dxBarButton2Click(); });
     dxBarCombo1->SetOnChange([this] { dxBarCombo1Change(); });
+    dxBarCombo2->SetOnChange([this] { dxBarCombo2Change(); });
     dxBarEdit1->Editor()->installEventFilter(this);
 
     Page95Control1 = new QTabWidget(this);
@@ -233,16 +252,19 @@ void TVorlantMainform::dxBarCombo1Change()
     resortTimer->start();
 }
 
+void TVorlantMainform::dxBarCombo2Change()
+{
+    resortTimer->start();
+}
+
 bool TVorlantMainform::SelectDrives()
 {
     ClearScans();
-    std::string lines;
-    for (const auto &d : FAllDrives)
-        lines += d + "\r\n";
-    std::string picked = TListauswahldlg::SelectFromList(this, lines, "\r\n");
+    std::vector<std::string> picked = TListauswahldlg::SelectFolders(this, SelectionLines());
     if (picked.empty())
         return false;
-    for (auto &drive : SplitLines(picked))
+    RememberFolders(picked);
+    for (auto &drive : picked)
         FPickedDrives.push_back({std::move(drive), nullptr});
     Timer1->start();
     return true;
@@ -251,6 +273,11 @@ bool TVorlantMainform::SelectDrives()
 int TVorlantMainform::FilesCount() const
 {
     return StrToInt(dxBarEdit1->Text());
+}
+
+TSizeKind TVorlantMainform::SizeKindShown() const
+{
+    return dxBarCombo2->ItemIndex() == 1 ? TSizeKind::OnDisk : TSizeKind::Length;
 }
 
 void TVorlantMainform::Timer1Timer()
@@ -293,13 +320,14 @@ void TVorlantMainform::Timer1Timer()
         TChartform *view = FChartViews.back().get();
         panel->SetForm(view);
         view->show();
-        view->Chart1->SetTitle("Drive " + drive);
-        view->SetScanStatus("Scanning " + drive + " ...");
+        view->Chart1->SetTitle("Drive " + DisplayName(drive));
+        view->SetScanStatus("Scanning " + DisplayName(drive) + " ...");
 
-        // A new scan always ranks by size, whatever "Show: " shows.
+        // A new scan always ranks by size, whatever "Show: " shows; by the size "Size: " shows.
         auto worker = std::make_unique<TDiskThread>(
             drive, view, showCount, TRankMode::Greatest, [this](TObject *sender) { ScanDone(sender); });
         TDiskThread *w = worker.get();
+        w->SetSizeKind(SizeKindShown());
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
         FPickedDrives[i].Worker = std::move(worker);
         w->Resume();
@@ -318,7 +346,7 @@ void TVorlantMainform::ScanDone(TObject *sender)
             QString drive = ToQString(worker->Drive());
             QString tip;
             std::string status;
-            QString files = QLocale().toString(static_cast<qulonglong>(worker->FilesSoFar()));
+            QString files = ToQString(FormatCount(static_cast<std::int64_t>(worker->FilesSoFar())));
             if (!worker->ErrorMessage().empty()) {
                 tip = drive + QStringLiteral(": scan failed: ") + ToQString(worker->ErrorMessage());
                 status = "Scan failed: " + worker->ErrorMessage();
@@ -328,7 +356,7 @@ void TVorlantMainform::ScanDone(TObject *sender)
             } else {
                 tip = drive + QStringLiteral(": %1 files").arg(files);
             }
-            MarkTab(index, false, tip);
+            MarkTab(index, false, tip + UnreadableNote(*worker));
             if (auto *view = TabChartform(index))
                 view->SetScanStatus(status);
         }
@@ -355,7 +383,7 @@ void TVorlantMainform::resortTimerTimer()
     const int showCount = FilesCount(); // refused before any drive changes
     for (auto &p : FPickedDrives)
         if (p.Worker && !p.Worker->Running())
-            p.Worker->Rerank(showCount, mode);
+            p.Worker->Rerank(showCount, mode, SizeKindShown());
 }
 
 void TVorlantMainform::dxBarEdit1KeyDown(std::uint16_t &key)
@@ -469,10 +497,11 @@ void TVorlantMainform::ShowProgress()
         int index = TabOf(p.Drive);
         if (index < 0)
             continue;
-        QString files = QLocale().toString(static_cast<qulonglong>(p.Worker->FilesSoFar()));
-        std::string folder = p.Worker->CurrentFolder();
+        QString files = ToQString(FormatCount(static_cast<std::int64_t>(p.Worker->FilesSoFar())));
+        std::string folder = DisplayName(p.Worker->CurrentFolder());
         MarkTab(index, true, ToQString(p.Drive) + QStringLiteral(": %1 files so far").arg(files));
         if (auto *view = TabChartform(index))
-            view->SetScanStatus("Scanning " + p.Drive + ": " + FromQString(files) + " files so far\n" + folder);
+            view->SetScanStatus(
+                "Scanning " + DisplayName(p.Drive) + ": " + FromQString(files) + " files so far\n" + folder);
     }
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// mainun: the main window: toolbar, one tab per picked drive with its chart view, and scan control
+// mainun: TVorlantMainform, the main window: toolbar, one tab per picked drive with its chart view, and scan control
 // (selection, scan start, completion, re-rank, clearing).
 #pragma once
 
@@ -10,6 +10,7 @@
 
 #include "platform/forms/Component.h"
 #include "project/VProject.h"
+#include "scan/Fllist.h"
 #include "toolkit/BarItems.h"
 #include "toolkit/QtForm.h"
 #include "toolkit/ReportEngine.h"
@@ -23,6 +24,7 @@ class TChartform;
 class TDiskThread;
 class TFormPanel;
 class TWinRestorer;
+struct TSelectionLine;
 
 /// Raised by StrToInt for a text that is not a decimal 32-bit integer.
 class EConvertInt : public EConvertError
@@ -36,6 +38,16 @@ public:
 /// letters, blanks, too large) raises EConvertInt with the runtime's text "'<text>' ist kein
 /// gültiger Integerwert".
 int StrToInt(const std::string &text);
+
+/// How many recently scanned folders the window remembers.
+constexpr size_t MaxRecentFolders = 10;
+
+/// The recent folders after a scan of `picked`: the picked ones first (in their order), then the
+/// earlier `recent` ones, leaving out those in `always` (offered anyway), empty ones, those with a
+/// line break (a line of the store cannot hold them) and repeats (as NormalizePath cleans them);
+/// at most MaxRecentFolders.
+std::vector<std::string> UpdatedRecentFolders(const std::vector<std::string> &recent,
+    const std::vector<std::string> &picked, const std::vector<std::string> &always);
 
 /// The program's main window. Everything here runs on the GUI thread; workers reach it only
 /// through their completion call, which they run synchronously on the GUI thread.
@@ -51,8 +63,8 @@ int StrToInt(const std::string &text);
 class TVorlantMainform : public TQtForm<QMainWindow>
 {
 public:
-    /// `offered`: folders to offer in the selection instead of the machine's fixed drives (the
-    /// command line's `vorlant PATH...`, and tests); empty offers the drives.
+    /// `offered`: folders to offer, ticked, in the selection instead of the machine's fixed drives
+    /// (the command line's `vorlant PATH...`, and tests); empty offers the drives.
     explicit TVorlantMainform(std::vector<std::string> offered = {});
     /// Runs FormDestroy: stops and frees every worker (waiting while serving their calls), frees the
     /// chart views and the status window.
@@ -64,12 +76,15 @@ public:
     TBarButton *btnprint;
     TBarEdit *dxBarEdit1;
     TBarCombo *dxBarCombo1;
+    /// "Size: ": which size ranks "Greatest files" and gives its bars, "Length" (item 0) or
+    /// "On disk" (item 1); kept in the store like the files count.
+    TBarCombo *dxBarCombo2;
     TBarButton *dxBarButton2;
     TBarGroup *dxBarGroup1;
     QTabWidget *Page95Control1;
     QTimer *starttimer; ///< 300 ms after the first activation: the selection
     QTimer *Timer1;     ///< 200 ms after a non-empty selection: the scan start
-    QTimer *resortTimer; ///< 100 ms after a change of "Show: " or Enter in "Files count:": the re-rank
+    QTimer *resortTimer; ///< 100 ms after a change of "Show: " or "Size: ", or Enter in "Files count:": the re-rank
     /// The version component, created from the window's stored description (owned by the form).
     TProject *Project1 = nullptr;
     /// The window state store, from the stored description (INI file next to the program): it
@@ -78,9 +93,10 @@ public:
 
     // Event handlers.
     void FormCreate(TObject *sender);
-    /// The store's component-value events (mainun_store.cpp): for dxBarEdit1 only, "Files count:"
-    /// is read from / written to section "Options", ident "Filecount", as text (a stored text that
-    /// is no number is shown as it is; the scan start refuses it). Both return false, so the store
+    /// The store's component-value events (mainun_store.cpp): "Files count:" (dxBarEdit1) is read
+    /// from / written to section "Options", ident "Filecount", as text (a stored text that is no
+    /// number is shown as it is; the scan start refuses it); "Size: " (dxBarCombo2) to ident "Size"
+    /// as "length" or "disk" (anything else reads as "length"). Both return false, so the store
     /// itself handles none of the window's controls.
     bool wrReadComponentValue(TObject *sender, TComponent *component, std::string &section, std::string ident);
     bool wrSaveComponentValue(TObject *sender, TComponent *component, std::string &section, std::string ident);
@@ -93,12 +109,15 @@ public:
     /// that is not a number is refused (EConvertInt) before anything is created; the toolbar is
     /// then enabled so that it can be corrected and "Read new" pressed.
     void Timer1Timer();
-    /// Re-ranks every finished drive to "Show: " and "Files count:" without scanning, under the
-    /// hourglass cursor. A files count that is not a number is refused before any drive changes.
+    /// Re-ranks every finished drive to "Show: ", "Size: " and "Files count:" without scanning,
+    /// under the hourglass cursor. A files count that is not a number is refused before any drive
+    /// changes.
     void resortTimerTimer();
     void brnreadNewClick();
     void dxBarButton2Click();
     void dxBarCombo1Change();
+    /// "Size: " changed: schedules the re-rank, as "Show: " does.
+    void dxBarCombo2Change();
     /// Key filter of "Files count:" (virtual key code): Enter schedules the re-rank and passes;
     /// every key outside the main keyboard's digits 48..57 is swallowed (set to 0).
     void dxBarEdit1KeyDown(std::uint16_t &key);
@@ -118,9 +137,16 @@ public:
     /// Stops and frees every worker, frees every chart view, deletes every tab, empties the picked
     /// drives. Safe when nothing exists.
     void ClearScans();
-    /// Runs the selection over the offered drives; true when at least one was picked and the scan
-    /// start is scheduled.
+    /// Runs the selection over SelectionLines(); true when at least one was picked and the scan
+    /// start is scheduled. The picked folders become the most recent ones (RecentFolders).
     bool SelectDrives();
+    /// What the selection offers, in order: the offered drives (ticked when they came from the
+    /// command line), the user's home folder, then the recent folders that are still folders; no
+    /// folder twice (as NormalizePath cleans them). (mainun_select.cpp)
+    std::vector<TSelectionLine> SelectionLines();
+    /// The recently scanned folders, most recent first: section "Recent", idents "Folder1" to
+    /// "Folder10" of the window's store; none without a store.
+    std::vector<std::string> RecentFolders();
     /// The completion call of every worker (sender: the worker), on the GUI thread.
     void ScanDone(TObject *sender);
     /// Asks every running worker to stop (the status window's "Abbruch"); each still reports done.
@@ -157,10 +183,18 @@ private:
     };
     /// The files count N from "Files count:" (StrToInt).
     int FilesCount() const;
+    /// The size kind "Size: " shows.
+    TSizeKind SizeKindShown() const;
     int TabOf(const std::string &drive) const;
     void MarkTab(int index, bool busy, const QString &tip);
     /// Refreshes the live progress of every running drive (tab tip and chart).
     void ShowProgress();
+    /// Stores UpdatedRecentFolders over `picked`; the drives and the home folder, offered anyway,
+    /// are not remembered.
+    void RememberFolders(const std::vector<std::string> &picked);
+    /// The lines offered whatever was scanned: the machine's drives (unless folders were offered
+    /// instead) and the home folder.
+    std::vector<std::string> AlwaysOffered() const;
 
     std::vector<std::string> FOffered;
     std::vector<std::string> FAllDrives;

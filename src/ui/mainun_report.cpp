@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "report/DriveReport.h"
+#include "scan/diskthreadun.h"
 #include "toolkit/Chart.h"
 #include "chartview/Chartformun.h"
 
@@ -18,6 +19,16 @@ QSize ChartSize(const TChart &chart)
 {
     const QSize size = chart.size();
     return size.width() < 50 || size.height() < 50 ? chart.sizeHint() : size;
+}
+
+/// The folders that the finished scan of the active tab could not read.
+std::uint64_t ActiveUnreadableFolders(const TVorlantMainform &form)
+{
+    const std::string drive = form.ActiveDrive();
+    for (int i = 0; i < form.PickedCount(); ++i)
+        if (const TDiskThread *worker = form.Worker(i); worker && worker->Drive() == drive && !worker->Running())
+            return worker->UnreadableFolders();
+    return 0;
 }
 
 } // namespace
@@ -35,6 +46,7 @@ void TVorlantMainform::btnprintClick()
         frxReport1.SetOnBeforePrint([this](TReportObject *sender) { frxReport1BeforePrint(sender); });
         frxReport1.SetOnGetValue([this](const QString &varName, QVariant &value) { frxReport1GetValue(varName, value); });
     }
+    SetDriveReportUnreadable(frxReport1, ActiveUnreadableFolders(*this));
     if (frxReport1.PrepareReport(true))
         frxReport1.ShowPreparedReport(this);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// mainun_store: the main window's side of its window state store `wr`: the files-count persistence
-// (section "Options", ident "Filecount").
+// mainun_store: the main window's side of its window state store `wr`: the files count and the size
+// kind persist (section "Options", idents "Filecount" and "Size").
 #include "ui/mainun.h"
 
 #include "platform/forms/Application.h"
@@ -16,8 +16,9 @@ void TVorlantMainform::ConnectStore()
         return; // a description without a store: nothing persists
     // Next to the executable when that folder can be written (a portable copy); an installed
     // program's folder cannot be, and a store there would never remember anything: the user's
-    // configuration folder then holds the INI file instead.
-    if (wr->SaveTo() == SLocalDir && !FolderWritable(ExtractPath(Application().ExeName())))
+    // configuration folder then holds the INI file instead. A folder that is only full stays:
+    // its INI file holds the user's settings, read (and not written) until there is room again.
+    if (wr->SaveTo() == SLocalDir && FolderWriteAccess(ExtractPath(Application().ExeName())) == TFolderWrite::fwRefused)
         wr->SetSaveTo(SWinDir);
     wr->SetOnReadComponentValue([this](TObject *sender, TComponent *component, std::string &section, std::string ident) {
         return wrReadComponentValue(sender, component, section, std::move(ident));
@@ -31,6 +32,8 @@ bool TVorlantMainform::wrReadComponentValue(TObject *, TComponent *component, st
 {
     if (component == dxBarEdit1)
         dxBarEdit1->SetText(wr->ReadString("Options", "Filecount", dxBarEdit1->Text()));
+    else if (component == dxBarCombo2)
+        dxBarCombo2->SetItemIndex(wr->ReadString("Options", "Size", "length") == "disk" ? 1 : 0);
     return false;
 }
 
@@ -38,5 +41,7 @@ bool TVorlantMainform::wrSaveComponentValue(TObject *, TComponent *component, st
 {
     if (component == dxBarEdit1)
         wr->WriteString("Options", "Filecount", dxBarEdit1->Text());
+    else if (component == dxBarCombo2)
+        wr->WriteString("Options", "Size", dxBarCombo2->ItemIndex() == 1 ? "disk" : "length");
     return false;
 }

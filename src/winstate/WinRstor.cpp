@@ -3,10 +3,12 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/FormDescription.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Paths.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 const char *const WinRestorerCompany = "\\Quenby Software";
 
@@ -179,7 +181,8 @@ void TWinRestorer::SetFileName(const std::string &value)
 bool TWinRestorer::OpenStore()
 {
     FStoreReadOnly = false;
-    FIniFile.reset();
+    FReadOnlyReason.clear();
+    ReleaseIniFile();
     if (Designing())
         return false;
     FStoreOpen = false;
@@ -188,10 +191,21 @@ bool TWinRestorer::OpenStore()
     if (FSaveTo != SRegistry) {
         FIniFile = std::make_unique<TIniFile>(FFileName);
         try {
+            // Both steps in one write of the file, which may be large.
+            FIniFile->BeginBatch();
             FIniFile->WriteString("Test", "Test", "Test");
             FIniFile->EraseSection("Test");
+            FIniFile->EndBatch();
         } catch (const std::exception &) {
             FStoreReadOnly = true; // a store we cannot write stays readable; writes are skipped
+        }
+        // The file is a link that someone else could have planted, which no write follows (so
+        // the probe failed): the user hears why nothing is remembered.
+        if (std::string why = UntrustedLink(FFileName); FStoreReadOnly && !why.empty()) {
+            FReadOnlyReason = "Settings in \"" + FFileName + "\" are not saved: " + why + ", which is not followed";
+            if (FReadOnlyReason != FReportedReason)
+                std::fprintf(stderr, "vorlant: %s\n", FReadOnlyReason.c_str());
+            FReportedReason = FReadOnlyReason;
         }
     } else if (!OpenRegistry())
         return false;
@@ -235,8 +249,26 @@ bool TWinRestorer::OpenRegistry()
 void TWinRestorer::CloseStore()
 {
     FStoreOpen = false;
-    FIniFile.reset();
+    ReleaseIniFile();
     FRegistry.reset();
+}
+
+void TWinRestorer::ReleaseIniFile()
+{
+    if (FIniFile && FIniFile->InBatch()) {
+        try {
+            FIniFile->EndBatch();
+        } catch (const std::exception &) {
+            // freeing the backend swallows its errors
+        }
+    }
+    FIniFile.reset();
+}
+
+void TWinRestorer::FinishWrites()
+{
+    if (FIniFile && FIniFile->InBatch())
+        FIniFile->EndBatch();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -262,9 +294,11 @@ void TWinRestorer::WriteValue(F write)
 {
     if (FStoreReadOnly || !EnsureOpen() || FStoreReadOnly) // opening may find the store read-only
         return;
-    if (FSaveTo != SRegistry)
+    if (FSaveTo != SRegistry) {
+        if (FGatherWrites)
+            FIniFile->BeginBatch();
         write(*FIniFile);
-    else
+    } else
         write(*FRegistry);
 }
 
@@ -493,6 +527,7 @@ void TWinRestorer::SaveComponents()
                 SaveComponent(c, form);
             }
         }
+        FinishWrites();
     } catch (...) {
         CloseStore();
         throw;
@@ -738,17 +773,33 @@ void TWinRestorer::FormCloseHook(TObject *, TCloseAction &action)
     if (FOwnerForm && FOwnerForm->Modal())
         FCloseResult = FOwnerForm->ModalResult();
     const bool accepting = FCloseResult == mrNone || FCloseResult == mrOk || FCloseResult == mrYes;
-    SaveGeometry(FOwnerForm, FWhatSave);
-    if (accepting)
-        SaveAll();
-    else if (FCloseResult == mrCancel) {
-        try {
-            RevertComponents();
-        } catch (const std::exception &) {
+    // Every value of the form goes to the INI file in one write, not one write per value: a file
+    // of megabytes would take seconds otherwise. A failure to write passes on at the end, as a
+    // write's own would; an exception on the way still writes what was gathered.
+    FGatherWrites = true;
+    try {
+        SaveGeometry(FOwnerForm, FWhatSave);
+        if (accepting)
+            SaveAll();
+        else if (FCloseResult == mrCancel) {
+            try {
+                RevertComponents();
+            } catch (const std::exception &) {
+            }
         }
+        if (FSetAutoDir && FOwnerForm && FOwnerForm == Application().MainForm())
+            RegisterAppPath();
+    } catch (...) {
+        FGatherWrites = false;
+        try {
+            FinishWrites(); // what was gathered so far, as it would have been written value by value
+        } catch (const std::exception &) {
+            // the exception on its way is the one to report
+        }
+        throw;
     }
-    if (FSetAutoDir && FOwnerForm && FOwnerForm == Application().MainForm())
-        RegisterAppPath();
+    FGatherWrites = false;
+    FinishWrites();
 }
 
 void TWinRestorer::SaveAll()

@@ -164,7 +164,9 @@ void RegisterWinRestorer();
 /// cannot be written stays open for reading and silently skips every write; a registry store that
 /// cannot write below a root other than HKEY_CURRENT_USER moves there for good with the same path.
 /// INI reads never raise; registry reads raise on a value of the wrong type. Writes that are not
-/// skipped either happen or raise.
+/// skipped either happen or raise. The INI file is read once for a run of reads while it stays
+/// unchanged, and the close-time save (FormCloseHook) gathers its INI writes into one write of
+/// the file, which raises at the end of the save if it fails.
 class TWinRestorer : public TComponent
 {
 public:
@@ -212,6 +214,11 @@ public:
     TRegRoot RootKey() const { return FRootKey; }
     bool StoreOpen() const { return FStoreOpen; }
     bool StoreReadOnly() const { return FStoreReadOnly; }
+    /// Why the store is read-only, when it is for a reason the user should hear of: an INI file
+    /// that is a symbolic link someone else could have planted (UntrustedLink) is never written
+    /// through; the store then stays readable, and the message also goes to standard error, once
+    /// per store and message. Empty otherwise.
+    const std::string &ReadOnlyReason() const { return FReadOnlyReason; }
     const std::string &GeometrySection() const { return FGeometrySection; }
     TForm *OwnerForm() const { return FOwnerForm; }
     int CloseResult() const { return FCloseResult; }
@@ -284,6 +291,11 @@ private:
     void WriteValue(F write);
     bool OpenRegistry();
     bool RegistryProbe(TWinRegistry &registry);
+    /// Frees the INI object, first writing what its batch gathered (an error is swallowed, as
+    /// freeing swallows its errors).
+    void ReleaseIniFile();
+    /// Writes what the INI object's batch gathered; a write error passes on.
+    void FinishWrites();
     void Hook();
     /// The form whose components and window the store handles: the hooked owner form, or before
     /// hooking the owner when it is a form (so the operations work on a store not yet loaded).
@@ -309,6 +321,9 @@ private:
     std::unique_ptr<TWinRegistry> FRegistry;
     bool FStoreOpen = false;
     bool FStoreReadOnly = false;
+    bool FGatherWrites = false; // INI writes go into one batch (the close-time save)
+    std::string FReadOnlyReason;
+    std::string FReportedReason; // the last ReadOnlyReason written to standard error
     std::string FGeometrySection;
     TForm *FOwnerForm = nullptr;
     TNotifyEvent FPrevOnCreate;

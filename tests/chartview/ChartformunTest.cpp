@@ -5,11 +5,18 @@
 #include <QTest>
 
 #include "QtWait.h"
-#include "chartview/Chartformun.h"
+#include "platform/forms/Application.h"
+#include "platform/os/DateTimeText.h"
 #include "scan/Fllist.h"
 #include "scan/TempTree.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#include "chartview/Chartformun.h"
+#include "TestLocales.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
 
 TEST(TChartform, LegendShowsReadableSizeThenTheWholePath)
 {
@@ -18,7 +25,7 @@ TEST(TChartform, LegendShowsReadableSizeThenTheWholePath)
         std::string Label;
     };
     const TCase cases[] = {
-        {1234567, "C:\\data\\big file.iso"},
+        {1234567, "/data/big file.iso"},
         {0, "/empty"},
         {1023, "/a b/c  d e"},      // every blank of the path stays
         {3221225472.0, "/vm/disk.img"}, // 3 GiB: all 64 bits count
@@ -36,6 +43,7 @@ TEST(TChartform, LegendShowsReadableSizeThenTheWholePath)
 
 TEST(TChartform, LegendFollowsTheDateTimeFlagWhenDrawn)
 {
+    TScopedLocale c("C"); // ISO dates
     TChartform form;
     const double midnight = DaysFromDateTime(QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     const double afternoon = DaysFromDateTime(QDateTime(QDate(1975, 6, 1), QTime(14, 5, 9)));
@@ -43,12 +51,8 @@ TEST(TChartform, LegendFollowsTheDateTimeFlagWhenDrawn)
     form.Series1->Add(afternoon, "/x/old one");
     std::string asSize = form.Chart1->LegendText(0);
     form.Series1->SetDateTime(true);
-    QLocale locale;
-    EXPECT_EQ(form.Chart1->LegendText(0), locale.toString(QDate(2024, 2, 29), QLocale::ShortFormat).toStdString() + " /x/leap");
-    std::string old = form.Chart1->LegendText(1);
-    EXPECT_EQ(old.rfind(locale.toString(QDate(1975, 6, 1), QLocale::ShortFormat).toStdString() + " ", 0), 0u) << old;
-    EXPECT_NE(old.find(locale.toString(QTime(14, 5, 9), QStringLiteral("mm:ss")).toStdString()), std::string::npos) << old;
-    EXPECT_EQ(old.substr(old.size() - 11), " /x/old one");
+    EXPECT_EQ(form.Chart1->LegendText(0), "2024-02-29 /x/leap"); // no time at midnight
+    EXPECT_EQ(form.Chart1->LegendText(1), "1975-06-01 14:05:09 /x/old one");
     form.Series1->SetDateTime(false);
     EXPECT_EQ(form.Chart1->LegendText(0), asSize);
 }
@@ -69,6 +73,26 @@ TEST(TChartform, HoverAndDoubleClickReachTheFileAndItsFolder)
     QTest::mouseDClick(form.Chart1, Qt::LeftButton, {}, form.Chart1->BarRect(0).center());
     QTest::mouseDClick(form.Chart1, Qt::LeftButton, {}, form.Chart1->LegendItemRect(1).center());
     EXPECT_EQ(opened, (std::vector<std::string>{"/srv/media", "/"}));
+}
+
+// A file with other names says how many, in the legend and the hover, once its record is known.
+TEST(TChartform, LegendAndHoverTellOtherNames)
+{
+    TFilesList files;
+    const char *folder = files.InternText("/srv");
+    for (std::uint32_t links : {3u, 2u, 1u})
+        files.Append("f" + std::to_string(links), folder, 1000 * links, 0, 0, -1, links);
+    files.RankAppended();
+    TChartform form;
+    for (int i = 0; i < files.Count(); ++i)
+        form.Series1->Add(static_cast<double>(files.Items(i)->Size()), "/srv/" + files.Items(i)->Name());
+    EXPECT_EQ(form.Chart1->LegendText(0), FormatFileSize(3000) + " /srv/f3");
+    form.SetRecordSource([&](int point) { return files.Items(point); });
+    EXPECT_EQ(form.Chart1->LegendText(0), FormatFileSize(3000) + " /srv/f3 (+2 links)");
+    EXPECT_EQ(form.Chart1->LegendText(1), FormatFileSize(2000) + " /srv/f2 (+1 link)");
+    EXPECT_EQ(form.Chart1->LegendText(2), FormatFileSize(1000) + " /srv/f1");
+    const std::string hover = form.HintText(0);
+    EXPECT_EQ(hover.substr(hover.rfind('\n') + 1), "/srv/f3 (+2 links)") << hover;
 }
 
 // The form as its worker's sink: every bar a point in the chart's default colour, the axis range
@@ -139,4 +163,75 @@ TEST(TChartform, WorkerFillRedrawsOncePerBatch)
     worker.Rerank(count, TRankMode::Oldest);
     EXPECT_EQ(changes, 4);
     EXPECT_EQ(form.Series1->Count(), count + 1);
+}
+
+// The hover names the file as the legend does, with the size in bytes as a count of the locale.
+TEST(TChartform, HoverShowsTheLocaleAndTheEscapedPath)
+{
+    if (const std::string problem = TestLocaleProblem("de_DE.UTF-8"); !problem.empty())
+        GTEST_SKIP() << problem;
+    TScopedLocale german("de_DE.UTF-8");
+    TFilesList files;
+    files.Add("rtl\u202Egnp.exe", "/x\\y", 1234567, 0, 1700000000);
+    TChartform form;
+    form.SetRecordSource([&](int) { return files.Items(0); });
+    form.Series1->Add(1234567, "/x\\y/rtl\u202Egnp.exe");
+    EXPECT_EQ(form.HintText(0),
+        "Size: 1,18 MB (1.234.567 bytes)\nOn disk: 1,18 MB\nChanged: " + FormatDateTimeC(files.Items(0)->DateTime())
+            + "\n/x\\\\y/rtl\\u202Egnp.exe");
+}
+
+// A name that is no plain text, the window's legend and `vorlant --list` (another process, the
+// same environment): in every locale the command line prints the legend's two texts.
+TEST(TChartform, LegendAndListShowTheSameTexts)
+{
+    TTempTree tree;
+    const std::string names[] = { "new\nline", "tab\there", "bad\xff\xfe", "rtl\u202Egnp.exe", "lri\u2066x\u2069",
+        "back\\slash", "Grüße 1.txt" };
+    std::int64_t n = 0;
+    for (const auto &name : names) {
+        ++n;
+        tree.File("dir/" + name, n * 1000 + 24, 1700000000 + n * 3601 * 24 * 7); // distinct sizes and times
+    }
+    TTempTree scratch;
+    for (const std::string &locale : TestLocaleNames()) {
+        if (const std::string problem = TestLocaleProblem(locale); !problem.empty()) {
+            std::cerr << "[  SKIPPED ] " << locale << ": " << problem << "\n";
+            continue;
+        }
+        TScopedLocale scoped(locale);
+        for (const auto &[show, mode] :
+            { std::pair { "greatest", TRankMode::Greatest }, std::pair { "newest", TRankMode::Newest } }) {
+            TChartform form;
+            bool done = false;
+            TDiskThread worker(tree.Root(), &form, 100, mode, [&](TObject *) { done = true; });
+            worker.Resume();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!done && std::chrono::steady_clock::now() < deadline)
+                Application().WaitForMessages(10);
+            ASSERT_TRUE(done);
+
+            const std::string out = scratch.Path("out");
+            const std::string list = std::string(VORLANT_EXE) + " --list --count 100 --show " + show;
+            ASSERT_EQ(std::system((list + " '" + tree.Root() + "' >" + out).c_str()), 0);
+            const std::string text = ReadText(out);
+            std::vector<std::string> lines;
+            for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+                lines.push_back(text.substr(start, end - start));
+            ASSERT_EQ(static_cast<int>(lines.size()), form.Series1->Count()) << locale << " " << show << "\n" << text;
+            for (int i = 0; i < form.Series1->Count(); ++i) {
+                const std::string &line = lines[static_cast<size_t>(i)];
+                const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+                ASSERT_NE(tab2, std::string::npos) << line;
+                EXPECT_EQ(line.substr(0, tab1), std::to_string(i + 1));
+                EXPECT_EQ(
+                    form.Chart1->LegendText(i), line.substr(tab1 + 1, tab2 - tab1 - 1) + " " + line.substr(tab2 + 1))
+                    << locale << " " << show;
+            }
+            EXPECT_NE(text.find("/dir/rtl\\u202Egnp.exe\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("/dir/new\\nline\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("/dir/back\\\\slash\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("/dir/bad\\xFF\\xFE\n"), std::string::npos) << text;
+        }
+    }
 }

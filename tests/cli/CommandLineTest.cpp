@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The vorlant binary end to end: its listings against an independent one (GNU find), its errors
-// and exit codes, and Ctrl+C.
+// and exit codes, folders it cannot read, Ctrl+C and kills, names that are not UTF-8.
 #include <gtest/gtest.h>
 
 #include "scan/TempTree.h"
@@ -9,8 +9,12 @@
 #include <cmath>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <regex>
 #include <sys/wait.h>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,12 +35,86 @@ std::string Quote(const std::string &s)
     return out + "'";
 }
 
-TResult RunVorlant(const std::string &arguments)
+// Runs `prefix vorlant arguments` through the shell; standard output goes to `outTarget` when one
+// is given (Out stays empty), else it is captured.
+TResult RunVorlant(const std::string &arguments, const std::string &outTarget = {}, const std::string &prefix = {})
 {
     TTempTree scratch;
-    const std::string out = scratch.Path("out"), err = scratch.Path("err");
-    const int status = std::system((std::string(VORLANT_EXE) + " " + arguments + " >" + out + " 2>" + err).c_str());
-    return TResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
+    const std::string out = outTarget.empty() ? scratch.Path("out") : outTarget, err = scratch.Path("err");
+    const int status = std::system(
+        (prefix + std::string(VORLANT_EXE) + " " + arguments + " >" + out + " 2>" + err).c_str());
+    return TResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, outTarget.empty() ? ReadText(out) : "",
+                   ReadText(err)};
+}
+
+// A started vorlant: standard output and error go to files in a scratch folder, and its temporary
+// folder (TMPDIR) is one of its own, so that a test sees whatever it leaves behind.
+struct TStarted {
+    pid_t Pid = -1;
+    TTempTree Scratch;
+    TTempTree Tmp;
+    std::string Err() const { return ReadText(Scratch.Path("err")); }
+    bool TmpEmpty() const { return std::filesystem::is_empty(Tmp.Root()); }
+};
+
+// Starts vorlant with `args` as a desktop session would not: headless and without XDG_RUNTIME_DIR
+// (as under su, sudo or in a container).
+void StartVorlant(TStarted &started, const std::vector<std::string> &args)
+{
+    const std::string out = started.Scratch.Path("out"), err = started.Scratch.Path("err");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        setenv("TMPDIR", started.Tmp.Root().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        unsetenv("XDG_RUNTIME_DIR");
+        std::vector<char *> argv{const_cast<char *>(VORLANT_EXE)};
+        for (const auto &arg : args)
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(VORLANT_EXE, argv.data());
+        _exit(127);
+    }
+    started.Pid = pid;
+}
+
+// The exit code of a started vorlant once it has ended; -1 when a signal ended it.
+int ExitCode(TStarted &started)
+{
+    int status = 0;
+    waitpid(started.Pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A tree of 200 folders of 200 files each: big enough that a scan takes a moment.
+void MakeWideTree(const TTempTree &tree)
+{
+    for (int d = 0; d < 200; ++d) {
+        tree.Folder("d" + std::to_string(d));
+        const int fd = open(tree.Path("d" + std::to_string(d)).c_str(), O_RDONLY | O_DIRECTORY);
+        for (int f = 0; f < 200; ++f)
+            TTempTree::MakeFile(fd, "f" + std::to_string(f), f, 0);
+        close(fd);
+    }
+}
+
+// Waits (20 s at most) until process `pid` holds a folder below `root` open: its walk is under way.
+void WaitUntilWalking(pid_t pid, const std::string &root)
+{
+    auto walking = [&] {
+        const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+        for (int fd = 3; fd < 64; ++fd) {
+            char target[4096];
+            const ssize_t n = readlink((fds + "/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+            if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(root + "/d", 0) == 0)
+                return true;
+        }
+        return false;
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!walking() && std::chrono::steady_clock::now() < limit) {
+    }
 }
 
 // RFC 4180 records (fields may hold quoted commas, quotes and line breaks).
@@ -146,11 +224,12 @@ TEST_F(TCommandLine, CsvEqualsIndependentListing)
             ASSERT_EQ(r.Code, 0) << r.Err;
             const auto csv = ParseCsv(r.Out);
             ASSERT_FALSE(csv.empty());
-            EXPECT_EQ(csv[0], (std::vector<std::string>{"rank", "size", "mtime", "path"}));
+            EXPECT_EQ(csv[0], (std::vector<std::string>{"rank", "size", "mtime", "path", "links"}));
             std::vector<TFileRow> rows;
             for (size_t i = 1; i < csv.size(); ++i) {
-                ASSERT_EQ(csv[i].size(), 4u);
+                ASSERT_EQ(csv[i].size(), 5u);
                 EXPECT_EQ(csv[i][0], std::to_string(i));
+                EXPECT_EQ(csv[i][4], "1"); // no file here has a second name
                 rows.push_back(TFileRow{std::stoll(csv[i][1]), std::stoll(csv[i][2]), csv[i][3]});
             }
             const auto expected = Expected(show, static_cast<size_t>(count) + 1);
@@ -182,6 +261,83 @@ TEST_F(TCommandLine, SeveralPathsAndOtherFormats)
     EXPECT_EQ(text.Out, "1\t5.00 GB\t" + Tree.Path("huge.img") + "\n2\t4.00 GB\t" + Tree.Path("dir/sub/four.bin") + "\n");
 }
 
+// A sparse file is as long as it was made and occupies nothing: --size disk ranks and prints
+// what every file occupies, as find counts its blocks.
+TEST(CommandLine, SizeOnDiskRanksWhatFilesOccupy)
+{
+    TTempTree tree;
+    tree.File("sparse.img", 100LL << 20, 0); // as truncate -s 100M makes it
+    tree.DataFile("data.bin", 1 << 20);
+    tree.DataFile("sub/small.txt", 100);
+    auto listing = [&](const std::string &size) {
+        const TResult r = RunVorlant("--list --format csv --size " + size + " " + Quote(tree.Root()));
+        EXPECT_EQ(r.Code, 0) << r.Err;
+        std::vector<std::pair<std::string, std::int64_t>> rows;
+        for (const auto &row : ParseCsv(r.Out))
+            if (row[0] != "rank")
+                rows.emplace_back(row.at(3), std::stoll(row.at(1)));
+        return rows;
+    };
+    const auto byLength = listing("length");
+    ASSERT_EQ(byLength.size(), 3u);
+    EXPECT_EQ(byLength[0], (std::pair<std::string, std::int64_t>(tree.Path("sparse.img"), 100LL << 20)));
+
+    TTempTree scratch;
+    const std::string find = "find " + Quote(tree.Root()) + " ! -type d -printf '%b %p\\n' | sort -rn";
+    std::system((find + " >" + scratch.Path("find")).c_str());
+    std::vector<std::pair<std::string, std::int64_t>> expected;
+    std::istringstream found(ReadText(scratch.Path("find")));
+    for (std::int64_t blocks; found >> blocks;) {
+        std::string path;
+        std::getline(found >> std::ws, path);
+        expected.emplace_back(path, blocks * 512);
+    }
+    EXPECT_EQ(listing("disk"), expected);
+    ASSERT_EQ(expected.size(), 3u);
+    EXPECT_EQ(expected[0].first, tree.Path("data.bin"));
+    EXPECT_EQ(expected[2].first, tree.Path("sparse.img"));
+}
+
+// A file with three names is one file: one row, for the name the depth-first walk meets first (find
+// walks in the same order), with its count of names; the sizes add up as du adds them.
+TEST(CommandLine, HardLinksAreOneFile)
+{
+    TTempTree tree;
+    tree.File("b/film.mkv", 48LL << 20, 10 * Year);
+    tree.Folder("a/deeper");
+    tree.Folder("c");
+    ASSERT_EQ(link(tree.Path("b/film.mkv").c_str(), tree.Path("a/deeper/copy.mkv").c_str()), 0);
+    ASSERT_EQ(link(tree.Path("b/film.mkv").c_str(), tree.Path("c/third.mkv").c_str()), 0);
+    tree.DataFile("a/other.bin", 1 << 20);
+    tree.File("z", 100, 0);
+    TTempTree scratch;
+    auto shell = [&](const std::string &command) {
+        std::system((command + " >" + scratch.Path("out")).c_str());
+        const std::string out = ReadText(scratch.Path("out"));
+        return out.substr(0, out.find('\n'));
+    };
+    const std::string first = shell("find " + Quote(tree.Root()) + " -samefile " + Quote(tree.Path("c/third.mkv")));
+    for (const std::string size : {"length", "disk"}) {
+        const TResult r = RunVorlant("--list --format csv --size " + size + " " + Quote(tree.Root()));
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        const auto csv = ParseCsv(r.Out);
+        ASSERT_EQ(csv.size(), 4u) << r.Out; // the header and three files
+        std::int64_t total = 0;
+        for (size_t i = 1; i < csv.size(); ++i) {
+            total += std::stoll(csv[i][1]);
+            EXPECT_EQ(csv[i][4], csv[i][3] == first ? "3" : "1") << csv[i][3];
+        }
+        EXPECT_EQ(csv[1 + (size == "length" ? 0 : 1)][3], first) << r.Out;
+        const std::string du = shell("find " + Quote(tree.Root()) + " ! -type d -print0 | xargs -0 du -c -B1"
+                                     + (size == "length" ? " --apparent-size" : "") + " | tail -1");
+        EXPECT_EQ(total, std::stoll(du)) << size << ": " << du;
+    }
+    const TResult text = RunVorlant("--list --count 0 " + Quote(tree.Root()));
+    EXPECT_EQ(text.Out, "1\t48.00 MB\t" + first + " (+2 links)\n");
+    const TResult json = RunVorlant("--list --format json --count 0 " + Quote(tree.Root()));
+    EXPECT_NE(json.Out.find("\"links\": 3}"), std::string::npos) << json.Out;
+}
+
 TEST(CommandLine, ErrorsAndExitCodes)
 {
     struct TCase {
@@ -195,12 +351,18 @@ TEST(CommandLine, ErrorsAndExitCodes)
         {"--list --count", 2, "--count needs a value"},
         {"--list --show largest /tmp", 2, "--show takes greatest, oldest or newest"},
         {"--list --format xml /tmp", 2, "--format takes text, csv or json"},
+        {"--list --size big /tmp", 2, "--size takes length or disk, not 'big'"},
+        {"--drives --size disk", 2, "--drives takes no further options"},
         {"--list", 2, "--list needs at least one PATH"},
         {"--frobnicate", 2, "unknown option '--frobnicate'"},
         {"--drives --list /tmp", 2, "cannot be combined"},
         {"--list /no/such/folder", 1, "/no/such/folder: No such file or directory"},
         {"--list /etc/hostname", 1, "/etc/hostname: not a folder"},
         {"--list /tmp /no/such/folder", 1, "/no/such/folder"},
+        // Whatever starts with "-" is an option or bad usage, never a folder for the window.
+        {"-x", 2, "unknown option '-x'"},
+        {"-x /tmp", 2, "unknown option '-x'"},
+        {"--list --count 99999999999 /tmp", 2, "--count 99999999999 is too large"},
     };
     for (const auto &c : table) {
         const TResult r = RunVorlant(c.Arguments);
@@ -217,45 +379,137 @@ TEST(CommandLine, ErrorsAndExitCodes)
     const TResult drives = RunVorlant("--drives");
     EXPECT_EQ(drives.Code, 0);
     EXPECT_NE(drives.Out.find("/\n"), std::string::npos);
+
+    // Output that cannot be written is a failure with a message, never a silent success.
+    TTempTree tree;
+    tree.File("a", 10, 0);
+    for (const std::string &arguments :
+         std::vector<std::string>{"--drives", "--help", "--version", "--list " + Quote(tree.Root())}) {
+        const TResult full = RunVorlant(arguments, "/dev/full");
+        EXPECT_EQ(full.Code, 1) << arguments;
+        EXPECT_NE(full.Err.find("No space left on device"), std::string::npos) << arguments << ": " << full.Err;
+    }
 }
 
+// Folders that cannot be read are counted and the first one named at the end, whether they cannot
+// be opened at all (no permissions) or can be listed but not entered (read but no search right).
+TEST(CommandLine, UnreadableFoldersAreCounted)
+{
+    // Permissions do not stop root: the program then runs as the unprivileged user "nobody".
+    std::string prefix;
+    if (geteuid() == 0) {
+        if (std::system("setpriv --version >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "running as root without setpriv: no folder is unreadable";
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    TTempTree tree;
+    tree.File("three/ok/kept.bin", 5000, 0);
+    tree.File("three/closed/inside.bin", 6000, 0);
+    tree.File("three/listonly/seen.bin", 7000, 0);
+    tree.File("three/listonly/sub/deeper.bin", 8000, 0);
+    tree.File("one/open.bin", 10, 0);
+    tree.File("one/locked/x.bin", 10, 0);
+    chmod(tree.Path("three/closed").c_str(), 0);
+    chmod(tree.Path("three/listonly").c_str(), 0444);
+    chmod(tree.Path("one/locked").c_str(), 0);
+    TTempTree outFolder;
+    chmod(outFolder.Root().c_str(), 0777);
+
+    const std::string three = tree.Path("three");
+    const std::regex threeLine("vorlant: 3 folders could not be read: first " + three
+                               + "/(closed|listonly|listonly/sub): Permission denied\n");
+    const TResult list = RunVorlant("--list --format csv " + Quote(three), {}, prefix);
+    EXPECT_EQ(list.Code, 0) << list.Err;
+    EXPECT_TRUE(std::regex_search(list.Err, threeLine)) << list.Err;
+    EXPECT_NE(list.Out.find("ok/kept.bin"), std::string::npos) << list.Out;
+    EXPECT_EQ(list.Out.find("seen.bin"), std::string::npos) << list.Out;
+
+    const TResult one = RunVorlant("--list " + Quote(tree.Path("one")), {}, prefix);
+    EXPECT_EQ(one.Code, 0) << one.Err;
+    EXPECT_EQ(one.Err, "vorlant: 1 folder could not be read: " + tree.Path("one/locked") + ": Permission denied\n");
+
+#ifdef VORLANT_HAS_GUI
+    // The report says so in its footer.
+    const std::string pdf = outFolder.Path("r.pdf");
+    const TResult report
+        = RunVorlant("--report " + Quote(pdf) + " " + Quote(three), {}, prefix + "env -u XDG_RUNTIME_DIR ");
+    EXPECT_EQ(report.Code, 0) << report.Err;
+    EXPECT_TRUE(std::regex_search(report.Err, threeLine)) << report.Err;
+    std::system(("pdftotext " + Quote(pdf) + " " + Quote(outFolder.Path("r.txt"))).c_str());
+    EXPECT_NE(ReadText(outFolder.Path("r.txt")).find("3 folders could not be read"), std::string::npos);
+#endif
+}
+
+// Ctrl+C or a kill during the walk stops the command promptly with 128 + the signal, and it leaves
+// nothing behind in the temporary folder (the report's picture, the runtime folder).
 TEST(CommandLine, InterruptStopsPromptly)
 {
     TTempTree tree;
-    for (int d = 0; d < 200; ++d) {
-        tree.Folder("d" + std::to_string(d));
-        const int fd = open(tree.Path("d" + std::to_string(d)).c_str(), O_RDONLY | O_DIRECTORY);
-        for (int f = 0; f < 200; ++f)
-            TTempTree::MakeFile(fd, "f" + std::to_string(f), f, 0);
-        close(fd);
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl(VORLANT_EXE, VORLANT_EXE, "--list", tree.Root().c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    // Interrupt once the walk is under way: the program then holds a sub-folder of the tree open.
-    auto walking = [&] {
-        const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-        for (int fd = 3; fd < 64; ++fd) {
-            char target[4096];
-            const ssize_t n = readlink((fds + "/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
-            if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(tree.Root() + "/d", 0) == 0)
-                return true;
-        }
-        return false;
+    MakeWideTree(tree);
+    TTempTree outFolder;
+    const std::string pdf = outFolder.Path("r.pdf");
+    struct TCase {
+        std::vector<std::string> Args;
+        int Signal;
+        int Code;
     };
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!walking() && std::chrono::steady_clock::now() < limit) {
+    const TCase table[] = {
+        {{"--list", tree.Root()}, SIGINT, 130},
+        {{"--list", tree.Root()}, SIGTERM, 143},
+#ifdef VORLANT_HAS_GUI
+        {{"--report", pdf, tree.Root()}, SIGINT, 130},
+        {{"--report", pdf, tree.Root()}, SIGTERM, 143},
+#endif
+    };
+    for (const TCase &c : table) {
+        TStarted started;
+        StartVorlant(started, c.Args);
+        // Interrupt once the walk is under way: the program then holds a sub-folder of the tree open.
+        WaitUntilWalking(started.Pid, tree.Root());
+        kill(started.Pid, c.Signal);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ExitCode(started), c.Code) << c.Args[0] << " " << c.Signal << ": " << started.Err();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_TRUE(started.TmpEmpty()) << c.Args[0] << " " << c.Signal;
+        EXPECT_FALSE(std::filesystem::exists(pdf));
     }
-    kill(pid, SIGINT);
-    const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
 }
+
+#ifdef VORLANT_HAS_GUI
+// A folder whose name is not UTF-8 is taken as the bytes it is, by --report and by the window, and
+// neither prints a word of the GUI library's on standard error nor leaves its runtime folder
+// behind, even without XDG_RUNTIME_DIR.
+TEST(CommandLine, ReportAndWindowTakeNamesThatAreNotUtf8)
+{
+    TTempTree tree;
+    tree.File("bad\xff/inside.bin", 4000, 0);
+    const std::string folder = tree.Path("bad\xff");
+
+    TStarted report;
+    StartVorlant(report, {"--report", report.Scratch.Path("r.pdf"), folder});
+    EXPECT_EQ(ExitCode(report), 0) << report.Err();
+    EXPECT_EQ(report.Err(), "");
+    EXPECT_TRUE(std::filesystem::exists(report.Scratch.Path("r.pdf")));
+    EXPECT_TRUE(report.TmpEmpty());
+
+    // The window offers the folder and waits for the user: still running after a moment. A kill
+    // ends it with 143, and its runtime folder goes with it.
+    TStarted window;
+    StartVorlant(window, {folder});
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 30 && ended == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ended = waitpid(window.Pid, &status, WNOHANG);
+    }
+    EXPECT_EQ(ended, 0) << "the window ended: " << window.Err();
+    if (ended == 0) {
+        kill(window.Pid, SIGTERM);
+        EXPECT_EQ(ExitCode(window), 143);
+        EXPECT_TRUE(window.TmpEmpty());
+    }
+    // The headless platform's own remarks about what it cannot do are no concern of a desktop.
+    const std::string err = std::regex_replace(window.Err(), std::regex("This plugin does not support [^\n]*\n"), "");
+    EXPECT_EQ(err, "");
+}
+#endif

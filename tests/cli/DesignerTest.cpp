@@ -252,6 +252,23 @@ TEST(Designer, BadArgumentsChangeNothing)
     EXPECT_EQ(s.Default("Warning"), warning);
 }
 
+// Objects nested 10,000 deep once overflowed the stack: refused at the first object too deep.
+TEST(Designer, DeeplyNestedDescriptionIsRefusedWithItsLine)
+{
+    TDesignSession s;
+    std::string text = "object Form1: TForm1\n";
+    for (int i = 0; i < 10000; ++i)
+        text += "object W" + std::to_string(i) + ": TWinRestorer\n";
+    for (int i = 0; i <= 10000; ++i)
+        text += "end\n";
+    s.WriteForm(text);
+    TRun run = s.Run({"--print"});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_NE(run.Err.find("Form1.vfd: line 257, column 1: objects nest deeper than 256 levels"), std::string::npos)
+        << run.Err.substr(0, 300);
+    EXPECT_EQ(run.Out, "");
+}
+
 TEST(Designer, TheMainWindowsDescription)
 {
     TDesignSession s;

@@ -7,10 +7,18 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include "toolkit/RtfTestReader.h"
 #include "toolkit/EmfTestTexts.h"
 #include "toolkit/TestTools.h"
 #include "toolkit/EmfPicture.h"
+#include "toolkit/QtText.h"
+#include "platform/os/DisplayText.h"
 
 namespace {
 
@@ -19,6 +27,37 @@ using TResult = TProgramResult;
 TResult Vorlant(const QStringList &args)
 {
     return RunProgram(QStringLiteral(VORLANT_EXE), args);
+}
+
+QByteArray Bytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+/// A folder "t" in `dir` with two files to scan; returns its path.
+QString TwoFileTree(const QTemporaryDir &dir)
+{
+    const QString tree = dir.filePath(QStringLiteral("t"));
+    MakeFile(tree + QStringLiteral("/big.bin"), 50000);
+    MakeFile(tree + QStringLiteral("/small.bin"), 10);
+    return tree;
+}
+
+/// The folder's entries besides `keep`, hidden ones included.
+QStringList Others(const QString &folder, const QStringList &keep)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &k : keep)
+        names.removeAll(k);
+    return names;
 }
 
 } // namespace
@@ -67,12 +106,15 @@ TEST(ReportCommand, RtfKeepsHostileNamesAsTheyAre)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const TRtfContent content = ReadRtf(f.readAll());
     EXPECT_TRUE(content.Balanced);
-    EXPECT_TRUE(content.Text.contains(QStringLiteral("Disk Report for Drive ") + tree)) << content.Text.toStdString();
+    // The names as every view shows them (a backslash in a name doubled), and nothing of RTF.
+    const auto shown = [](const QString &name) { return ToQString(DisplayName(FromQString(name))); };
+    EXPECT_TRUE(content.Text.contains(QStringLiteral("Disk Report for Drive ") + shown(tree)))
+        << content.Text.toStdString();
     EXPECT_EQ(content.Pictures, 1);
     // The embedded picture is the chart: its legend names the hostile file in full.
     const TEmfPicture chart(content.FirstPictureData);
     const QString legend = EmfTexts(chart).join(QLatin1Char('\n'));
-    EXPECT_TRUE(legend.contains(hostile)) << legend.toStdString();
+    EXPECT_TRUE(legend.contains(shown(hostile))) << legend.toStdString();
 }
 
 TEST(ReportCommand, RefusesBadUsageAndReportsFailures)
@@ -105,4 +147,76 @@ TEST(ReportCommand, RefusesBadUsageAndReportsFailures)
         EXPECT_TRUE(r.Err.contains(c.message)) << r.Err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST(ReportCommand, FullDiskKeepsTheOldReportAndFails)
+{
+    QTemporaryDir dir;
+    const QString tree = TwoFileTree(dir);
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    QDir().mkpath(disk);
+    if (::mount("tmpfs", disk.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    struct TUnmount {
+        QString Path;
+        ~TUnmount() { ::umount(Path.toLocal8Bit().constData()); }
+    } unmount{disk};
+    // The disk: an old report of 8 KiB, and a filler that leaves 4 KiB free.
+    const QByteArray old(8192, 'o');
+    QFile filler(disk + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(4096, 'f')) == 4096) {
+    }
+    ASSERT_TRUE(filler.resize(filler.size() / 4096 * 4096 - 8192 - 4096));
+    filler.close();
+    for (const char *name : {"report.pdf", "report.rtf"}) {
+        SCOPED_TRACE(name);
+        const QString file = disk + QLatin1Char('/') + QLatin1String(name);
+        WriteBytes(file, old);
+        const TResult r = Vorlant({QStringLiteral("--report"), file, tree});
+        EXPECT_EQ(r.Code, 1) << r.Err.toStdString();
+        EXPECT_TRUE(r.Err.contains(QStringLiteral("kann nicht erstellt werden"))) << r.Err.toStdString();
+        EXPECT_EQ(Bytes(file), old);
+        EXPECT_EQ(Others(disk, {QStringLiteral("filler"), QLatin1String(name)}), QStringList());
+        QFile::remove(file);
+    }
+}
+
+TEST(ReportCommand, KilledMidExportLeavesTheOldReport)
+{
+    QTemporaryDir dir;
+    const QString tree = TwoFileTree(dir);
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/report.pdf");
+    const QByteArray old = "%PDF-1.4 the old report\n%%EOF\n";
+    // The kill comes at the first change in the report's folder; a kill that came too late (the
+    // new report already in place) proves nothing, so that run is repeated.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        WriteBytes(file, old);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, folder.toLocal8Bit().constData(), IN_CREATE | IN_MODIFY | IN_MOVED_TO), 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), dir.path()); // what the killed program leaves goes with `dir`
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VORLANT_EXE), {QStringLiteral("--report"), file, tree});
+        ASSERT_TRUE(p.waitForStarted());
+        pollfd event{watch, POLLIN, 0};
+        const bool changed = ::poll(&event, 1, 60000) == 1;
+        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+        p.waitForFinished();
+        ::close(watch);
+        ASSERT_TRUE(changed) << "the program changed nothing in the report's folder";
+        const QByteArray now = Bytes(file);
+        if (now == old) {
+            for (const QString &name : Others(folder, {QStringLiteral("report.pdf")}))
+                EXPECT_TRUE(name.startsWith(QStringLiteral(".report.pdf."))) << name.toStdString();
+            return;
+        }
+        ASSERT_TRUE(now.startsWith("%PDF-") && now.trimmed().endsWith("%%EOF")) << "a torn report: " << now.size()
+                                                                                 << " bytes";
+    }
+    GTEST_SKIP() << "the kill never came before the report was complete";
 }

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Starts the real vorlant under Xvfb on a generated folder tree, ticks the folder in the selection
-# dialog, lets it scan and saves a screenshot of the screen, so anyone can look at the result.
+# Starts the real vorlant under Xvfb on a generated folder tree, takes a screenshot of the selection
+# dialog (where the folder arrives ticked), presses "Ok", lets it scan and saves a screenshot of the
+# screen, so anyone can look at the result.
 # Usage: tests/e2e/screenshot.sh [VORLANT] [OUTPUT.png]
 #   VORLANT     the program (default build/dev/src/app/vorlant)
-#   OUTPUT.png  where the screenshot goes (default vorlant-screenshot.png)
-# Needs Xvfb, xdotool, xwd and netpbm (scripts/deps.sh screenshot); exits 77 (skipped) without them.
+#   OUTPUT.png  where the screenshot goes (default vorlant-screenshot.png); the dialog's goes to
+#               OUTPUT-dialog.png beside it
+# Checks on the way that each window's title, as the window manager reads it, is exactly its own.
+# Needs Xvfb, xdotool, xwd, xprop and netpbm (scripts/deps.sh test); exits 77 (skipped) without them.
 set -euo pipefail
 
 bin=$(realpath "${1:-build/dev/src/app/vorlant}")
 out=${2:-vorlant-screenshot.png}
-for tool in Xvfb xdotool xwd xwdtopnm pnmtopng; do
+for tool in Xvfb xdotool xwd xprop xwdtopnm pnmtopng; do
     command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing (scripts/deps.sh screenshot)" >&2; exit 77; }
 done
 [ -x "$bin" ] || { echo "screenshot.sh: no program at $bin" >&2; exit 1; }
@@ -60,21 +63,34 @@ wait_window() { # NAME SECONDS: prints the id of the first visible window with t
     return 1
 }
 
+title_is() { # WINDOW PATTERN: both title properties of the window match the extended regex PATTERN
+    local prop got # returns 2 when the window is gone
+    for prop in WM_NAME _NET_WM_NAME; do
+        got=$(xprop -id "$1" "$prop" 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p') || return 2
+        [[ $got =~ $2 ]] || { echo "screenshot.sh: the window's $prop is \"$got\"" >&2; return 1; }
+    done
+}
+
 QT_QPA_PLATFORM=xcb "$bin" "$tree" >"$work/vorlant.log" 2>&1 &
 app_pid=$!
 
-dialog=$(wait_window Auswahl 30) || { echo "screenshot.sh: the selection dialog did not open" >&2; cat "$work/vorlant.log" >&2; exit 1; }
+# A window title ends where the program ends it: nothing appended ("... — Vorlant").
+dialog=$(wait_window 'Auswahl.*' 30) || { echo "screenshot.sh: the selection dialog did not open" >&2; cat "$work/vorlant.log" >&2; exit 1; }
+title_is "$dialog" '^Auswahl$'
+main=$(wait_window '.* --- Vorlant.*' 10) || { echo "screenshot.sh: the main window did not open" >&2; exit 1; }
+title_is "$main" '^Morvath Computer & Service --- Vorlant  \[Version [0-9.]+ \(Build [0-9]+\)\]$'
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
-# Tick the first line (the folder): select it, then toggle its check box with the space bar.
-xdotool mousemove $((X + 80)) $((Y + 8)) click 1
-sleep 0.2
-xdotool key space
-sleep 0.2
-# "Ok" is the top button of the panel on the right.
+# The folder of the command line arrives ticked: look at the dialog, then press "Ok", the top
+# button of the panel on the right.
+sleep 1.5
+xwd -id "$dialog" -silent | xwdtopnm 2>/dev/null | pnmtopng >"${out%.png}-dialog.png"
 xdotool mousemove $((X + WIDTH - 105 + 6 + 46)) $((Y + 10 + 11)) click 1
 
 # The status window shows while the folder is scanned and goes when it is done.
-wait_window Information 10 >/dev/null || true
+# (It may be gone again before it is looked at when the scan is quick.)
+if status=$(wait_window 'Information.*' 10) && xprop -id "$status" WM_NAME >/dev/null 2>&1; then
+    title_is "$status" '^Information$' || [ $? -eq 2 ] # it may go while it is looked at
+fi
 for _ in $(seq 600); do
     xdotool search --onlyvisible --name '^Information$' >/dev/null 2>&1 || break
     sleep 0.1

@@ -6,6 +6,7 @@
 #include "platform/forms/Forms.h"
 #include "project/MainformDescription.h"
 #include "project/VProject.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "winstate/WinRstor.h"
 
@@ -338,6 +339,27 @@ TEST(TProject, VersionResourceOfTheComponentFlagsAndLogLine)
     EXPECT_EQ(p.LastResourceError(), "The version text for Comments is longer than 254 characters");
     EXPECT_FALSE(fs::exists(resFile));
 }
+
+#ifndef _WIN32
+TEST(TVersionInfo, ResFileIsReplacedWholeOrNotAtAll)
+{
+    TTempDir dir;
+    const std::string res = dir.Path() + "/Version.res";
+    std::ofstream(res, std::ios::binary) << "old resource";
+    const TVersionInfo info = WorkedExample();
+    {
+        TFileSizeLimit diskFull(16);
+        EXPECT_THROW(info.WriteResFile(res), EProjectError);
+    }
+    EXPECT_EQ(ReadText(res), "old resource");
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Version.res"}) << "no temporary file stays behind";
+    info.WriteResFile(res);
+    EXPECT_EQ(ReadText(res), info.ResourceBytes());
+}
+#endif
 
 TEST(TVersionInfo, ThirdPartyReaderAcceptsTheFile)
 {

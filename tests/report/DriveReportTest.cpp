@@ -15,6 +15,11 @@
 #include "toolkit/EmfPicture.h"
 #include "toolkit/ReportEngine.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 /// A chart stand-in: a bar of the given width, so pictures can be told apart by their records.
@@ -81,6 +86,66 @@ TEST(DriveReport, PictureFileLiesNextToTheProgram)
     TFolderScope scope(QStringLiteral("/some/where/"));
     EXPECT_EQ(TmpEmfPath(), NormalizePath(std::string("/some/where/tmp.emf")));
 }
+
+#ifndef _WIN32
+TEST(DriveReport, PictureKeepsOutOfSharedFoldersAndPlantedLinks)
+{
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(base + "/cache"));
+    const std::string cache = base + "/cache/vorlant/";
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char *name;
+        mode_t mode;
+        bool othersOwn; // the folder belongs to another user (only root can make that)
+        bool ownFolder; // the picture stays in the program's folder
+    } cases[] = {
+        {"mine", 0755, false, true},
+        {"writable-by-all", 0777, false, false},
+        {"sticky-shared", 01777, false, false},
+        {"another-users", 0755, true, false},
+    };
+    for (const Case &c : cases) {
+        if (c.othersOwn && !root)
+            continue;
+        SCOPED_TRACE(c.name);
+        const std::string folder = base + "/" + c.name + "/";
+        ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        if (c.othersOwn) {
+            ASSERT_EQ(::chown(folder.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+        }
+        EXPECT_EQ(PictureFolder(folder), c.ownFolder ? folder : cache);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(cache.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << "the cache folder is the user's alone";
+    if (oldCache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", oldCache);
+
+    // Written where someone planted a link named tmp.emf: the link is replaced, its target kept.
+    const std::string shared = base + "/sticky-shared/";
+    const std::string victim = base + "/victim";
+    ASSERT_TRUE(QFile(QString::fromStdString(victim)).open(QIODevice::WriteOnly));
+    ASSERT_EQ(::symlink(victim.c_str(), (shared + "tmp.emf").c_str()), 0);
+    if (root) {
+        ASSERT_EQ(::lchown((shared + "tmp.emf").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+    }
+    TFolderScope scope(QString::fromStdString(shared));
+    TReport report;
+    BuildDriveReport(report);
+    report.SetOnBeforePrint([&](TReportObject *) { DriveReportBeforePrint(report, "C:", Bars(2), QSize(300, 200)); });
+    ASSERT_TRUE(report.PrepareReport());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(victim)).size(), 0) << "the write followed the link";
+    ASSERT_EQ(::lstat(TmpEmfPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the picture names the user's files";
+}
+#endif
 
 TEST(DriveReport, PreparingTwiceLeavesOneFileWithTheLastChart)
 {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "scan/Fllist.h"
+#include "scan/LiteralList.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -28,102 +29,6 @@ std::vector<std::string> Names(const TFilesList &list)
 void AddSize(TFilesList &list, const std::string &name, std::int64_t size)
 {
     list.Add(name, "/p", size, 0, 0);
-}
-
-// The ranking exactly as the list defines it, kept literal and slow: records are inserted one by
-// one after a binary search, and sorted by the recursive quicksort with the middle record as pivot.
-struct TLiteralRecord {
-    std::int64_t Size = 0;
-    std::int64_t Stamp = 0;
-    std::string Name;
-    int Id = 0;
-};
-
-class TLiteralList
-{
-public:
-    explicit TLiteralList(int mode)
-        : FMode(mode)
-    {
-    }
-    std::vector<TLiteralRecord> Items;
-
-    int Compare(const TLiteralRecord &a, const TLiteralRecord &b) const
-    {
-        if (FMode == 1) {
-            for (size_t i = 0;; ++i) {
-                int ca = i < a.Name.size() ? std::tolower(static_cast<unsigned char>(a.Name[i])) : 0;
-                int cb = i < b.Name.size() ? std::tolower(static_cast<unsigned char>(b.Name[i])) : 0;
-                if (ca != cb)
-                    return ca < cb ? -1 : 1;
-                if (ca == 0)
-                    return 0;
-            }
-        }
-        if (FMode == 2)
-            return a.Size < b.Size ? 1 : (a.Size > b.Size ? -1 : 0);
-        if (FMode == 3)
-            return a.Stamp < b.Stamp ? 1 : (a.Stamp > b.Stamp ? -1 : 0);
-        return 0;
-    }
-    void Add(const TLiteralRecord &r)
-    {
-        int lo = 0, hi = static_cast<int>(Items.size()) - 1;
-        while (hi >= lo) {
-            int mid = (lo + hi) / 2;
-            if (Compare(Items[mid], r) < 0)
-                lo = mid + 1;
-            else
-                hi = mid - 1;
-        }
-        Items.insert(Items.begin() + (FMode == 0 ? static_cast<int>(Items.size()) : lo), r);
-    }
-    void QuickSort(int L, int R)
-    {
-        int I;
-        do {
-            I = L;
-            int J = R;
-            const TLiteralRecord P = Items[(L + R) / 2];
-            do {
-                while (Compare(Items[I], P) < 0)
-                    ++I;
-                while (Compare(Items[J], P) > 0)
-                    --J;
-                if (I <= J) {
-                    std::swap(Items[I], Items[J]);
-                    ++I;
-                    --J;
-                }
-            } while (I <= J);
-            if (L < J)
-                QuickSort(L, J);
-            L = I;
-        } while (I < R);
-    }
-    void Sort()
-    {
-        if (!Items.empty())
-            QuickSort(0, static_cast<int>(Items.size()) - 1);
-    }
-    void SetMode(int mode)
-    {
-        if (mode != FMode) {
-            FMode = mode;
-            Sort();
-        }
-    }
-
-private:
-    int FMode;
-};
-
-std::vector<int> Ids(const TLiteralList &list)
-{
-    std::vector<int> ids;
-    for (const auto &r : list.Items)
-        ids.push_back(r.Id);
-    return ids;
 }
 
 std::vector<int> Ids(const TFilesList &list)
@@ -190,6 +95,45 @@ TEST(TFilesList, SetSortModeSortsOnlyOnChange)
     EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "b", "a"}));
     list.SetSortMode(smName);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "b", "c"}));
+    // The size kind changes the order only while ranking by size.
+    list.SetSortMode(smName, TSizeKind::OnDisk);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "b", "c"}));
+    list.SetSortMode(smSize, TSizeKind::OnDisk);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "b", "a"}));
+    list.SetSortMode(smSize, TSizeKind::Length);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "b", "c"}));
+    list.SetSortMode(smSize, TSizeKind::Length);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// Each record keeps its length, its size on disk and its count of names; the list ranks by the
+// size it is told to.
+TEST(TFilesList, SizeOnDiskRanksWhenChosen)
+{
+    TFilesList list;
+    list.SetSortMode(smSize);
+    const char *folder = list.InternText("/p");
+    list.Append("sparse", folder, 100LL << 20, 0, 0, 0); // all hole: occupies nothing
+    list.Append("full", folder, 1000, 0, 0, 4096, 3);
+    list.Append("odd", folder, 10, 0, 0, 700, 0); // counted in whole 512-byte blocks; at least one name
+    list.Append("unknown", folder, 3000, 0, 0); // the walk could not tell: its length
+    list.Append("huge", folder, 1, 0, 0, INT64_MAX, 0xFFFFFFFFu); // held at 512 TiB and 2^24 - 1 names
+    list.RankAppended();
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"sparse", "unknown", "full", "odd", "huge"}));
+    list.SetSortMode(smSize, TSizeKind::OnDisk);
+    EXPECT_EQ(list.SizeKind(), TSizeKind::OnDisk);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"huge", "full", "unknown", "odd", "sparse"}));
+    const std::int64_t expected[] = {((1LL << 40) - 2) * 512, 4096, 3000, 1024, 0};
+    const std::uint32_t names[] = {0xFFFFFFu, 3, 1, 1, 1};
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(list.Items(i)->DiskSize(), expected[i]) << list.Items(i)->Name();
+        EXPECT_EQ(list.Items(i)->SizeOf(TSizeKind::OnDisk), expected[i]);
+        EXPECT_EQ(list.Items(i)->Links(), names[i]) << list.Items(i)->Name();
+    }
+    EXPECT_EQ(list.Items(4)->SizeOf(TSizeKind::Length), 100LL << 20);
+    list.Add("added", "/p", 2000, 0, 0); // Add knows no allocation: its length
+    EXPECT_EQ(list.Items(3)->Name(), "added");
+    EXPECT_EQ(list.Items(3)->DiskSize(), 2000);
 }
 
 TEST(TFilesList, KeysAndTheirRanges)

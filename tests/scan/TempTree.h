@@ -3,9 +3,11 @@
 // Relative paths are written with "/"; Path() gives them with the platform's own separator.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -72,6 +74,21 @@ public:
 #else
         MakeFile(AT_FDCWD, Path(relative), size, mtime);
 #endif
+    }
+
+    /// Creates the file `relative` (parents included) holding `size` bytes of data, so that all of
+    /// them occupy disk space.
+    void DataFile(const std::string &relative, std::int64_t size) const
+    {
+        const size_t slash = relative.rfind('/');
+        if (slash != std::string::npos)
+            Folder(relative.substr(0, slash));
+        std::ofstream out(Path(relative), std::ios::binary);
+        const std::string block(64 * 1024, 'x');
+        for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block.size()))
+            out.write(block.data(), static_cast<std::streamsize>(std::min<std::int64_t>(left, block.size())));
+        if (!out.flush())
+            throw std::runtime_error("cannot write " + Path(relative));
     }
 
 #ifndef _WIN32

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "scan/LiteralList.h"
 #include "scan/TempTree.h"
 #include "platform/forms/Application.h"
 #include "platform/os/FileEnum.h"
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <random>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -73,6 +76,35 @@ struct TRun
         return labels;
     }
 };
+
+// Every file below `root` as a reference record, in the order the walk meets them (Id: that
+// position), and the position of each bar label.
+struct TWalkOrder
+{
+    std::vector<TLiteralRecord> Records;
+    std::map<std::string, int> IdOf;
+};
+
+TWalkOrder WalkOrder(const std::string &root)
+{
+    TFilesList list; // no sort mode: the order the records came in
+    std::atomic<std::uint64_t> files{0};
+    std::atomic<const char *> folder{nullptr};
+    TWalkControl control;
+    control.Stopped = [] { return false; };
+    control.PollStop = [] { return false; };
+    control.FilesSoFar = &files;
+    control.CurrentFolder = &folder;
+    WalkFolders(root, list, control);
+    list.RankAppended();
+    TWalkOrder order;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TFileObject &r = *list.Items(i);
+        order.Records.push_back(TLiteralRecord{r.Size(), r.TimeStamp(), r.Name(), i});
+        order.IdOf[BarLabel(r)] = i;
+    }
+    return order;
+}
 
 // Five files with sizes beyond 32 bits and times before 1980 and after 2107.
 class TDiskThreadTree : public ::testing::Test
@@ -210,8 +242,39 @@ TEST(TDiskThread, AwkwardTreesAndLinks)
     EXPECT_EQ(link->Attr() & faReparsePoint, faReparsePoint);
 }
 
+// A sparse file is long and occupies nothing; a file of data occupies what it holds. Which one
+// ranks first depends on the size chosen, at the start or by a re-rank.
+TEST(TDiskThread, SizeOnDiskRanksSparseFilesByWhatTheyOccupy)
+{
+    TTempTree tree;
+    tree.File("sparse.img", 100LL << 20, 0);
+    tree.DataFile("sub/data.bin", 1 << 20);
+    struct stat st {};
+    ASSERT_EQ(stat(tree.Path("sparse.img").c_str(), &st), 0);
+    const std::int64_t sparseOnDisk = static_cast<std::int64_t>(st.st_blocks) * 512;
+    ASSERT_LT(sparseOnDisk, 1 << 20) << "the file system keeps no holes";
+
+    TRun run(tree.Root(), 5, TRankMode::Greatest);
+    run.Worker->SetSizeKind(TSizeKind::OnDisk);
+    run.Run();
+    ASSERT_EQ(run.Labels(), (std::vector<std::string>{tree.Path("sub/data.bin"), tree.Path("sparse.img")}));
+    EXPECT_GE(run.Bars.Rows()[0].Value, 1 << 20);
+    EXPECT_EQ(run.Bars.Rows()[0].Value, static_cast<double>(run.Bars.Rows()[0].DiskSize));
+    EXPECT_EQ(run.Bars.Rows()[1].DiskSize, sparseOnDisk);
+    EXPECT_EQ(run.Bars.Rows()[1].Size, 100LL << 20);
+    EXPECT_EQ(run.Bars.AxisRange().Maximum, run.Bars.Rows()[0].Value);
+
+    run.Worker->Rerank(5, TRankMode::Greatest, TSizeKind::Length);
+    EXPECT_EQ(run.Labels(), (std::vector<std::string>{tree.Path("sparse.img"), tree.Path("sub/data.bin")}));
+    EXPECT_EQ(run.Bars.Rows()[0].Value, 100.0 * (1 << 20));
+    run.Worker->Rerank(5, TRankMode::Greatest, TSizeKind::OnDisk);
+    EXPECT_EQ(run.Labels(), (std::vector<std::string>{tree.Path("sub/data.bin"), tree.Path("sparse.img")}));
+    EXPECT_EQ(run.Worker->SizeKind(), TSizeKind::OnDisk);
+}
+
 // Helper threads read folders ahead, yet records must enter the list in the order of the
-// single-threaded walk: with many equal keys, the full ranking shows any difference.
+// single-threaded walk: with many equal keys, the full ranking shows any difference. So must the
+// choice of a file's first name among several.
 TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
 {
     TTempTree tree;
@@ -222,6 +285,13 @@ TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
                 const std::string folder = "a" + std::to_string(a) + (b % 2 ? "/b" + std::to_string(b) : "") +
                                            (b > 3 ? "/deep/er" : "");
                 tree.File(folder + "/f" + std::to_string(made), made % 3, (made % 4) * Year);
+                if (made % 7 == 0) { // a second name elsewhere: still one file, its first name in walk order
+                    const std::string other = "a" + std::to_string((a + 3) % 6);
+                    tree.Folder(other);
+                    ASSERT_EQ(link(tree.Path(folder + "/f" + std::to_string(made)).c_str(),
+                                   tree.Path(other + "/l" + std::to_string(made)).c_str()),
+                              0);
+                }
             }
     auto ranking = [&](int helpers, TRankMode mode) {
         TRun run(tree.Root(), 1000, TRankMode::Greatest);
@@ -230,8 +300,11 @@ TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
         if (mode != TRankMode::Greatest)
             run.Worker->Rerank(1000, mode);
         std::vector<std::string> order;
-        for (int i = 0; i < run.Worker->List().Count(); ++i)
-            order.push_back(run.Worker->List().Items(i)->Path() + "/" + run.Worker->List().Items(i)->Name());
+        for (int i = 0; i < run.Worker->List().Count(); ++i) {
+            const TFileObject &r = *run.Worker->List().Items(i);
+            order.push_back(r.Path() + "/" + r.Name());
+            EXPECT_EQ(r.Links(), std::atoi(r.NameData() + 1) % 7 == 0 ? 2u : 1u) << order.back();
+        }
         return order;
     };
     for (TRankMode mode : {TRankMode::Greatest, TRankMode::Oldest}) {
@@ -248,17 +321,16 @@ namespace {
 // receives the folders it could not list.
 void Walk(const std::string &root, TFilesList &list, int helpers, std::uint64_t &unreadable)
 {
-    std::atomic<std::uint64_t> files{0}, lost{0};
+    std::atomic<std::uint64_t> files{0};
     std::atomic<const char *> folder{nullptr};
     TWalkControl control;
     control.Stopped = [] { return false; };
     control.PollStop = [] { return false; };
     control.FilesSoFar = &files;
     control.CurrentFolder = &folder;
-    control.UnreadableFolders = &lost;
     control.Helpers = helpers;
     WalkFolders(root, list, control);
-    unreadable = lost;
+    unreadable = control.Unreadable.Count;
 }
 
 } // namespace
@@ -439,6 +511,55 @@ TEST_F(TDiskThreadStop, MidFillAndAfterDone)
     run.Bars.OnAdd = nullptr;
     run.Worker->Rerank(2, TRankMode::Greatest); // a stopped worker still ranks what it holds
     EXPECT_EQ(run.Bars.Count(), 3);
+}
+
+// A stopped run skips its final sort; re-ranking afterwards must still put equal keys exactly
+// where insertion, the run's sort and the re-rank's sorts put them, as after a run not stopped.
+TEST(TDiskThread, RerankAfterStopKeepsTheOrderOfEqualKeys)
+{
+    TTempTree tree;
+    std::mt19937 random(20260102);
+    for (int d = 0; d < 60; ++d)
+        for (int f = 0; f < 50; ++f) { // few distinct sizes and times: ties everywhere
+            const auto size = static_cast<std::int64_t>(random() % 5), stamp = static_cast<std::int64_t>(random() % 4);
+            // Empty files under Windows, as in the suite below: Wine is slow to delete files that hold data.
+            tree.File("d" + std::to_string(d) + "/f" + std::to_string(f), TTempTree::Separator == '/' ? size : 0,
+                      stamp * Year);
+        }
+    const TWalkOrder walk = WalkOrder(tree.Root());
+    ASSERT_EQ(walk.Records.size(), 3000u);
+
+    // A busy machine may let the walk end before the stop comes: then run again.
+    std::unique_ptr<TRun> stopped;
+    for (int attempt = 0; attempt < 10 && !stopped; ++attempt) {
+        auto run = std::make_unique<TRun>(tree.Root(), 5000, TRankMode::Greatest);
+        run->Worker->Resume();
+        while (run->Worker->FilesSoFar() < 300)
+            Application().ProcessMessages();
+        run->Worker->Stop();
+        run->Finish();
+        ASSERT_TRUE(run->Worker->Aborted());
+        if (run->Worker->List().RecordCount() < walk.Records.size())
+            stopped = std::move(run);
+    }
+    ASSERT_TRUE(stopped) << "every walk ended before its stop";
+    TRun &run = *stopped;
+    const std::size_t held = run.Worker->List().RecordCount();
+
+    // What the walk held, ranked as a run that is not stopped ranks it, then re-ranked in turn.
+    TLiteralList literal(smSize);
+    for (std::size_t i = 0; i < held; ++i)
+        literal.Add(walk.Records[i]);
+    literal.Sort();
+    for (TRankMode mode : {TRankMode::Greatest, TRankMode::Oldest, TRankMode::Greatest, TRankMode::Newest}) {
+        run.Worker->Rerank(5000, mode);
+        literal.SetMode(SortModeFor(mode));
+        literal.Sort();
+        std::vector<int> ids;
+        for (int i = 0; i < run.Worker->List().Count(); ++i)
+            ids.push_back(walk.IdOf.at(BarLabel(*run.Worker->List().Items(i))));
+        ASSERT_EQ(ids, Ids(literal)) << "mode " << static_cast<int>(mode) << ", " << held << " files held";
+    }
 }
 
 TEST_F(TDiskThreadStop, FilesVanishingDuringTheWalkDoNoHarm)

@@ -4,10 +4,14 @@
 #include "platform/forms/Application.h"
 #include "platform/os/Drives.h"
 #include "platform/os/Threads.h"
+#include "platform/os/DateTimeText.h"
+#include "platform/os/DisplayText.h"
 #include "scan/filefunction.h"
+#include "TestLocales.h"
 
 #include <algorithm>
 #include <atomic>
+#include <iostream>
 
 // The rules themselves are tested with platform/os/Paths; these are the names the program calls.
 TEST(filefunction, PathHelpersUseTheNativeRules)
@@ -28,6 +32,7 @@ TEST(filefunction, PathHelpersUseTheNativeRules)
 
 TEST(filefunction, FormatFileSize)
 {
+    TScopedLocale c("C");
     const std::pair<std::int64_t, const char *> table[] = {
         {0, "0 Bytes"},
         {1023, "1023 Bytes"},
@@ -46,6 +51,48 @@ TEST(filefunction, FormatFileSize)
     };
     for (const auto &[n, expected] : table)
         EXPECT_EQ(FormatFileSize(n), expected) << "n = " << n;
+}
+
+// Every text people read follows the user's locale (the environment's, whatever the process has
+// set): its decimal and thousands separators and its short date and long time; unit names stay.
+// Without a chosen locale the program's own forms apply, with ISO dates.
+TEST(filefunction, TextsFollowTheUserLocale)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows takes the numbers' and dates' formats from the user's regional settings";
+#endif
+    const double leapAfternoon = 45351 + (14 * 3600 + 5 * 60 + 9) / 86400.0; // 2024-02-29 14:05:09
+    const double midnight1950 = 18415; // 1950-06-01 00:00:00
+    const double year2170 = 98619 + 0.5; // 2170-01-02 12:00:00
+    const struct
+    {
+        std::string Locale;
+        std::vector<std::string> Shown;
+    } table[] = {
+        { "C",
+            { "1023 Bytes", "1.50 KB", "1,024.00 KB", "4.77 MB", "1,234,567", "2024-02-29 14:05:09", "1950-06-01",
+                "2170-01-02 12:00:00" } },
+        { "en_US.UTF-8",
+            { "1023 Bytes", "1.50 KB", "1,024.00 KB", "4.77 MB", "1,234,567", "02/29/2024 02:05:09 PM", "06/01/1950",
+                "01/02/2170 12:00:00 PM" } },
+        { "de_DE.UTF-8",
+            { "1023 Bytes", "1,50 KB", "1.024,00 KB", "4,77 MB", "1.234.567", "29.02.2024 14:05:09", "01.06.1950",
+                "02.01.2170 12:00:00" } },
+        { "fr_FR.UTF-8",
+            { "1023 Bytes", "1,50 KB", "1\u202F024,00 KB", "4,77 MB", "1\u202F234\u202F567", "29/02/2024 14:05:09",
+                "01/06/1950", "02/01/2170 12:00:00" } },
+    };
+    for (const auto &row : table) {
+        if (const std::string problem = TestLocaleProblem(row.Locale); !problem.empty()) {
+            std::cerr << "[  SKIPPED ] " << row.Locale << ": " << problem << "\n";
+            continue;
+        }
+        TScopedLocale locale(row.Locale);
+        const std::vector<std::string> shown = { FormatFileSize(1023), FormatFileSize(1536), FormatFileSize(1048575),
+            FormatFileSize(5000000), FormatCount(1234567), FormatDateTimeC(leapAfternoon),
+            FormatDateTimeC(midnight1950), FormatDateTimeC(year2170) };
+        EXPECT_EQ(shown, row.Shown) << row.Locale;
+    }
 }
 
 TEST(filefunction, GetDrivesIfType)

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
@@ -19,6 +21,7 @@
 
 #include <cstdlib>
 
+#include "FileSizeLimit.h"
 #include "toolkit/RtfTestReader.h"
 #include "toolkit/TestTools.h"
 #include "toolkit/EmfWriter.h"
@@ -289,6 +292,51 @@ TEST(TReport, PrintsThroughQPrinterAndRefusesUnwritableOutputs)
         }
     }
 }
+
+#ifndef _WIN32
+TEST(TReportPreview, FailedExportIsShownAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old report");
+    }
+    TSampleReport s;
+    s.Report.SetVariable(QStringLiteral("drive"), QStringLiteral("C:"));
+    ASSERT_TRUE(s.Report.PrepareReport());
+    TReportPreview preview(s.Report);
+    // Answers the file dialog, agrees to replace the old file, and keeps the error's text.
+    QString shown;
+    std::function<void(QWidget *)> answer = [&](QWidget *w) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+            if (QWidget *typing = dialog->focusWidget())
+                typing->clearFocus(); // the dialog leaves a name field alone while it has the focus
+            dialog->selectFile(file);
+            OnNextModal(answer);
+            static_cast<QDialog *>(dialog)->accept(); // as the dialog's Save button does
+        } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            if (box->icon() == QMessageBox::Critical)
+                shown = box->text();
+            else if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+                OnNextModal(answer);
+                yes->click();
+            }
+        }
+    };
+    OnNextModal(answer);
+    {
+        TFileSizeLimit diskFull(1024);
+        preview.ExportPdfClick();
+    }
+    EXPECT_EQ(shown, QStringLiteral("Datei %1 kann nicht erstellt werden").arg(file));
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the old report"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
+}
+#endif
 
 TEST(TReportPreview, OpensModalMaximisedAtPageWidthWithItsFourCommands)
 {

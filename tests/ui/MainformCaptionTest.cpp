@@ -2,6 +2,9 @@
 // The running program's title and the main window's caption, from its compiled-in description.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include "platform/forms/Application.h"
 #include "ui/mainun.h"
 
@@ -13,6 +16,12 @@ TEST(TVorlantMainform, TitleAndCaptionFromTheStoredVersionData)
     EXPECT_EQ(Application().Title(), "Vorlant");
     EXPECT_EQ(form.Caption(), caption);
     EXPECT_EQ(FromQString(form.windowTitle()), caption);
+    form.show();
+    ASSERT_NE(form.windowHandle(), nullptr);
+    EXPECT_EQ(FromQString(form.windowHandle()->title()), caption);
+    // X11, Wayland and Windows append the application's display name, once one is set, to every
+    // window title ("<caption> — Vorlant"); the title is the program's own and never Qt's.
+    EXPECT_EQ(FromQString(QGuiApplication::applicationDisplayName()), FromQString(QCoreApplication::applicationName()));
     ASSERT_NE(form.Project1, nullptr);
     EXPECT_EQ(form.Project1->Owner(), &form);
     EXPECT_EQ(form.Project1->Build(), 70);

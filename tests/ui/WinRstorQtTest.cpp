@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -72,9 +73,9 @@ public:
         rgMode = Named(this, "rgMode", new TRadioGroup);
         rgMode->SetItems({"a", "b", "c"});
         dgTable = Named(this, "dgTable", new QTableView);
-        auto *bridge = new TQtWinStateBridge(this);
-        bridge->QtPlacement().SetMonitorSource([] { return std::vector<TMonitorBounds>{{0, 0, 1280, 1024}}; });
-        wr->SetBridge(std::unique_ptr<TWinStateBridge>(bridge));
+        Bridge = new TQtWinStateBridge(this);
+        Bridge->QtPlacement().SetMonitorSource([] { return std::vector<TMonitorBounds> { { 0, 0, 1280, 1024 } }; });
+        wr->SetBridge(std::unique_ptr<TWinStateBridge>(Bridge));
         wr->SetFileName(iniFile);
         auto handler = [](TObject *, TComponent *, std::string &, std::string) { return true; };
         wr->SetOnSaveComponentValue(handler);
@@ -83,6 +84,7 @@ public:
     std::string ClassName() const override { return "TForm1"; }
 
     TWinRestorer *wr;
+    TQtWinStateBridge *Bridge; // owned by wr
     QTabWidget *pcPages;
     QSlider *tbLevel;
     QTreeWidget *lvFiles;
@@ -285,6 +287,80 @@ TEST_F(WinRstorQt, GeometryOfARealWindow)
     EXPECT_EQ(ini.ReadInteger("WindowsRestorer", "TForm1_Monitor", 99), 0);
     EXPECT_EQ(ini.ReadInteger("WindowsRestorer", "TForm1_WindowState", 99), 0);
     EXPECT_FALSE(QtMonitors().empty());
+}
+
+TEST(TQtFormPlacement, FittedGeometryConvertsOnTheScreenItLandsOnAndKeepsTheWindowInside)
+{
+    // A 1600 x 1000 screen at twice Qt's pixels (800 x 500 of them, a panel of 20 at the top) and to
+    // its right a 1280 x 1024 screen at Qt's pixels.
+    const std::vector<TQtScreenArea> screens = {
+        { QRect(0, 0, 800, 500), QRect(0, 20, 800, 480), 2 },
+        { QRect(1600, 0, 1280, 1024), QRect(1600, 0, 1280, 1024), 1 },
+    };
+    struct TCase
+    {
+        const char *What;
+        QRect Wanted; // device pixels, as stored
+        QSize Frame;
+        QRect Expected; // Qt's pixels
+    } cases[] = {
+        { "fits: halved", QRect(200, 100, 1000, 600), QSize(0, 0), QRect(100, 50, 500, 300) },
+        { "larger than the screen: shrunk into its free area", QRect(300, 200, 1828, 1252), QSize(0, 0),
+            QRect(0, 20, 800, 480) },
+        { "partly off the bottom right: moved inside", QRect(1000, 800, 800, 400), QSize(0, 0),
+            QRect(400, 300, 400, 200) },
+        { "above the panel: moved below it", QRect(100, 0, 400, 400), QSize(0, 0), QRect(50, 20, 200, 200) },
+        { "the frame counts", QRect(0, 0, 1600, 1000), QSize(10, 30), QRect(0, 20, 790, 450) },
+        { "on the second screen: unscaled", QRect(1700, 100, 1000, 600), QSize(0, 0), QRect(1700, 100, 1000, 600) },
+        { "across both: where most of it is", QRect(1500, 100, 1000, 600), QSize(0, 0), QRect(1600, 100, 1000, 600) },
+        { "off every screen: the nearest", QRect(-3000, 100, 400, 200), QSize(0, 0), QRect(0, 50, 200, 100) },
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(FittedGeometry(screens, c.Wanted, c.Frame), c.Expected) << c.What;
+    EXPECT_EQ(FittedGeometry({}, QRect(5, 6, 7, 8), QSize(0, 0)), QRect(5, 6, 7, 8));
+    EXPECT_EQ(DeviceGeometry(screens[0]), QRect(0, 0, 1600, 1000));
+    EXPECT_EQ(ToDevicePixels(screens[0], QRect(100, 50, 500, 300)), QRect(200, 100, 1000, 600));
+}
+
+// Run by ctest as WinRstorQtHiDpi, under a scale factor of 2 on a 1600 x 1000 screen (800 x 500 of
+// Qt's pixels): stored geometry is in device pixels both ways, and a restored window fits.
+TEST_F(WinRstorQt, HiDpiGeometryIsInDevicePixelsAndFitsTheScreen)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen->devicePixelRatio() != 2 || screen->geometry() != QRect(0, 0, 800, 500))
+        GTEST_SKIP() << "needs QT_SCALE_FACTOR=2 on a 1600 x 1000 screen (ctest runs it as WinRstorQtHiDpi)";
+    struct TCase
+    {
+        const char *What;
+        int Left, Top, Width, Height;
+        QRect Expected; // Qt's pixels
+    } cases[] = {
+        { "fits: halved", 200, 100, 1000, 600, QRect(100, 50, 500, 300) },
+        { "stored at scale 1 from a larger screen: shrunk to the screen", 300, 200, 1828, 1252, QRect(0, 0, 800, 500) },
+        { "partly off: moved inside", 1000, 400, 1000, 800, QRect(300, 100, 500, 400) },
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteText(Ini(),
+            "[WindowsRestorer]\nTForm1_Top=" + std::to_string(c.Top) + "\nTForm1_Left=" + std::to_string(c.Left)
+                + "\nTForm1_Width=" + std::to_string(c.Width) + "\nTForm1_Height=" + std::to_string(c.Height) + "\n");
+        TForm1 form(Registry, Ini());
+        form.Bridge->QtPlacement().SetMonitorSource(QtMonitors);
+        form.wr->Loaded();
+        form.wr->SetFileName(Ini());
+        form.wr->RestoreGeometry(&form, STWhatSave::All());
+        EXPECT_EQ(QRect(form.pos(), form.size()), c.Expected);
+        EXPECT_TRUE(screen->availableGeometry().contains(QRect(form.pos(), form.size())));
+
+        form.wr->SaveGeometry(&form, STWhatSave::All());
+        TIniFile ini(Ini());
+        const QRect stored(ini.ReadInteger("WindowsRestorer", "TForm1_Left", -1),
+            ini.ReadInteger("WindowsRestorer", "TForm1_Top", -1),
+            ini.ReadInteger("WindowsRestorer", "TForm1_Width", -1),
+            ini.ReadInteger("WindowsRestorer", "TForm1_Height", -1));
+        EXPECT_EQ(stored, QRect(c.Expected.topLeft() * 2, c.Expected.size() * 2)); // device pixels
+    }
+    EXPECT_EQ(QtMonitors().at(0).Width, 1600);
 }
 
 TEST_F(WinRstorQt, CancelRevertsTheStillOpenDialog)

@@ -2,12 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
+
+#include <functional>
 
 #include "ui/listauswahlun.h"
 
 namespace {
+
+TListauswahldlg *OpenDialog()
+{
+    for (auto *w : QApplication::topLevelWidgets())
+        if (auto *d = dynamic_cast<TListauswahldlg *>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
 
 // Runs SelectFromList while a timer plays the user: ticks the rows in `tick`, then presses the
 // button called `button` ("Ok", "Abbrechen", "Hilfe" then "Ok", or "close" for the close box).
@@ -15,10 +27,7 @@ std::string Choose(const std::string &lines, const std::vector<int> &tick, const
                    const std::string &separator = "\r\n", QStringList *shown = nullptr)
 {
     QTimer::singleShot(0, [&] {
-        TListauswahldlg *dlg = nullptr;
-        for (auto *w : QApplication::topLevelWidgets())
-            if (auto *d = dynamic_cast<TListauswahldlg *>(w); d && d->isVisible())
-                dlg = d;
+        TListauswahldlg *dlg = OpenDialog();
         ASSERT_NE(dlg, nullptr);
         if (shown)
             for (int i = 0; i < dlg->CheckListBox1->count(); ++i)
@@ -32,7 +41,14 @@ std::string Choose(const std::string &lines, const std::vector<int> &tick, const
         else {
             if (button == "Hilfe") {
                 QTest::mouseClick(dlg->ToolbarButton973, Qt::LeftButton);
-                EXPECT_TRUE(dlg->isVisible()); // help does nothing
+                EXPECT_TRUE(dlg->isVisible()); // the help opens beside the selection
+                ASSERT_NE(dlg->HelpWindow(), nullptr);
+                EXPECT_TRUE(dlg->HelpWindow()->isVisible());
+                EXPECT_EQ(dlg->HelpWindow()->windowTitle(), "Vorlant help");
+                auto *text = dlg->HelpWindow()->findChild<QTextBrowser *>();
+                ASSERT_NE(text, nullptr);
+                for (const char *topic : { "Folder…", "Files count:", "Read new", "double-click" })
+                    EXPECT_TRUE(text->toPlainText().contains(QString::fromUtf8(topic))) << topic;
             }
             QTest::mouseClick(dlg->ToolbarButton972, Qt::LeftButton);
         }
@@ -75,4 +91,126 @@ TEST(TListauswahldlg, OffersOneUntickedItemPerLine)
     EXPECT_EQ(dlg.ToolbarButton973->text(), "Hilfe");
     EXPECT_LT(dlg.ToolbarButton972->y(), dlg.ToolbarButton971->y());
     EXPECT_LT(dlg.ToolbarButton971->y(), dlg.ToolbarButton973->y());
+    EXPECT_TRUE(dlg.ToolbarButton974->isHidden()); // "Folder…" belongs to the scan selection
+}
+
+namespace {
+
+// The scan selection while a timer plays the user: `play` acts on the open dialog, which it must
+// close (or leave for "Ok" to close).
+std::vector<std::string> SelectFolders(
+    const std::vector<TSelectionLine> &lines, const std::function<void(TListauswahldlg *)> &play)
+{
+    QTimer::singleShot(0, [&] {
+        TListauswahldlg *dlg = OpenDialog();
+        ASSERT_NE(dlg, nullptr);
+        play(dlg);
+        if (dlg->isVisible())
+            QTest::mouseClick(dlg->ToolbarButton972, Qt::LeftButton);
+    });
+    return TListauswahldlg::SelectFolders(nullptr, lines);
+}
+
+QStringList Texts(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+} // namespace
+
+TEST(TListauswahldlg, FolderButtonAddsOrTicksTheChosenFolder)
+{
+    std::vector<std::string> answers = { "/data/b/", "/data/c", "" };
+    std::vector<bool> arrived;
+    auto picked = SelectFolders({ { "/data/a", true }, { "/data/b", false } }, [&](TListauswahldlg *dlg) {
+        for (int i = 0; i < dlg->CheckListBox1->count(); ++i)
+            arrived.push_back(dlg->CheckListBox1->item(i)->checkState() == Qt::Checked);
+        EXPECT_TRUE(dlg->ToolbarButton974->isVisible());
+        EXPECT_EQ(dlg->ToolbarButton974->text(), QString::fromUtf8("Folder…"));
+        size_t asked = 0;
+        dlg->SetFolderPicker([&](QWidget *parent) {
+            EXPECT_EQ(parent, dlg);
+            return answers.at(asked++);
+        });
+        for (size_t i = 0; i < answers.size(); ++i)
+            QTest::mouseClick(dlg->ToolbarButton974, Qt::LeftButton);
+        EXPECT_EQ(asked, answers.size());
+        EXPECT_EQ(Texts(dlg->CheckListBox1), QStringList({ "/data/a", "/data/b", "/data/c" })); // b not twice
+        EXPECT_EQ(dlg->CheckListBox1->currentRow(), 2);
+    });
+    EXPECT_EQ(arrived, (std::vector<bool> { true, false }));
+    EXPECT_EQ(picked, (std::vector<std::string> { "/data/a", "/data/b", "/data/c" }));
+}
+
+TEST(TListauswahldlg, OkWithNothingTickedSaysWhatToDoAndStaysOpen)
+{
+    QString told;
+    auto picked = SelectFolders({ { "/data/a", false }, { "/data/b", false } }, [&](TListauswahldlg *dlg) {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                told = box->text();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        QTest::mouseClick(dlg->ToolbarButton972, Qt::LeftButton); // returns once the box is closed
+        closer.stop();
+        EXPECT_TRUE(dlg->isVisible());
+        dlg->CheckListBox1->item(1)->setCheckState(Qt::Checked);
+    });
+    EXPECT_TRUE(told.contains("Tick a drive or a folder")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("Folder…"))) << told.toStdString();
+    EXPECT_EQ(picked, std::vector<std::string> { "/data/b" });
+    // "Abbrechen" still returns nothing, without a word.
+    auto cancelled = SelectFolders({ { "/data/a", true } },
+        [](TListauswahldlg *dlg) { QTest::mouseClick(dlg->ToolbarButton971, Qt::LeftButton); });
+    EXPECT_TRUE(cancelled.empty());
+}
+
+TEST(TListauswahldlg, FolderChoiceShowsTheSpaceOfEachVolume)
+{
+    constexpr std::int64_t GiB = 1024LL * 1024 * 1024;
+    TListauswahldlg dlg(nullptr);
+    dlg.SetFolderChoice(true);
+    dlg.SetSpaceSource([](const std::string &path, TVolumeSpace &space) {
+        if (path == "/full")
+            space = { 4 * GiB, GiB / 5 };
+        else if (path == "/half")
+            space = { 4 * GiB, 2 * GiB };
+        else
+            return false;
+        return true;
+    });
+    for (const char *line : { "/half", "/full", "/unknown" })
+        dlg.AddLine(line);
+    EXPECT_EQ(dlg.CheckListBox1->item(0)->toolTip(), "2.00 GB free of 4.00 GB");
+    EXPECT_EQ(dlg.CheckListBox1->item(1)->toolTip(), "204.80 MB free of 4.00 GB");
+    EXPECT_EQ(dlg.CheckListBox1->item(2)->toolTip(), "");
+    EXPECT_EQ(dlg.CheckListBox1->item(0)->data(Qt::AccessibleDescriptionRole).toString(), "2.00 GB free of 4.00 GB");
+
+    // Drawn: a usage bar under each known line, nearly full volumes in red.
+    dlg.show();
+    const QImage shot = dlg.CheckListBox1->viewport()->grab().toImage();
+    const QColor highlight = dlg.CheckListBox1->palette().color(QPalette::Highlight);
+    auto count = [&](int row, const QColor &colour) {
+        const QRect r = dlg.CheckListBox1->visualItemRect(dlg.CheckListBox1->item(row));
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += shot.pixelColor(x, y) == colour;
+        return n;
+    };
+    const QColor red(200, 40, 40);
+    const int halfBar = count(0, highlight);
+    EXPECT_GT(halfBar, 150) << "half of a bar 88 x 6";
+    EXPECT_LT(halfBar, 350);
+    EXPECT_EQ(count(0, red), 0);
+    EXPECT_GT(count(1, red), 2 * halfBar * 8 / 10); // 95 % used
+    EXPECT_EQ(count(2, highlight) + count(2, red), 0);
+    EXPECT_GT(dlg.CheckListBox1->visualItemRect(dlg.CheckListBox1->item(0)).height(),
+        dlg.CheckListBox1->visualItemRect(dlg.CheckListBox1->item(2)).height());
 }

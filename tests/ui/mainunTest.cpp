@@ -24,10 +24,12 @@
 
 namespace {
 
-// Plays the user in the next selection dialog: records what it offers and how many tabs exist
-// while it is open, ticks the lines in `tick` and presses "Ok" (or "Abbrechen" when `ok` is false).
+// Plays the user in the next selection dialog: records what it offers (and which lines arrive
+// ticked) and how many tabs exist while it is open, leaves exactly the lines in `tick` ticked and
+// presses "Ok" (or "Abbrechen" when `ok` is false).
 struct TPlayer {
     QStringList Offered;
+    QStringList ArrivedTicked;
     int TabsWhileOpen = -1;
     bool Played = false;
 
@@ -42,11 +44,13 @@ struct TPlayer {
                     continue;
                 poll->stop();
                 Offered.clear();
+                ArrivedTicked.clear();
                 for (int i = 0; i < dlg->CheckListBox1->count(); ++i) {
                     auto *item = dlg->CheckListBox1->item(i);
                     Offered << item->text();
-                    if (tick.contains(item->text()))
-                        item->setCheckState(Qt::Checked);
+                    if (item->checkState() == Qt::Checked)
+                        ArrivedTicked << item->text();
+                    item->setCheckState(tick.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
                 }
                 TabsWhileOpen = form.Page95Control1->count();
                 Played = true;
@@ -119,6 +123,31 @@ TEST(StrToInt, AcceptsOnlyDecimal32BitIntegers)
     }
 }
 
+TEST(UpdatedRecentFolders, PutsThePickedFirstOnceAndKeepsTen)
+{
+    using TList = std::vector<std::string>;
+    TList ten, aThenNine { "/a" };
+    for (int i = 0; i < 10; ++i)
+        ten.push_back("/r" + std::to_string(i));
+    aThenNine.insert(aThenNine.end(), ten.begin(), ten.end() - 1);
+    struct TCase
+    {
+        const char *What;
+        TList Recent, Picked, Always, Expected;
+    };
+    const TCase cases[] = {
+        { "first scan", {}, { "/a", "/b" }, { "/" }, { "/a", "/b" } },
+        { "picked first, then the earlier ones", { "/x", "/y" }, { "/a" }, {}, { "/a", "/x", "/y" } },
+        { "a folder picked again moves up", { "/x", "/a", "/y" }, { "/a/" }, {}, { "/a/", "/x", "/y" } },
+        { "drives and home are offered anyway", { "/x" }, { "/", "/home/me", "/a" }, { "/", "/home/me" },
+            { "/a", "/x" } },
+        { "no empty line, no line break", { "", "/x" }, { "/a\nb", "/c\rd" }, {}, { "/x" } },
+        { "at most ten", ten, { "/a" }, {}, aThenNine },
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(UpdatedRecentFolders(c.Recent, c.Picked, c.Always), c.Expected) << c.What;
+}
+
 namespace {
 
 // One session of the window, step by step; each step asserts what it leads to and names itself in
@@ -177,12 +206,14 @@ public: // the steps, named by the test that runs them
         form.FormActivate(); // only the first activation counts
         ASSERT_TRUE(WaitUntil([&] { return FUser.Played && form.PickedCount() == 2 && form.DoneCount() == 2; }));
         watch.stop();
-        EXPECT_EQ(FUser.Offered, QStringList({ Alpha, Beta, Gamma }));
+        // The folders of the command line arrive ticked, the home folder follows them.
+        EXPECT_EQ(FUser.Offered, QStringList({ Alpha, Beta, Gamma, Label(QDir::homePath()) }));
+        EXPECT_EQ(FUser.ArrivedTicked, QStringList({ Alpha, Beta, Gamma }));
         EXPECT_TRUE(statuses.contains("Checking Drive " + Alpha + ", . Please stay patient.."));
         EXPECT_EQ(statuses.back(), "Checking Drive " + Alpha + ", " + Gamma + ". Please stay patient..");
         EXPECT_EQ(Infoform(), nullptr); // freed after the last completion
-        for (TBarItem *item :
-            std::initializer_list<TBarItem *> { form.brnreadNew, form.btnprint, form.dxBarEdit1, form.dxBarCombo1 })
+        for (TBarItem *item : std::initializer_list<TBarItem *> {
+                 form.brnreadNew, form.btnprint, form.dxBarEdit1, form.dxBarCombo1, form.dxBarCombo2 })
             EXPECT_TRUE(item->Enabled()) << item->Name();
 
         ASSERT_EQ(form.Page95Control1->count(), 2);
@@ -223,6 +254,16 @@ public: // the steps, named by the test that runs them
             EXPECT_EQ(form.TabChartform(1)->Series1->DateTime(), r.DateTime);
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // "Size: " re-ranks the same way; the bars then stand for the space the files occupy.
+        for (int kind : { 1, 0 }) {
+            form.dxBarCombo2->Combo()->setCurrentIndex(kind);
+            EXPECT_TRUE(form.resortTimer->isActive());
+            ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+            const TFileObject *first = form.Worker(0)->ShownRecord(0);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(form.Worker(0)->SizeKind(), kind ? TSizeKind::OnDisk : TSizeKind::Length);
+            EXPECT_EQ(FAlpha->Series1->Point(0).Y, static_cast<double>(kind ? first->DiskSize() : first->Size()));
+        }
     }
 
     // "Files count:" takes digits only; Enter re-ranks to N + 1 bars.

@@ -48,9 +48,7 @@ struct TModalWatch {
             } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
                 Seen << box->text();
             } else if (auto *dlg = dynamic_cast<TListauswahldlg *>(w)) {
-                for (int i = 0; i < dlg->CheckListBox1->count(); ++i)
-                    dlg->CheckListBox1->item(i)->setCheckState(Qt::Checked);
-                QTest::mouseClick(dlg->ToolbarButton972, Qt::LeftButton); // "Ok": every folder
+                QTest::mouseClick(dlg->ToolbarButton972, Qt::LeftButton); // "Ok": the folders arrive ticked
                 return;
             }
             w->close();

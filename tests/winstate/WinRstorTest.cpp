@@ -3,7 +3,12 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/FormDescription.h"
+#include "winstate/FakePlacement.h"
 #include "winstate/WinRstor.h"
+
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 
 namespace {
 
@@ -53,28 +58,6 @@ public:
 
 private:
     bool FChecked = false;
-};
-
-class TFakePlacement : public TFormPlacement
-{
-public:
-    int L = 100, T = 50, W = 640, H = 480;
-    TWindowState State = TWindowState::wsNormal;
-    bool Designed = false, Desktop = false;
-    std::vector<TMonitorBounds> Screens = {{0, 0, 1280, 1024}};
-    int Left() const override { return L; }
-    int Top() const override { return T; }
-    int Width() const override { return W; }
-    int Height() const override { return H; }
-    void SetLeft(int v) override { L = v; }
-    void SetTop(int v) override { T = v; }
-    void SetWidth(int v) override { W = v; }
-    void SetHeight(int v) override { H = v; }
-    TWindowState WindowState() const override { return State; }
-    void SetWindowState(TWindowState s) override { State = s; }
-    void SetPositionDesigned() override { Designed = true; }
-    void SetDefaultMonitorDesktop() override { Desktop = true; }
-    std::vector<TMonitorBounds> Monitors() const override { return Screens; }
 };
 
 /// Rules for TTestEdit (String S / N = Text) and TTestBox (Boolean S / N = Checked).
@@ -245,22 +228,35 @@ TEST_F(WinRstor, IniProbeErasesTestSectionAndReadsHexIntegers)
     EXPECT_FALSE(wr.ValueExists("Options", "Hex")); // only while open
 }
 
-TEST_F(WinRstor, IniInReadOnlyFolderReadsButNeverWrites)
+TEST_F(WinRstor, IniThatCannotBeWrittenReadsButNeverWrites)
 {
-#ifndef _WIN32 // a folder's permissions; Windows has no read-only folders
-    WriteText(Ini(), "[Options]\nFilecount=35\n");
-    ::chmod(Ini().c_str(), 0644);
-    ::chmod((Dir / "Tools").c_str(), 0555);
-    const std::string before = ReadText(Ini());
-    EXPECT_UNPRIVILEGED(([&] {
-        TWinRestorer wr(nullptr, Registry);
-        wr.Loaded();
-        bool opened = wr.OpenStore();
-        wr.WriteString("Options", "Filecount", "7"); // skipped silently
-        wr.EraseSection("Options");
-        return opened && wr.StoreReadOnly() && wr.ReadString("Options", "Filecount", "20") == "35";
-    }));
-    EXPECT_EQ(ReadText(Ini()), before);
+#ifndef _WIN32 // file and folder permissions as POSIX has them; Windows has no read-only folders
+    // A read-only folder; and a read-only file in a folder that would let a rename replace it.
+    struct TCase
+    {
+        mode_t File, Folder;
+    };
+    for (const TCase c : { TCase { 0644, 0555 }, TCase { 0444, 0777 } }) {
+        ::chmod((Dir / "Tools").c_str(), 0755);
+        ::chmod(Ini().c_str(), 0644);
+        WriteText(Ini(), "[Options]\nFilecount=35\n");
+        ::chmod(Ini().c_str(), c.File);
+        ::chmod((Dir / "Tools").c_str(), c.Folder);
+        const std::string before = ReadText(Ini());
+        EXPECT_UNPRIVILEGED(([&] {
+            TWinRestorer wr(nullptr, Registry);
+            wr.Loaded();
+            bool opened = wr.OpenStore();
+            wr.WriteString("Options", "Filecount", "7"); // skipped silently
+            wr.EraseSection("Options");
+            return opened && wr.StoreReadOnly() && wr.ReadString("Options", "Filecount", "20") == "35";
+        }));
+        EXPECT_EQ(ReadText(Ini()), before) << std::oct << c.File;
+        struct stat st = {};
+        ASSERT_EQ(::stat(Ini().c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid()) << std::oct << c.File; // still our file, never replaced
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir / "Tools"), {}), 2); // App.exe, App.INI
+    }
 #endif
 
     // Below a regular file nothing can be created, root included: read-only, defaults.
@@ -270,6 +266,95 @@ TEST_F(WinRstor, IniInReadOnlyFolderReadsButNeverWrites)
     EXPECT_TRUE(wr.StoreReadOnly());
     wr.WriteInteger("S", "v", 1);
     EXPECT_EQ(wr.ReadInteger("S", "v", 9), 9);
+}
+
+// An INI file that is a FIFO once blocked the start for good, waiting for a writer: only regular
+// files are read, and the store opens read-only with its defaults.
+TEST_F(WinRstor, IniThatIsNoRegularFileNeverBlocks)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs in folders are POSIX's";
+#else
+    std::filesystem::create_directories(Dir / "Tools");
+    ASSERT_EQ(::mkfifo(Ini().c_str(), 0644), 0);
+    const pid_t child = ::fork(); // the hang guard: a blocked child is ended by its alarm
+    if (child == 0) {
+        ::alarm(60);
+        TWinRestorer wr(nullptr, Registry);
+        wr.Loaded();
+        const bool opened = wr.OpenStore();
+        wr.WriteString("Options", "Filecount", "7");
+        ::_exit(opened && wr.StoreReadOnly() && wr.ReadString("Options", "Filecount", "20") == "20" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "hung until its alarm" : "opened wrongly");
+    struct stat st = {};
+    ASSERT_EQ(::lstat(Ini().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)); // left as it is
+#endif
+}
+
+TEST_F(WinRstor, SettingsLinksAreFollowedOnlyWhenNobodyElseCouldHavePlacedThem)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "owners and modes of links and folders are POSIX's";
+#else
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting links as another user needs root";
+    const uid_t me = ::geteuid();
+    constexpr uid_t nobody = 65534;
+    struct Case {
+        const char *what;
+        mode_t folderMode;
+        uid_t folderOwner, linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a shared folder", 01777, me, nobody, false},
+        {"my link in a folder others may write", 0777, me, me, false},
+        {"my link in another user's folder", 0755, nobody, me, false},
+        {"my link in my own folder, as a dot-file manager makes it", 0755, me, me, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        for (const bool hive : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (hive ? ", registry hive" : ", INI file"));
+            const std::string folder = Dir / ("settings" + std::to_string(++n));
+            std::filesystem::create_directory(folder);
+            ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+            ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+            const std::string victim = Dir / ("victim" + std::to_string(n));
+            const std::string original = "[Options]\nFilecount=35\n";
+            WriteText(victim, original);
+            const std::string file = folder + (hive ? "/HKEY_CURRENT_USER.reg" : "/App.INI");
+            std::filesystem::create_symlink(victim, file);
+            ASSERT_EQ(::lchown(file.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+
+            auto hives = std::make_shared<TRegistryStore>(TRegistryPlaces{folder, UnwritableFolder(Dir), Dir / "a"});
+            TWinRestorer wr(nullptr, hives);
+            if (hive) {
+                wr.SetRegkey(rhkey_current_user);
+                wr.SetSaveTo(SRegistry);
+                wr.SetFileName("Software\\Demo");
+            } else {
+                wr.SetFileName(file);
+            }
+            wr.WriteString("Options", "Filecount", "7");
+            EXPECT_EQ(wr.StoreReadOnly(), !c.followed);
+            if (c.followed) {
+                EXPECT_NE(ReadText(victim).find("7"), std::string::npos);
+            } else {
+                EXPECT_EQ(ReadText(victim), original) << "the write went through the link";
+            }
+            if (!hive) {
+                EXPECT_EQ(wr.ReadOnlyReason().empty(), c.followed) << wr.ReadOnlyReason();
+            }
+            EXPECT_TRUE(std::filesystem::is_symlink(file));
+        }
+    }
+#endif
 }
 
 TEST_F(WinRstor, RegistryProbeDeletesTestSubkeyAndFallsBackToCurrentUser)
@@ -568,6 +653,71 @@ TEST_F(WinRstor, CreateRestoresBeforeTheFormsOwnHandler)
     EXPECT_EQ(seenText, "/stored");
     EXPECT_EQ(seenTop, 100);
     EXPECT_TRUE(wr->StoreOpen());
+}
+
+// An INI file of megabytes took seconds to start and close with: every read parsed the whole file
+// and every value written rewrote it. Reads parse it again only when it changed, and the probe and
+// the close write it once each. Counted with inotify: opens of the file, files renamed onto it.
+TEST_F(WinRstor, StartReadsTheIniOnceAndCloseWritesItOnce)
+{
+#ifndef __linux__
+    GTEST_SKIP() << "counts the file's opens with inotify";
+#else
+    WriteText(Ini(), "[WindowsRestorer]\nTForm1_Top=100\nTForm1_Left=200\n[Options]\nedPath=/stored\n");
+    TTestForm form(nullptr);
+    auto *path = new TTestEdit(&form, "edPath", "/design");
+    auto *name = new TTestEdit(&form, "edName", "design");
+    TWinRestorer *wr = MakeForm(form);
+    auto options = [](TObject *, TComponent *, std::string &section, std::string) {
+        section = "Options";
+        return true;
+    };
+    wr->SetOnReadComponentValue(options);
+    wr->SetOnSaveComponentValue(options);
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Closes are watched too: inotify merges an event into an equal one just before it.
+    ASSERT_GE(::inotify_add_watch(watch, (Dir / "Tools").c_str(), IN_OPEN | IN_CLOSE_NOWRITE | IN_MOVED_TO), 0);
+    struct TCount
+    {
+        int Opens = 0, Writes = 0;
+    };
+    auto count = [&] {
+        TCount c;
+        alignas(inotify_event) char buffer[65536];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (char *p = buffer; p < buffer + n;
+                 p += sizeof(inotify_event) + reinterpret_cast<inotify_event *>(p)->len) {
+                auto *e = reinterpret_cast<inotify_event *>(p);
+                if (e->len > 0 && std::string(e->name) == "App.INI" && !(e->mask & IN_CLOSE_NOWRITE))
+                    ++((e->mask & IN_OPEN) ? c.Opens : c.Writes);
+            }
+        return c;
+    };
+
+    form.DoCreate(); // the probe reads and writes once, then one reading serves every value
+    EXPECT_EQ(path->Text, "/stored");
+    EXPECT_EQ(Placement.T, 100);
+    TCount start = count();
+    EXPECT_EQ(start.Writes, 1);
+    EXPECT_EQ(start.Opens, 2);
+
+    path->Text = "/edited";
+    name->Text = "edited";
+    Placement.W = 999;
+    form.DoClose(); // every value in one write
+    TCount close = count();
+    EXPECT_EQ(close.Writes, 1);
+    EXPECT_EQ(close.Opens, 1);
+    ::close(watch);
+
+    TIniFile ini(Ini());
+    EXPECT_EQ(ini.ReadString("Options", "edPath", ""), "/edited");
+    EXPECT_EQ(ini.ReadString("Options", "edName", ""), "edited");
+    EXPECT_EQ(ini.ReadInteger("WindowsRestorer", "TForm1_Width", 0), 999);
+    EXPECT_EQ(ini.ReadInteger("WindowsRestorer", "TForm1_Left", 0), 200);
+#endif
 }
 
 TEST_F(WinRstor, CloseByModalResult)

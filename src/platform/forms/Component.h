@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Component: the object model our forms and non-visual components share (owner, name, owned
+// Component: TObject, TPersistent and TComponent, the object model our forms and non-visual components share (owner, name, owned
 // components, design and loading state, Loaded and Notification), with no GUI behind it.
 #pragma once
 

@@ -172,7 +172,13 @@ struct TFormNode {
     std::vector<TFormNode> Children;
 };
 
+/// How deep objects may nest in a description, the root counting as level 1. Real forms nest a
+/// few levels; the limit keeps the parser, the reader and the node tree, which all recurse, far
+/// from the end of the stack whatever a file holds.
+constexpr int FormMaxNesting = 256;
+
 /// Parses `text`; raises EFormDescription (named after `source` when given) at the first fault.
+/// An object nested deeper than FormMaxNesting is a fault at the line of its "object".
 TFormNode ParseFormDescription(const std::string &text, const std::string &source = {});
 
 /// Reads the description `text` into `root`, whose class name must be the description's root class

@@ -38,7 +38,7 @@ public:
     TFormNode ParseFile()
     {
         SkipBlanks();
-        TFormNode root = ParseObject();
+        TFormNode root = ParseObject(1);
         SkipBlanks();
         if (!AtEnd())
             Fail("unexpected text after the final \"end\"");
@@ -103,11 +103,14 @@ private:
         Advance();
     }
 
-    TFormNode ParseObject()
+    /// The object at the current position; `depth` counts it (the root is 1).
+    TFormNode ParseObject(int depth)
     {
         TFormNode node;
         node.Line = FLine;
         node.Column = FColumn;
+        if (depth > FormMaxNesting)
+            Fail("objects nest deeper than " + std::to_string(FormMaxNesting) + " levels");
         std::string keyword = IsIdentStart(Peek()) ? Identifier("\"object\"") : std::string();
         if (!SameText(keyword, "object"))
             FailAt(node.Line, node.Column, "expected \"object\"");
@@ -127,7 +130,7 @@ private:
             if (SameText(word, "object")) {
                 FPos -= word.size();
                 FColumn = column;
-                node.Children.push_back(ParseObject());
+                node.Children.push_back(ParseObject(depth + 1));
                 continue;
             }
             TFormNode::TProperty prop;

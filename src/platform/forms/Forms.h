@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Forms: what the core knows of a form (create and close events as replaceable handler slots,
+// Forms: TForm, what the core knows of a form (create and close events as replaceable handler slots,
 // caption, native window title, modal state and result). The Qt forms implement it
 // (toolkit/QtForm.h); the core's tests use plain subclasses.
 #pragma once

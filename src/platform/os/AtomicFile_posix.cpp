@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +36,7 @@ public:
     TFd(const TFd &) = delete;
     TFd &operator=(const TFd &) = delete;
     int Get() const { return FFd; }
+    int Release() { return std::exchange(FFd, -1); }
 
 private:
     int FFd;
@@ -56,7 +59,7 @@ bool ReadAll(int fd, std::string &data)
     }
 }
 
-bool WriteAll(int fd, const std::string &data)
+bool WriteAll(int fd, std::string_view data)
 {
     size_t done = 0;
     while (done < data.size()) {
@@ -79,7 +82,68 @@ std::string FolderOf(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-/// The file a symbolic link at `path` names (links followed), or `path` itself.
+std::string BaseName(const std::string &path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+using TFail = std::function<void(const std::string &what)>;
+
+/// Writes `data` to a new file "<folder>/<stem><random>" and returns its path. The file is created
+/// with O_EXCL and O_NOFOLLOW, so no name that exists (a link someone planted included) is ever
+/// opened, and with `mode` less the umask; `exactMode`, when given, is set afterwards regardless of
+/// the umask. The data is synced and its size checked. On failure the file is removed and `fail`
+/// called (which throws).
+std::string WriteTemporary(const std::string &folder, const std::string &stem, std::string_view data, mode_t mode,
+                           std::optional<mode_t> exactMode, const TFail &fail)
+{
+    std::string name;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = folder + "/" + stem + RandomNamePart();
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        fail("cannot create a temporary file in its folder");
+    TFd out(fd);
+    auto discard = [&](const std::string &what) {
+        int saved = errno;
+        ::unlink(name.c_str());
+        errno = saved;
+        fail(what);
+    };
+    if (exactMode && ::fchmod(out.Get(), *exactMode) != 0)
+        discard("cannot set the permissions of the temporary file");
+    struct stat written {};
+    if (!WriteAll(out.Get(), data) || ::fsync(out.Get()) != 0 || ::fstat(out.Get(), &written) != 0)
+        discard("cannot write the temporary file");
+    if (written.st_size != static_cast<off_t>(data.size())) {
+        errno = EIO;
+        discard("the temporary file came out short");
+    }
+    int closed = ::close(out.Release());
+    if (closed != 0)
+        discard("cannot write the temporary file");
+    return name;
+}
+
+/// Renames the finished temporary file over `path` and syncs the folder; removes it on failure.
+void RenameOver(const std::string &tmp, const std::string &path, const TFail &fail)
+{
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        fail("cannot replace the file");
+    }
+    TFd dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        ::fsync(dir.Get());
+}
+
+/// The file a trusted symbolic link at `path` names (links followed), or `path` itself.
 std::string ResolveLink(const std::string &path)
 {
     struct stat st {};
@@ -93,12 +157,50 @@ std::string ResolveLink(const std::string &path)
 
 } // namespace
 
+namespace {
+
+TFileStamp StampOf(const struct stat &st)
+{
+    TFileStamp stamp;
+    stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.Size = static_cast<std::uint64_t>(st.st_size);
+    stamp.Modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.Changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+} // namespace
+
+bool ReadFileStamp(const std::string &path, TFileStamp &stamp)
+{
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp = StampOf(st);
+    return true;
+}
+
 TFileRead ReadFileBytes(const std::string &path, std::string &data)
 {
+    TFileStamp stamp;
+    return ReadFileBytes(path, data, stamp);
+}
+
+TFileRead ReadFileBytes(const std::string &path, std::string &data, TFileStamp &stamp)
+{
     data.clear();
-    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking: a FIFO would wait for a writer forever, and a device would never end.
+    // Only a regular file is read (O_NONBLOCK does nothing to one).
+    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? TFileRead::frMissing : TFileRead::frError;
+    struct stat st = {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return TFileRead::frError;
+    }
+    stamp = StampOf(st);
     if (!ReadAll(fd.Get(), data)) {
         data.clear();
         return TFileRead::frError;
@@ -106,13 +208,70 @@ TFileRead ReadFileBytes(const std::string &path, std::string &data)
     return TFileRead::frOk;
 }
 
+void ReplaceFileContents(const std::string &path, std::string_view data, TFileAccess access)
+{
+    auto fail = [&](const std::string &what) {
+        throw EFileWriteError("Cannot write \"" + path + "\": " + what + " (" + Reason() + ")");
+    };
+    if (data.empty()) {
+        errno = ENODATA;
+        fail("nothing to write");
+    }
+    std::optional<mode_t> exact;
+    struct stat old {};
+    if (access == TFileAccess::faPrivate)
+        exact = 0600;
+    else if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        exact = old.st_mode & 07777;
+    const std::string tmp
+        = WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", data, exact ? *exact : 0666, exact, fail);
+    RenameOver(tmp, path, fail);
+}
+
+TFolderWrite TryWriteInFolder(const std::string &folder, const std::string &prefix)
+{
+    int error = 0;
+    try {
+        const std::string probe
+            = WriteTemporary(folder, "." + prefix, "x", 0600, std::nullopt, [&](const std::string &what) {
+                  error = errno;
+                  throw EFileWriteError(what);
+              });
+        return ::unlink(probe.c_str()) == 0 ? TFolderWrite::fwWritten : TFolderWrite::fwRefused;
+    } catch (const EFileWriteError &) {
+        return error == ENOSPC || error == EDQUOT ? TFolderWrite::fwFull : TFolderWrite::fwRefused;
+    }
+}
+
+bool FolderPrivate(const std::string &folder)
+{
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string UntrustedLink(const std::string &path)
+{
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return "";
+    if (link.st_uid != ::geteuid())
+        return "it is a symbolic link that belongs to another user";
+    if (!FolderPrivate(FolderOf(path)))
+        return "it is a symbolic link in a folder that others may write or that belongs to another user";
+    return "";
+}
+
 void UpdateFile(const std::string &givenPath, const std::function<bool(std::string &content)> &update)
 {
-    const std::string path = ResolveLink(givenPath);
-    const std::string folder = FolderOf(path);
     auto fail = [&](const std::string &what) {
         throw EFileWriteError("Cannot write \"" + givenPath + "\": " + what + " (" + Reason() + ")");
     };
+    // A link that someone else could have placed would make us write wherever it points.
+    if (std::string why = UntrustedLink(givenPath); !why.empty())
+        throw EFileWriteError("Cannot write \"" + givenPath + "\": " + why + ", which is not followed");
+    const std::string path = ResolveLink(givenPath);
+    const std::string folder = FolderOf(path);
 
     // The lock lives on the folder, so it survives the rename that replaces the file itself.
     TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -136,32 +295,13 @@ void UpdateFile(const std::string &givenPath, const std::function<bool(std::stri
     }
     if (!update(content))
         return;
+    // The rename below needs only the folder's permission; a file the user may not write (mode
+    // 0444) must stay as it is all the same.
+    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        fail("the file is read-only");
 
-    std::string tmpName = folder + "/." + path.substr(path.find_last_of('/') + 1) + ".XXXXXX";
-    std::vector<char> tmp(tmpName.begin(), tmpName.end());
-    tmp.push_back('\0');
-    TFd out(::mkstemp(tmp.data()));
-    if (out.Get() < 0)
-        fail("cannot create a temporary file in its folder");
-    auto discard = [&](const std::string &what) {
-        int saved = errno;
-        ::unlink(tmp.data());
-        errno = saved;
-        fail(what);
-    };
-    mode_t mode = 0644;
+    std::optional<mode_t> exact;
     if (exists)
-        mode = old.st_mode & 07777;
-    else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    if (::fchmod(out.Get(), mode) != 0)
-        discard("cannot set the permissions of the temporary file");
-    if (!WriteAll(out.Get(), content) || ::fsync(out.Get()) != 0)
-        discard("cannot write the temporary file");
-    if (::rename(tmp.data(), path.c_str()) != 0)
-        discard("cannot replace the file");
-    ::fsync(dir.Get());
+        exact = old.st_mode & 07777;
+    RenameOver(WriteTemporary(folder, "." + BaseName(path) + ".", content, 0644, exact, fail), path, fail);
 }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DateTimeText.h"
 
+#include "UserLocale_posix.h"
+
 #include <cmath>
 #include <ctime>
 #include <langinfo.h>
-#include <locale.h>
 
 // Date-time numbers count days from 1899-12-30; the Unix epoch is day 25569.
 static constexpr double UnixEpochDays = 25569.0;
@@ -20,19 +21,38 @@ double NowDateTime()
     return UnixEpochDays + seconds / 86400.0;
 }
 
-std::string FormatShortDateLongTime(double dateTime)
+namespace {
+
+// `dateTime` in the user's short date format, then a blank and the long time format unless
+// `withTime` is false. The C locale's own formats ("%m/%d/%y") would give 1950 and 2050 the same
+// text, so without a chosen locale the dates read as ISO 8601.
+std::string FormatLocalDateTime(double dateTime, bool withTime)
 {
-    double seconds = std::floor((dateTime - UnixEpochDays) * 86400.0 + 0.5);
-    time_t t = static_cast<time_t>(seconds);
+    const double seconds = std::floor((dateTime - UnixEpochDays) * 86400.0 + 0.5);
+    const time_t t = static_cast<time_t>(seconds);
     tm local{};
-    gmtime_r(&t, &local);
-    // The user's formats come from the environment's LC_TIME, whatever the process locale is.
-    locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+    gmtime_r(&t, &local); // the number is local time already
+    locale_t user = NewUserLocale(LC_TIME_MASK, "LC_TIME");
+    std::string format = user ? nl_langinfo_l(D_FMT, user) : "%Y-%m-%d";
+    if (withTime)
+        format += std::string(" ") + (user ? nl_langinfo_l(T_FMT, user) : "%H:%M:%S");
     if (!user)
         user = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
-    std::string format = std::string(nl_langinfo_l(D_FMT, user)) + " " + nl_langinfo_l(T_FMT, user);
     char buffer[128];
-    size_t n = strftime_l(buffer, sizeof buffer, format.c_str(), &local, user);
+    const size_t n = strftime_l(buffer, sizeof buffer, format.c_str(), &local, user);
     freelocale(user);
     return std::string(buffer, n);
+}
+
+} // namespace
+
+std::string FormatShortDateLongTime(double dateTime)
+{
+    return FormatLocalDateTime(dateTime, true);
+}
+
+std::string FormatDateTimeC(double dateTime)
+{
+    const double seconds = std::floor((dateTime - UnixEpochDays) * 86400.0 + 0.5);
+    return FormatLocalDateTime(dateTime, std::fmod(seconds, 86400.0) != 0);
 }

@@ -6,9 +6,28 @@
 #include <cstdint>
 #include <string>
 
-/// Sets `bytes` to the space available to the caller on the volume holding `path` (an existing
-/// file or folder). False when the system cannot tell (for example a path without a drive).
-bool FreeDiskSpace(const std::string &path, std::int64_t &bytes);
+/// The size of a volume and the part of it still free for the caller, in bytes.
+struct TVolumeSpace
+{
+    std::int64_t Total = 0;
+    std::int64_t Free = 0; ///< what the caller may still write
+};
+
+/// Sets `space` to the size and free space of the volume holding `path` (an existing file or
+/// folder). False, leaving `space` alone, when the system cannot tell (for example a path without
+/// a drive).
+bool VolumeSpace(const std::string &path, TVolumeSpace &space);
+
+/// Sets `bytes` to the space available to the caller on the volume holding `path` (VolumeSpace's
+/// Free). False when the system cannot tell.
+inline bool FreeDiskSpace(const std::string &path, std::int64_t &bytes)
+{
+    TVolumeSpace space;
+    if (!VolumeSpace(path, space))
+        return false;
+    bytes = space.Free;
+    return true;
+}
 
 /// The volume holding `path` as the user knows it: "E" for e:\work on Windows (the first
 /// character, upper-cased), the mount point ("/", "/home") on Linux. The path need not exist in

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
-bool FreeDiskSpace(const std::string &path, std::int64_t &bytes)
+bool VolumeSpace(const std::string &path, TVolumeSpace &space)
 {
     struct statvfs vfs{};
     if (path.empty() || statvfs(path.c_str(), &vfs) != 0)
         return false;
-    bytes = static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+    const auto unit = static_cast<std::int64_t>(vfs.f_frsize);
+    space.Total = static_cast<std::int64_t>(vfs.f_blocks) * unit;
+    space.Free = static_cast<std::int64_t>(vfs.f_bavail) * unit;
     return true;
 }
 

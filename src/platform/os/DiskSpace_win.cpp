@@ -5,16 +5,17 @@
 
 #include <cctype>
 
-bool FreeDiskSpace(const std::string &path, std::int64_t &bytes)
+bool VolumeSpace(const std::string &path, TVolumeSpace &space)
 {
     // Only a path that begins with a drive letter names a drive; network paths do not.
     if (path.size() < 2 || path[1] != ':')
         return false;
     std::string root = path.substr(0, 2) + "\\";
-    ULARGE_INTEGER available;
-    if (!GetDiskFreeSpaceExA(root.c_str(), &available, nullptr, nullptr))
+    ULARGE_INTEGER available, total;
+    if (!GetDiskFreeSpaceExA(root.c_str(), &available, &total, nullptr))
         return false;
-    bytes = static_cast<std::int64_t>(available.QuadPart);
+    space.Total = static_cast<std::int64_t>(total.QuadPart);
+    space.Free = static_cast<std::int64_t>(available.QuadPart);
     return true;
 }
 

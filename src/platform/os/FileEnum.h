@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// FileEnum: reading one folder's entries with their size, last-write time and attribute bits. A
+// FileEnum: TFolderReader and TDirEntry: reading one folder's entries with their size, last-write time and attribute bits. A
 // sub-folder is opened relative to its parent's open folder, so neither depth nor path length
 // limits a walk, and links are never followed.
 #pragma once
@@ -29,6 +29,16 @@ struct TDirEntry {
     std::uint32_t Attr = 0;
     /// Size in bytes (64-bit); 0 for folders.
     std::int64_t Size = 0;
+    /// The space the file occupies on disk in bytes: its allocated blocks, so that a sparse file
+    /// may occupy nothing and a compressed one less than its size. Windows: the enumeration does
+    /// not tell it, so it is the size. 0 for folders.
+    std::int64_t DiskSize = 0;
+    /// The file's number of names (hard links). Windows: 1, as its enumeration does not tell it.
+    std::uint32_t Links = 1;
+    /// The file's identity on its file system (device and inode number), which every name of one
+    /// file shares. Windows: 0, as its enumeration does not tell it.
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
     /// Last-write time in seconds since 1970-01-01 UTC (full range); 0 for folders.
     std::int64_t ModTime = 0;
     /// True for a folder that a walk can enter (never for a link to one).
@@ -57,8 +67,15 @@ public:
     /// for any other reason.
     bool OutOfHandles() const;
     /// The next entry other than "." and ".."; false at the end or when reading fails. Entries
-    /// that vanish between listing and inspection are skipped.
+    /// that vanish between listing and inspection are skipped, and so are entries that cannot be
+    /// inspected (a folder that may be listed but not entered), which sets Error().
     bool Next(TDirEntry &entry);
+    /// The system's error code (errno, or GetLastError on Windows; std::system_category() words
+    /// it) of the first failure that kept this folder from being read in full: it could not be
+    /// opened, reading its listing failed, or an entry it lists could not be inspected. 0 when
+    /// nothing failed, and for a sub-folder left alone on purpose or by chance: on another file
+    /// system, a link, or vanished (or replaced by a file) since its parent listed it.
+    int Error() const;
 
     /// The system's side of an open folder (defined by each platform's implementation).
     struct TImpl;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileEnum.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -21,6 +23,7 @@ struct TFolderReader::TImpl {
     long Length = 0;
     long Position = 0;
     bool OutOfHandles = false; // the last open failed for want of a descriptor
+    int Error = 0; // the first failure, see Error()
 };
 
 namespace {
@@ -58,6 +61,13 @@ std::uint32_t AttrOf(const struct stat &st, std::string_view name)
     return attr;
 }
 
+// st_blocks counts 512-byte units on every system we build for, whatever the file system's block.
+std::int64_t DiskSizeOf(const struct stat &st)
+{
+    constexpr std::int64_t limit = INT64_MAX / 512;
+    return st.st_blocks > limit ? INT64_MAX : static_cast<std::int64_t>(st.st_blocks) * 512;
+}
+
 bool Excluded(std::uint32_t attr, std::uint32_t mask)
 {
     return (attr & (faHidden | faSysFile | faVolumeID | faDirectory) & ~mask) != 0;
@@ -72,10 +82,12 @@ TFolderReader::TFolderReader(const std::string &path, std::uint32_t attrMask)
     int fd = OpenFolderAt(AT_FDCWD, path.c_str(), true); // the folder asked for may be a link
     if (fd < 0) {
         FImpl->OutOfHandles = errno == EMFILE || errno == ENFILE;
+        FImpl->Error = errno;
         return;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0) {
+        FImpl->Error = errno;
         close(fd);
         return;
     }
@@ -93,6 +105,9 @@ TFolderReader::TFolderReader(const TFolderReader &parent, std::string_view name)
     int fd = OpenFolderAt(parent.FImpl->Fd, std::string(name).c_str(), false);
     if (fd < 0) {
         FImpl->OutOfHandles = errno == EMFILE || errno == ENFILE;
+        // Vanished, or replaced by a file or a link, since the parent listed it: nothing was lost.
+        if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP)
+            FImpl->Error = errno;
         return;
     }
     struct stat st {};
@@ -119,6 +134,11 @@ bool TFolderReader::OutOfHandles() const
     return FImpl->OutOfHandles;
 }
 
+int TFolderReader::Error() const
+{
+    return FImpl->Error;
+}
+
 bool TFolderReader::Next(TDirEntry &entry)
 {
     TImpl &impl = *FImpl;
@@ -133,6 +153,8 @@ bool TFolderReader::Next(TDirEntry &entry)
                 impl.Buffer = std::make_unique<char[]>(BufferSize);
             const ssize_t n = getdents64(fd, impl.Buffer.get(), BufferSize);
             if (n <= 0) {
+                if (n < 0 && impl.Error == 0)
+                    impl.Error = errno;
                 impl.Buffer.reset();
                 impl.Length = -1;
                 return false;
@@ -151,14 +173,26 @@ bool TFolderReader::Next(TDirEntry &entry)
             entry.Folder = true;
             entry.Attr = faDirectory | (name[0] == '.' ? faHidden : 0);
             entry.Size = 0;
+            entry.DiskSize = 0;
             entry.ModTime = 0;
+            entry.Links = 1;
+            entry.Device = entry.Inode = 0;
         } else {
             struct stat st {};
-            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue; // vanished since it was listed, or not accessible
+            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                // Vanished since it was listed is no loss; anything else (a folder that may be
+                // listed but not entered) leaves the folder read in part.
+                if (errno != ENOENT && impl.Error == 0)
+                    impl.Error = errno;
+                continue;
+            }
             entry.Folder = S_ISDIR(st.st_mode);
             entry.Attr = AttrOf(st, entry.Name);
             entry.Size = entry.Folder ? 0 : static_cast<std::int64_t>(st.st_size);
+            entry.DiskSize = entry.Folder ? 0 : DiskSizeOf(st);
+            entry.Links = static_cast<std::uint32_t>(std::min<nlink_t>(st.st_nlink, UINT32_MAX));
+            entry.Device = static_cast<std::uint64_t>(st.st_dev);
+            entry.Inode = static_cast<std::uint64_t>(st.st_ino);
             entry.ModTime = entry.Folder ? 0 : static_cast<std::int64_t>(st.st_mtim.tv_sec);
         }
         if (Excluded(entry.Attr, FImpl->Mask))

@@ -10,6 +10,7 @@ struct TFolderReader::TImpl {
     bool Pending = false; // Data holds an entry not yet reported
     std::uint32_t Mask = faAnyFile;
     bool OutOfHandles = false; // the last open failed for want of handles
+    int Error = 0; // the first failure, see Error()
 };
 
 namespace {
@@ -33,13 +34,17 @@ std::string Pattern(const std::string &path)
     return pattern;
 }
 
-void Open(TFolderReader::TImpl &impl)
+// `vanishedIsNoError`: a sub-folder that is gone since its parent listed it lost nothing.
+void Open(TFolderReader::TImpl &impl, bool vanishedIsNoError)
 {
     impl.Find = FindFirstFileA(Pattern(impl.Path).c_str(), &impl.Data);
     impl.Pending = impl.Find != INVALID_HANDLE_VALUE;
     if (!impl.Pending) {
+        // ERROR_FILE_NOT_FOUND: nothing matched (an empty root), no failure.
         const DWORD error = GetLastError();
         impl.OutOfHandles = error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NO_SYSTEM_RESOURCES;
+        if (error != ERROR_FILE_NOT_FOUND && !(vanishedIsNoError && error == ERROR_PATH_NOT_FOUND))
+            impl.Error = static_cast<int>(error);
     }
 }
 
@@ -52,7 +57,7 @@ TFolderReader::TFolderReader(const std::string &path, std::uint32_t attrMask)
     while (FImpl->Path.size() > 2 && (FImpl->Path.back() == '\\' || FImpl->Path.back() == '/'))
         FImpl->Path.pop_back();
     FImpl->Mask = attrMask;
-    Open(*FImpl);
+    Open(*FImpl, false);
 }
 
 TFolderReader::TFolderReader(const TFolderReader &parent, std::string_view name)
@@ -64,7 +69,7 @@ TFolderReader::TFolderReader(const TFolderReader &parent, std::string_view name)
     const DWORD attr = GetFileAttributesA(FImpl->Path.c_str());
     if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY) || (attr & FILE_ATTRIBUTE_REPARSE_POINT))
         return;
-    Open(*FImpl);
+    Open(*FImpl, true);
 }
 
 TFolderReader::~TFolderReader()
@@ -83,11 +88,19 @@ bool TFolderReader::OutOfHandles() const
     return FImpl->OutOfHandles;
 }
 
+int TFolderReader::Error() const
+{
+    return FImpl->Error;
+}
+
 bool TFolderReader::Next(TDirEntry &entry)
 {
     while (FImpl->Find != INVALID_HANDLE_VALUE) {
-        if (!FImpl->Pending && !FindNextFileA(FImpl->Find, &FImpl->Data))
+        if (!FImpl->Pending && !FindNextFileA(FImpl->Find, &FImpl->Data)) {
+            if (const DWORD error = GetLastError(); error != ERROR_NO_MORE_FILES && FImpl->Error == 0)
+                FImpl->Error = static_cast<int>(error);
             return false;
+        }
         FImpl->Pending = false;
         const WIN32_FIND_DATAA &d = FImpl->Data;
         const std::string_view name = d.cFileName;
@@ -101,6 +114,10 @@ bool TFolderReader::Next(TDirEntry &entry)
         entry.Folder = (attr & FILE_ATTRIBUTE_DIRECTORY) && !(attr & FILE_ATTRIBUTE_REPARSE_POINT);
         const bool directory = (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.Size = directory ? 0 : static_cast<std::int64_t>((static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow);
+        entry.DiskSize = entry.Size; // the enumeration does not tell the allocation
+        // Nor the count of names: that takes opening every file (GetFileInformationByHandle), so
+        // each file counts as one name and hard links are not told apart.
+        entry.Links = 1;
         entry.ModTime = directory ? 0 : UnixSeconds(d.ftLastWriteTime);
         if (directory && !entry.Folder)
             continue; // a link to a folder is neither walked nor a file

@@ -5,6 +5,14 @@
 #include "NumberText.h"
 #include "platform/forms/Component.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
 namespace {
 
 bool IsBlank(char c)
@@ -23,64 +31,6 @@ std::string Trim(const std::string &s)
         --e;
     return s.substr(b, e - b);
 }
-
-/// The file as lines without their terminators, plus what it takes to write it back as it was.
-struct TIniLines {
-    std::vector<std::string> Lines;
-    const char *Eol = nullptr; // the file's own line end, else the platform's
-    bool Bom = false;
-    bool FinalEol = false;
-
-    explicit TIniLines(const std::string &text)
-    {
-        size_t start = 0;
-        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-            Bom = true;
-            start = 3;
-        }
-        while (start < text.size()) {
-            size_t nl = text.find('\n', start);
-            if (nl == std::string::npos) {
-                Lines.push_back(text.substr(start));
-                break;
-            }
-            size_t end = nl;
-            if (end > start && text[end - 1] == '\r') {
-                --end;
-                if (!Eol)
-                    Eol = "\r\n";
-            } else if (!Eol)
-                Eol = "\n";
-            Lines.push_back(text.substr(start, end - start));
-            start = nl + 1;
-            FinalEol = start == text.size();
-        }
-        if (!Eol) {
-#ifdef _WIN32
-            Eol = "\r\n";
-#else
-            Eol = "\n";
-#endif
-        }
-    }
-
-    std::string Text() const
-    {
-        std::string out = Bom ? "\xEF\xBB\xBF" : "";
-        for (size_t i = 0; i < Lines.size(); ++i) {
-            out += Lines[i];
-            if (i + 1 < Lines.size() || FinalEol)
-                out += Eol;
-        }
-        return out;
-    }
-
-    void Append(const std::string &line)
-    {
-        Lines.push_back(line);
-        FinalEol = true;
-    }
-};
 
 enum class TLineKind { lkOther, lkHeader, lkValue, lkComment };
 
@@ -109,46 +59,6 @@ TLineKind Classify(const std::string &line, std::string &name, std::string *valu
     return TLineKind::lkValue;
 }
 
-/// Index of the first header of `section`, or Lines.size().
-size_t FindHeader(const TIniLines &ini, const std::string &section, size_t from = 0)
-{
-    const std::string wanted = Trim(section);
-    std::string name;
-    for (size_t i = from; i < ini.Lines.size(); ++i)
-        if (Classify(ini.Lines[i], name) == TLineKind::lkHeader && SameText(name, wanted))
-            return i;
-    return ini.Lines.size();
-}
-
-/// One past the last line of the section whose header is at `header`.
-size_t SectionEnd(const TIniLines &ini, size_t header)
-{
-    std::string name;
-    size_t i = header + 1;
-    while (i < ini.Lines.size() && Classify(ini.Lines[i], name) != TLineKind::lkHeader)
-        ++i;
-    return i;
-}
-
-/// Index of the first value line named `ident` in the section at `header`, or Lines.size().
-size_t FindValue(const TIniLines &ini, size_t header, const std::string &ident)
-{
-    const std::string wanted = Trim(ident);
-    std::string name;
-    size_t end = SectionEnd(ini, header);
-    for (size_t i = header + 1; i < end; ++i)
-        if (Classify(ini.Lines[i], name) == TLineKind::lkValue && SameText(name, wanted))
-            return i;
-    return ini.Lines.size();
-}
-
-/// Index of the value line `ident` in the first section named `section`, or Lines.size().
-size_t FindEntry(const TIniLines &ini, const std::string &section, const std::string &ident)
-{
-    size_t h = FindHeader(ini, section);
-    return h == ini.Lines.size() ? h : FindValue(ini, h, ident);
-}
-
 bool HasLineBreak(const std::string &s)
 {
     return s.find_first_of("\r\n") != std::string::npos;
@@ -164,22 +74,8 @@ std::string EncodeValue(const std::string &value)
     return trimmed || quoted ? "\"" + value + "\"" : value;
 }
 
-} // namespace
-
-namespace IniText {
-
-bool Get(const std::string &text, const std::string &section, const std::string &ident, std::string &value)
-{
-    TIniLines ini(text);
-    size_t v = FindEntry(ini, section, ident);
-    if (v == ini.Lines.size())
-        return false;
-    std::string name;
-    Classify(ini.Lines[v], name, &value);
-    return true;
-}
-
-void Set(std::string &text, const std::string &section, const std::string &ident, const std::string &value)
+/// Why `section`, `ident` and `value` cannot be stored on their lines, raised; nothing when they can.
+void CheckEntry(const std::string &section, const std::string &ident, const std::string &value)
 {
     if (section.find(']') != std::string::npos || HasLineBreak(section))
         throw EIniFileException("Invalid INI section name \"" + section + "\"");
@@ -188,96 +84,366 @@ void Set(std::string &text, const std::string &section, const std::string &ident
         throw EIniFileException("Invalid INI value name \"" + ident + "\"");
     if (HasLineBreak(value) || value.find('\0') != std::string::npos)
         throw EIniFileException("The value of \"" + name + "\" holds a line break and cannot be stored");
+}
 
-    TIniLines ini(text);
-    const std::string line = name + "=" + EncodeValue(value);
-    size_t h = FindHeader(ini, section);
-    if (h == ini.Lines.size()) {
-        std::string header(1, '[');
-        header += Trim(section);
-        header += ']';
-        ini.Append(header);
-        ini.Append(line);
-    } else if (size_t v = FindValue(ini, h, name); v != ini.Lines.size()) {
-        std::string spelled; // the line keeps the name as the file spells it
-        Classify(ini.Lines[v], spelled);
-        ini.Lines[v] = spelled + "=" + EncodeValue(value);
-    } else {
-        size_t end = SectionEnd(ini, h);
-        size_t at = h + 1;
-        std::string n;
-        for (size_t i = h + 1; i < end; ++i)
-            if (Classify(ini.Lines[i], n) == TLineKind::lkValue)
-                at = i + 1;
-        ini.Lines.insert(ini.Lines.begin() + static_cast<std::ptrdiff_t>(at), line);
-        if (at == ini.Lines.size() - 1)
-            ini.FinalEol = true;
+/// Where the name of a value line stands (as Classify reads it, without copying anything): true
+/// with `name` pointing into `line` for a value line, false for any other line.
+bool NameOf(const std::string &line, std::string_view &name)
+{
+    auto blank = [](char c) { return IsBlank(c) || c == '\r'; };
+    size_t b = 0;
+    while (b < line.size() && blank(line[b]))
+        ++b;
+    if (b == line.size() || line[b] == '[' || line[b] == ';')
+        return false;
+    size_t eq = line.find('=', b);
+    if (eq == std::string::npos)
+        return false;
+    size_t e = eq;
+    while (e > b && blank(line[e - 1]))
+        --e;
+    name = std::string_view(line).substr(b, e - b);
+    return true;
+}
+
+std::uint64_t NameHash(std::string_view name)
+{
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a of the lower-case bytes
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)))) * 1099511628211ull;
+    return h;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+/// Whether the line is a section header, and then its name: the quick test first, since most
+/// lines of a large file are none.
+bool IsHeader(const std::string &line, std::string &name)
+{
+    size_t i = line.find_first_not_of(" \t\r");
+    return i != std::string::npos && line[i] == '[' && Classify(line, name) == TLineKind::lkHeader;
+}
+
+} // namespace
+
+/// A parsed INI file. Its lines are kept in blocks: the lines before the first section header,
+/// then one block per header, the header first. Sections are found through an index of their
+/// blocks, and values through an index of each block's names made when the block is first looked
+/// into, so a read costs as much in a file of ten megabytes as in one of ten lines, and a change
+/// touches only its own block. Text() gives the text back as it came (every line ending as the
+/// file's first one), changed only where a change was made.
+class TIniDocument
+{
+public:
+    explicit TIniDocument(const std::string &text)
+    {
+        size_t start = 0;
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            FBom = true;
+            start = 3;
+        }
+        FBlocks.emplace_back(); // the lines before the first header
+        while (start < text.size()) {
+            size_t nl = text.find('\n', start);
+            std::string line;
+            if (nl == std::string::npos) {
+                line = text.substr(start);
+                start = text.size();
+            } else {
+                size_t end = nl;
+                if (end > start && text[end - 1] == '\r') {
+                    --end;
+                    if (!FEol)
+                        FEol = "\r\n";
+                } else if (!FEol)
+                    FEol = "\n";
+                line = text.substr(start, end - start);
+                start = nl + 1;
+                FFinalEol = start == text.size();
+            }
+            std::string name;
+            if (IsHeader(line, name))
+                AddBlock(std::move(name), std::move(line));
+            else
+                FBlocks.back().Lines.push_back(std::move(line));
+        }
+        if (!FEol) {
+#ifdef _WIN32
+            FEol = "\r\n";
+#else
+            FEol = "\n";
+#endif
+        }
     }
-    text = ini.Text();
+
+    std::string Text() const
+    {
+        size_t size = 3;
+        for (const TBlock &block : FBlocks)
+            for (const std::string &line : block.Lines)
+                size += line.size() + 2;
+        std::string out;
+        out.reserve(size);
+        if (FBom)
+            out += "\xEF\xBB\xBF";
+        bool any = false;
+        for (const TBlock &block : FBlocks)
+            for (const std::string &line : block.Lines) {
+                if (any)
+                    out += FEol;
+                out += line;
+                any = true;
+            }
+        if (any && FFinalEol)
+            out += FEol;
+        return out;
+    }
+
+    bool Get(const std::string &section, const std::string &ident, std::string &value) const
+    {
+        const TBlock *block = First(section);
+        size_t v = block ? FindValue(*block, ident) : 0;
+        if (v == 0)
+            return false;
+        std::string name;
+        Classify(block->Lines[v], name, &value);
+        return true;
+    }
+
+    /// Sets the value (CheckEntry has passed).
+    void Set(const std::string &section, const std::string &ident, const std::string &value)
+    {
+        const std::string name = Trim(ident);
+        const std::string line = name + "=" + EncodeValue(value);
+        TBlock *block = First(section);
+        if (!block) {
+            std::string header(1, '[');
+            header += Trim(section);
+            header += ']';
+            std::string headerName;
+            Classify(header, headerName);
+            AddBlock(std::move(headerName), std::move(header));
+            FBlocks.back().Lines.push_back(line);
+            FFinalEol = true;
+            return;
+        }
+        if (size_t v = FindValue(*block, name); v != 0) {
+            std::string spelled; // the line keeps the name as the file spells it
+            Classify(block->Lines[v], spelled);
+            block->Lines[v] = spelled + "=" + EncodeValue(value);
+            return;
+        }
+        // After the last value line: only lines that are no values move, so the index stays right.
+        const size_t at = block->LastValue + 1;
+        block->Lines.insert(block->Lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+        block->LastValue = at;
+        AddToIndex(*block, at);
+        if (at + 1 == block->Lines.size() && LastWithLines(*block))
+            FFinalEol = true; // the new line is the file's last
+    }
+
+    bool HasSection(const std::string &section) const
+    {
+        return First(section) != nullptr;
+    }
+
+    bool EraseSection(const std::string &section)
+    {
+        auto it = FSections.find(LowerCase(Trim(section)));
+        if (it == FSections.end())
+            return false;
+        for (size_t i : it->second) { // emptied in place, so that the other blocks keep their numbers
+            FBlocks[i].Lines.clear();
+            FBlocks[i].Slots.clear();
+            FBlocks[i].Indexed = false;
+        }
+        FSections.erase(it);
+        return true;
+    }
+
+    bool DeleteKey(const std::string &section, const std::string &ident)
+    {
+        TBlock *block = First(section);
+        size_t v = block ? FindValue(*block, ident) : 0;
+        if (v == 0)
+            return false;
+        block->Lines.erase(block->Lines.begin() + static_cast<std::ptrdiff_t>(v));
+        block->Indexed = false;
+        return true;
+    }
+
+    std::vector<std::string> Sections() const
+    {
+        std::vector<std::string> out;
+        std::unordered_set<std::string> seen;
+        for (const TBlock &block : FBlocks)
+            if (block.Header && !block.Lines.empty() && seen.insert(LowerCase(block.Name)).second)
+                out.push_back(block.Name);
+        return out;
+    }
+
+    std::vector<std::string> Names(const std::string &section) const
+    {
+        std::vector<std::string> out;
+        const TBlock *block = First(section);
+        if (!block)
+            return out;
+        std::unordered_set<std::string> seen;
+        std::string name;
+        for (size_t i = 1; i < block->Lines.size(); ++i)
+            if (Classify(block->Lines[i], name) == TLineKind::lkValue && seen.insert(LowerCase(name)).second)
+                out.push_back(name);
+        return out;
+    }
+
+private:
+    struct TBlock
+    {
+        std::vector<std::string> Lines; ///< a section's header first; none once the section is erased
+        std::string Name; ///< the section's name as its header gives it
+        bool Header = false; ///< false for the lines before the first header
+        /// The names' index: a hash table (open addressing) of the lines of the first value of each
+        /// name; 0 is a free slot. Made on the first look into the block, without copying a name.
+        mutable std::vector<std::uint32_t> Slots;
+        mutable size_t Names = 0; ///< slots in use
+        mutable size_t LastValue = 0; ///< the line of the last value, 0 (the header's) for none
+        mutable bool Indexed = false; ///< Slots and LastValue are up to date
+    };
+
+    void AddBlock(std::string name, std::string header)
+    {
+        FSections[LowerCase(name)].push_back(FBlocks.size());
+        TBlock &block = FBlocks.emplace_back();
+        block.Name = std::move(name);
+        block.Header = true;
+        block.Lines.push_back(std::move(header));
+    }
+
+    /// The first block of the section; of duplicate sections the first counts.
+    const TBlock *First(const std::string &section) const
+    {
+        auto it = FSections.find(LowerCase(Trim(section)));
+        return it == FSections.end() ? nullptr : &FBlocks[it->second.front()];
+    }
+    TBlock *First(const std::string &section)
+    {
+        return const_cast<TBlock *>(std::as_const(*this).First(section));
+    }
+
+    /// The line of the first value named `ident` in the block, or 0 (the header's line).
+    size_t FindValue(const TBlock &block, const std::string &ident) const
+    {
+        if (!block.Indexed)
+            MakeIndex(block);
+        const std::string wanted = Trim(ident);
+        const size_t mask = block.Slots.size() - 1;
+        std::string_view name;
+        for (size_t i = NameHash(wanted) & mask; block.Slots[i] != 0; i = (i + 1) & mask)
+            if (NameOf(block.Lines[block.Slots[i]], name) && SameName(name, wanted))
+                return block.Slots[i];
+        return 0;
+    }
+
+    static void MakeIndex(const TBlock &block)
+    {
+        size_t size = 16;
+        while (size < 2 * block.Lines.size())
+            size *= 2;
+        block.Slots.assign(size, 0);
+        block.Names = 0;
+        block.LastValue = 0;
+        block.Indexed = true;
+        std::string_view name;
+        for (size_t i = 1; i < block.Lines.size(); ++i)
+            if (NameOf(block.Lines[i], name)) {
+                AddToIndex(block, i);
+                block.LastValue = i;
+            }
+    }
+
+    /// Adds the value line `line` unless its name is there already (the first one counts); the
+    /// table grows to stay at most half full.
+    static void AddToIndex(const TBlock &block, size_t line)
+    {
+        if (!block.Indexed)
+            return; // made with every line when first needed
+        if (2 * (block.Names + 1) > block.Slots.size()) {
+            MakeIndex(block); // twice the lines, so twice the slots: the line is in it now
+            return;
+        }
+        std::string_view name, other;
+        NameOf(block.Lines[line], name);
+        const size_t mask = block.Slots.size() - 1;
+        size_t i = NameHash(name) & mask;
+        for (; block.Slots[i] != 0; i = (i + 1) & mask)
+            if (NameOf(block.Lines[block.Slots[i]], other) && SameName(name, other))
+                return;
+        block.Slots[i] = static_cast<std::uint32_t>(line);
+        ++block.Names;
+    }
+
+    /// Whether no block after `block` has a line left.
+    bool LastWithLines(const TBlock &block) const
+    {
+        for (size_t i = static_cast<size_t>(&block - FBlocks.data()) + 1; i < FBlocks.size(); ++i)
+            if (!FBlocks[i].Lines.empty())
+                return false;
+        return true;
+    }
+
+    std::vector<TBlock> FBlocks;
+    std::unordered_map<std::string, std::vector<size_t>> FSections; // lower-case name → its blocks in file order
+    const char *FEol = nullptr; // the file's own line end, else the platform's
+    bool FBom = false;
+    bool FFinalEol = false;
+};
+
+namespace IniText {
+
+bool Get(const std::string &text, const std::string &section, const std::string &ident, std::string &value)
+{
+    return TIniDocument(text).Get(section, ident, value);
+}
+
+void Set(std::string &text, const std::string &section, const std::string &ident, const std::string &value)
+{
+    CheckEntry(section, ident, value);
+    TIniDocument doc(text);
+    doc.Set(section, ident, value);
+    text = doc.Text();
 }
 
 bool EraseSection(std::string &text, const std::string &section)
 {
-    TIniLines ini(text);
-    bool found = false;
-    for (size_t h = FindHeader(ini, section); h < ini.Lines.size(); h = FindHeader(ini, section, h)) {
-        size_t end = SectionEnd(ini, h);
-        ini.Lines.erase(ini.Lines.begin() + static_cast<std::ptrdiff_t>(h), ini.Lines.begin() + static_cast<std::ptrdiff_t>(end));
-        found = true;
-    }
-    if (found)
-        text = ini.Text();
-    return found;
+    TIniDocument doc(text);
+    if (!doc.EraseSection(section))
+        return false;
+    text = doc.Text();
+    return true;
 }
 
 bool DeleteKey(std::string &text, const std::string &section, const std::string &ident)
 {
-    TIniLines ini(text);
-    size_t v = FindEntry(ini, section, ident);
-    if (v == ini.Lines.size())
+    TIniDocument doc(text);
+    if (!doc.DeleteKey(section, ident))
         return false;
-    ini.Lines.erase(ini.Lines.begin() + static_cast<std::ptrdiff_t>(v));
-    text = ini.Text();
+    text = doc.Text();
     return true;
-}
-
-// Adds `name` unless a name equal without regard to case is there already.
-void AddUnique(std::vector<std::string> &names, const std::string &name)
-{
-    for (const std::string &s : names)
-        if (SameText(s, name))
-            return;
-    names.push_back(name);
 }
 
 std::vector<std::string> Sections(const std::string &text)
 {
-    TIniLines ini(text);
-    std::vector<std::string> out;
-    std::string name;
-    for (const std::string &line : ini.Lines) {
-        if (Classify(line, name) != TLineKind::lkHeader)
-            continue;
-        AddUnique(out, name);
-    }
-    return out;
+    return TIniDocument(text).Sections();
 }
 
 std::vector<std::string> Names(const std::string &text, const std::string &section)
 {
-    TIniLines ini(text);
-    std::vector<std::string> out;
-    size_t h = FindHeader(ini, section);
-    if (h == ini.Lines.size())
-        return out;
-    size_t end = SectionEnd(ini, h);
-    std::string name;
-    for (size_t i = h + 1; i < end; ++i) {
-        if (Classify(ini.Lines[i], name) != TLineKind::lkValue)
-            continue;
-        AddUnique(out, name);
-    }
-    return out;
+    return TIniDocument(text).Names(section);
 }
 
 } // namespace IniText
@@ -293,17 +459,44 @@ TIniFile::TIniFile(std::string fileName)
 {
 }
 
-std::string TIniFile::Load() const
+TIniFile::~TIniFile() = default;
+
+const TIniDocument &TIniFile::Document() const
 {
+    if (FInBatch && !FBatchChanges.empty()) {
+        if (!FBatchCopy) { // made when first read: a batch that only writes never parses the file
+            FileDocument();
+            FBatchCopy = std::move(FCache);
+            for (const auto &change : FBatchChanges)
+                change(*FBatchCopy);
+        }
+        return *FBatchCopy;
+    }
+    return FileDocument();
+}
+
+const TIniDocument &TIniFile::FileDocument() const
+{
+    TFileStamp now;
+    if (!ReadFileStamp(FFileName, now)) { // missing or no regular file: empty, as the profile functions read it
+        if (!FCache || FCacheStamped) {
+            FCache = std::make_unique<TIniDocument>(std::string());
+            FCacheStamped = false;
+        }
+        return *FCache;
+    }
+    if (FCache && FCacheStamped && now == FCacheStamp)
+        return *FCache;
     std::string text;
-    ReadFileBytes(FFileName, text); // missing or unreadable: empty, as the profile functions read it
-    return text;
+    FCacheStamped = ReadFileBytes(FFileName, text, FCacheStamp) == TFileRead::frOk; // unreadable: empty
+    FCache = std::make_unique<TIniDocument>(text);
+    return *FCache;
 }
 
 std::string TIniFile::ReadString(const std::string &section, const std::string &ident, const std::string &def) const
 {
     std::string value;
-    if (!IniText::Get(Load(), section, ident, value))
+    if (!Document().Get(section, ident, value))
         return def;
     if (value.size() > IniMaxRead)
         value.resize(IniMaxRead);
@@ -313,7 +506,7 @@ std::string TIniFile::ReadString(const std::string &section, const std::string &
 int TIniFile::ReadInteger(const std::string &section, const std::string &ident, int def) const
 {
     std::string value;
-    if (!IniText::Get(Load(), section, ident, value))
+    if (!Document().Get(section, ident, value))
         return def;
     return IniStrToIntDef(value, def);
 }
@@ -332,10 +525,55 @@ void TIniFile::Update(const std::function<bool(std::string &text)> &change)
     }
 }
 
+void TIniFile::Change(std::function<bool(TIniDocument &)> change)
+{
+    if (FInBatch) {
+        if (FBatchCopy)
+            change(*FBatchCopy);
+        FBatchChanges.push_back(std::move(change));
+        return;
+    }
+    Update([&](std::string &text) {
+        TIniDocument doc(text);
+        if (!change(doc))
+            return false;
+        text = doc.Text();
+        return true;
+    });
+}
+
+void TIniFile::BeginBatch()
+{
+    FInBatch = true;
+}
+
+void TIniFile::EndBatch()
+{
+    if (!FInBatch)
+        return;
+    FInBatch = false;
+    FBatchCopy.reset();
+    const auto changes = std::move(FBatchChanges);
+    FBatchChanges.clear();
+    if (changes.empty())
+        return;
+    // Applied again to the file as it is under the lock: another program's writes stay.
+    Update([&](std::string &text) {
+        TIniDocument doc(text);
+        bool changed = false;
+        for (const auto &change : changes)
+            changed = change(doc) || changed;
+        if (changed)
+            text = doc.Text();
+        return changed;
+    });
+}
+
 void TIniFile::WriteString(const std::string &section, const std::string &ident, const std::string &value)
 {
-    Update([&](std::string &text) {
-        IniText::Set(text, section, ident, value);
+    CheckEntry(section, ident, value);
+    Change([section, ident, value](TIniDocument &doc) {
+        doc.Set(section, ident, value);
         return true;
     });
 }
@@ -352,35 +590,32 @@ void TIniFile::WriteBool(const std::string &section, const std::string &ident, b
 
 bool TIniFile::SectionExists(const std::string &section) const
 {
-    for (const std::string &s : IniText::Sections(Load()))
-        if (SameText(s, Trim(section)))
-            return true;
-    return false;
+    return Document().HasSection(section);
 }
 
 bool TIniFile::ValueExists(const std::string &section, const std::string &ident) const
 {
     std::string value;
-    return IniText::Get(Load(), section, ident, value);
+    return Document().Get(section, ident, value);
 }
 
 std::vector<std::string> TIniFile::ReadSections() const
 {
-    return IniText::Sections(Load());
+    return Document().Sections();
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string &section) const
 {
-    return IniText::Names(Load(), section);
+    return Document().Names(section);
 }
 
 std::vector<std::string> TIniFile::ReadSectionValues(const std::string &section) const
 {
-    const std::string text = Load(); // one reading, so the lines belong together
+    const TIniDocument &doc = Document(); // one reading, so the lines belong together
     std::vector<std::string> out;
-    for (const std::string &name : IniText::Names(text, section)) {
+    for (const std::string &name : doc.Names(section)) {
         std::string value;
-        IniText::Get(text, section, name, value);
+        doc.Get(section, name, value);
         if (value.size() > IniMaxRead)
             value.resize(IniMaxRead);
         out.push_back(name + "=" + value);
@@ -390,10 +625,10 @@ std::vector<std::string> TIniFile::ReadSectionValues(const std::string &section)
 
 void TIniFile::EraseSection(const std::string &section)
 {
-    Update([&](std::string &text) { return IniText::EraseSection(text, section); });
+    Change([section](TIniDocument &doc) { return doc.EraseSection(section); });
 }
 
 void TIniFile::DeleteKey(const std::string &section, const std::string &ident)
 {
-    Update([&](std::string &text) { return IniText::DeleteKey(text, section, ident); });
+    Change([section, ident](TIniDocument &doc) { return doc.DeleteKey(section, ident); });
 }

@@ -160,6 +160,14 @@ bool ParseHexBytes(const std::string &s, std::string &bytes)
     return true;
 }
 
+/// Whether a line can continue a hex value: hex digits, commas and blanks, perhaps ending in "\".
+bool HexContinuation(const std::string &line)
+{
+    const size_t end = !line.empty() && line.back() == '\\' ? line.size() - 1 : line.size();
+    return std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(end),
+        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ',' || c == ' ' || c == '\t'; });
+}
+
 /// Parses the data after "=": true with `value` filled, false for anything we do not understand.
 bool ParseData(const std::string &data, TRegValue &value)
 {
@@ -266,50 +274,128 @@ std::string TRegHive::Normalize(const std::string &path)
     return out;
 }
 
+std::string TRegHive::PathFault(const std::string &path)
+{
+    size_t levels = 0;
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t next = std::min(path.find('\\', i), path.size());
+        size_t length = 0; // code points: every byte that does not continue a UTF-8 sequence
+        for (size_t k = i; k < next; ++k)
+            length += (static_cast<unsigned char>(path[k]) & 0xC0) != 0x80;
+        if (length > RegMaxKeyNameLength)
+            return "the key name \"" + path.substr(i, std::min<size_t>(next - i, 40)) + "...\" has "
+                + std::to_string(length) + " characters, more than the " + std::to_string(RegMaxKeyNameLength)
+                + " the registry allows";
+        levels += next > i;
+        i = next + 1;
+    }
+    if (levels > RegMaxKeyDepth)
+        return "the key path has " + std::to_string(levels) + " levels, more than the " + std::to_string(RegMaxKeyDepth)
+            + " the registry allows";
+    return "";
+}
+
+std::string TRegHive::IndexKey(size_t parent, const std::string &name)
+{
+    // No name holds a "\", so the number before it cannot run into the name.
+    return std::to_string(parent) + "\\" + LowerCase(name);
+}
+
 void TRegHive::Reindex()
 {
-    if (FKeys.empty() || !FKeys[0].Path.empty())
+    if (FKeys.empty() || FKeys[0].Parent != NoKey)
         FKeys.insert(FKeys.begin(), TRegHiveKey{});
     FIndex.clear();
-    for (size_t i = 0; i < FKeys.size(); ++i)
-        FIndex.emplace(LowerCase(FKeys[i].Path), i);
+    for (size_t i = 1; i < FKeys.size(); ++i)
+        FIndex.emplace(IndexKey(FKeys[i].Parent, FKeys[i].Name), i);
+}
+
+size_t TRegHive::ChildOf(size_t parent, const std::string &name) const
+{
+    auto it = FIndex.find(IndexKey(parent, name));
+    return it == FIndex.end() ? NoKey : it->second;
+}
+
+size_t TRegHive::IndexOf(const std::string &path) const
+{
+    size_t key = 0;
+    size_t i = 0;
+    while (i < path.size() && key != NoKey) {
+        size_t next = std::min(path.find('\\', i), path.size());
+        if (next > i)
+            key = ChildOf(key, path.substr(i, next - i));
+        i = next + 1;
+    }
+    return key;
+}
+
+std::string TRegHive::PathOf(size_t index) const
+{
+    std::vector<const std::string *> names;
+    for (size_t k = index; k != 0 && k != NoKey; k = FKeys[k].Parent)
+        names.push_back(&FKeys[k].Name);
+    std::string out;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!out.empty())
+            out += '\\';
+        out += **it;
+    }
+    return out;
 }
 
 void TRegHive::Parse(const std::string &input)
 {
     FKeys.clear();
     FForeign.clear();
+    FRefused.clear();
     Reindex();
 
     std::string text = input;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
-    // Logical lines: "\r\n" or "\n" ends a line; a trailing "\" continues a hex value on the next.
+    // Logical lines: "\r\n" or "\n" ends a line; a trailing "\" continues a hex value on the next,
+    // if that line holds hex bytes only: a value cut off before a key header or another value ends
+    // there and does not swallow it. Each logical line keeps the number of its first line.
     std::vector<std::string> lines;
+    std::vector<size_t> numbers;
     std::string current;
-    size_t start = 0;
+    size_t start = 0, number = 0, currentNumber = 0;
     while (start < text.size()) {
         size_t nl = text.find('\n', start);
         std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        ++number;
         while (!line.empty() && line.back() == '\r')
             line.pop_back();
+        const bool goesOn = !current.empty() && HexContinuation(line);
+        if (!current.empty() && !goesOn) {
+            lines.push_back(current);
+            numbers.push_back(currentNumber);
+            current.clear();
+        }
         start = nl == std::string::npos ? text.size() : nl + 1;
-        bool continued = !line.empty() && line.back() == '\\' && line.find('=') != std::string::npos
-            && LowerCase(line).find("hex") != std::string::npos;
+        bool continued = !line.empty() && line.back() == '\\'
+            && (goesOn || (line.find('=') != std::string::npos && LowerCase(line).find("hex") != std::string::npos));
+        if (current.empty())
+            currentNumber = number;
         current += current.empty() ? line : TrimBlanks(line);
         if (continued)
             current.pop_back();
         else {
             lines.push_back(current);
+            numbers.push_back(currentNumber);
             current.clear();
         }
     }
-    if (!current.empty())
+    if (!current.empty()) {
         lines.push_back(current);
+        numbers.push_back(currentNumber);
+    }
 
     TRegHiveKey *key = nullptr; // nullptr: lines go to FForeign
     bool signatureSeen = false;
-    for (const std::string &line : lines) {
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string &line = lines[n];
         std::string t = TrimBlanks(line);
         if (!signatureSeen && key == nullptr && t == HiveSignature) {
             signatureSeen = true;
@@ -320,10 +406,15 @@ void TRegHive::Parse(const std::string &input)
             size_t slash = full.find('\\');
             std::string root = full.substr(0, slash);
             if (SameText(root, FRoot)) {
-                key = &Create(slash == std::string::npos ? std::string() : full.substr(slash + 1));
-                continue;
+                std::string path = slash == std::string::npos ? std::string() : full.substr(slash + 1);
+                std::string fault = PathFault(path);
+                if (fault.empty()) {
+                    key = &Create(path);
+                    continue;
+                }
+                FRefused.push_back("line " + std::to_string(numbers[n]) + ": " + fault);
             }
-            key = nullptr; // another root's key: kept as it is
+            key = nullptr; // another root's key, or one beyond the limits: kept as it is
             FForeign.push_back(line);
             continue;
         }
@@ -356,8 +447,13 @@ std::string TRegHive::Text() const
         out += raw(line);
     if (!FForeign.empty())
         out += "\n";
-    for (const TRegHiveKey &key : FKeys) {
-        out += "[" + FRoot + (key.Path.empty() ? "" : "\\" + key.Path) + "]\n";
+    for (size_t i = 0; i < FKeys.size(); ++i) {
+        const TRegHiveKey &key = FKeys[i];
+        // Reading the next key's header creates this one right before it, as it stands now.
+        if (key.Values.empty() && key.Unparsed.empty() && i + 1 < FKeys.size() && FKeys[i + 1].Parent == i)
+            continue;
+        const std::string path = PathOf(i);
+        out += "[" + FRoot + (path.empty() ? "" : "\\" + path) + "]\n";
         for (const TRegValue &v : key.Values)
             out += FormatValue(v) + "\n";
         for (const std::string &line : key.Unparsed)
@@ -369,57 +465,69 @@ std::string TRegHive::Text() const
 
 TRegHiveKey *TRegHive::Find(const std::string &path)
 {
-    auto it = FIndex.find(LowerCase(Normalize(path)));
-    return it == FIndex.end() ? nullptr : &FKeys[it->second];
+    size_t i = IndexOf(path);
+    return i == NoKey ? nullptr : &FKeys[i];
 }
 
 const TRegHiveKey *TRegHive::Find(const std::string &path) const
 {
-    auto it = FIndex.find(LowerCase(Normalize(path)));
-    return it == FIndex.end() ? nullptr : &FKeys[it->second];
+    size_t i = IndexOf(path);
+    return i == NoKey ? nullptr : &FKeys[i];
 }
 
 TRegHiveKey &TRegHive::Create(const std::string &path)
 {
-    std::string p = Normalize(path);
-    if (TRegHiveKey *k = Find(p))
-        return *k;
-    size_t slash = p.rfind('\\');
-    if (slash != std::string::npos)
-        Create(p.substr(0, slash));
-    FKeys.push_back(TRegHiveKey{p, {}, {}});
-    FIndex.emplace(LowerCase(p), FKeys.size() - 1);
-    return FKeys.back();
+    size_t key = 0;
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t next = std::min(path.find('\\', i), path.size());
+        if (next > i) {
+            std::string name = path.substr(i, next - i);
+            size_t child = ChildOf(key, name);
+            if (child == NoKey) {
+                FKeys.push_back(TRegHiveKey { name, key, {}, {} });
+                child = FKeys.size() - 1;
+                FIndex.emplace(IndexKey(key, name), child);
+            }
+            key = child;
+        }
+        i = next + 1;
+    }
+    return FKeys[key];
 }
 
 bool TRegHive::Delete(const std::string &path)
 {
-    std::string p = LowerCase(Normalize(path));
-    if (p.empty() || !FIndex.count(p))
+    const size_t target = IndexOf(path);
+    if (target == NoKey || target == 0)
         return false;
-    std::string prefix = p + "\\";
-    FKeys.erase(std::remove_if(FKeys.begin(), FKeys.end(),
-                    [&](const TRegHiveKey &k) {
-                        std::string l = LowerCase(k.Path);
-                        return l == p || l.rfind(prefix, 0) == 0;
-                    }),
-        FKeys.end());
+    // Parents come before their subkeys, so one pass finds the whole subtree, and the keys that
+    // stay keep their order with their parents renumbered.
+    std::vector<size_t> renumbered(FKeys.size(), NoKey);
+    std::vector<TRegHiveKey> kept;
+    for (size_t i = 0; i < FKeys.size(); ++i) {
+        const size_t parent = FKeys[i].Parent;
+        if (i == target || (parent != NoKey && renumbered[parent] == NoKey))
+            continue;
+        renumbered[i] = kept.size();
+        kept.push_back(std::move(FKeys[i]));
+        if (parent != NoKey)
+            kept.back().Parent = renumbered[parent];
+    }
+    FKeys = std::move(kept);
     Reindex();
     return true;
 }
 
 std::vector<std::string> TRegHive::SubKeys(const std::string &path) const
 {
-    std::string p = LowerCase(Normalize(path));
-    std::string prefix = p.empty() ? p : p + "\\";
     std::vector<std::string> out;
-    for (const TRegHiveKey &k : FKeys) {
-        if (k.Path.empty())
-            continue;
-        std::string l = LowerCase(k.Path);
-        if (l.rfind(prefix, 0) == 0 && l.find('\\', prefix.size()) == std::string::npos)
-            out.push_back(k.Path.substr(prefix.size()));
-    }
+    const size_t parent = IndexOf(path);
+    if (parent == NoKey)
+        return out;
+    for (const TRegHiveKey &k : FKeys)
+        if (k.Parent == parent)
+            out.push_back(k.Name);
     return out;
 }
 

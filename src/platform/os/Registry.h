@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Registry: the system registry as the settings store and the start-up registration use it (keys
+// Registry: TRegistryStore, the system registry as the settings store and the start-up registration use it (keys
 // below a root, REG_SZ and REG_DWORD values, key deletion with subkeys, enumeration). Windows: the
 // real registry. Elsewhere: one hive file per root in the standard .reg text format (RegHive.h).
 #pragma once
@@ -56,7 +56,8 @@ TRegistryPlaces DefaultRegistryPlaces();
 /// Emulation: every operation reads the hive afresh; every change takes the hive folder's lock,
 /// re-reads, changes and replaces the file atomically (AtomicFile.h), so two running instances
 /// never lose each other's values and a crash never leaves half a hive. A damaged hive is read as
-/// far as it makes sense and what cannot be read is kept on rewriting. Hive folders are created
+/// far as it makes sense and what cannot be read is kept on rewriting; a key the registry's limits
+/// refuse is kept unread, and standard error names its file and line once per process. Hive folders are created
 /// when first written. Not thread-safe per object.
 class TRegistryStore
 {
@@ -77,7 +78,9 @@ public:
     /// Whether the key can be opened for writing: it exists and its root may be written. Never throws.
     bool KeyWritable(TRegRoot root, const std::string &key) const;
     /// Creates the key and its missing ancestors (an existing key is fine). Throws ERegistryException
-    /// when the root cannot be written.
+    /// when the root cannot be written, and in the emulation when the key's name holds a line break
+    /// (its hive file keeps one key or value to a line) or the key lies beyond the registry's
+    /// limits (RegMaxKeyDepth names below the root, RegMaxKeyNameLength characters a name).
     void CreateKey(TRegRoot root, const std::string &key);
     /// Deletes the key with all its subkeys; false when it did not exist. Throws when the root
     /// cannot be written or the key is the root itself.
@@ -90,7 +93,8 @@ public:
     /// The value; throws ERegistryException when it is missing or of another type.
     std::string ReadString(TRegRoot root, const std::string &key, const std::string &name) const;
     std::uint32_t ReadDWord(TRegRoot root, const std::string &key, const std::string &name) const;
-    /// Writes the value into an existing key; throws when the key is missing or cannot be written.
+    /// Writes the value into an existing key; throws when the key is missing or cannot be written,
+    /// and in the emulation when the value's name holds a line break.
     void WriteString(TRegRoot root, const std::string &key, const std::string &name, const std::string &value);
     void WriteDWord(TRegRoot root, const std::string &key, const std::string &name, std::uint32_t value);
     /// Removes the value; false when it did not exist. Throws when the key cannot be written.

@@ -9,8 +9,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 
 TRegistryPlaces DefaultRegistryPlaces()
@@ -39,12 +42,27 @@ std::string HivePath(const TRegistryPlaces &places, TRegRoot root)
     return HiveFolder(places, root) + "/" + name + ".reg";
 }
 
+/// The hive `file` as text. Key headers that the registry's limits refuse stay in the file unread;
+/// the user hears of each once per process on standard error, since their keys seem to be missing.
+void ParseHive(TRegHive &hive, const std::string &file, const std::string &text)
+{
+    hive.Parse(text);
+    static std::mutex lock;
+    static std::set<std::string> told;
+    for (const std::string &refused : hive.Refused()) {
+        const std::string message = file + ", " + refused + "; the key is kept in the file but not read";
+        std::lock_guard<std::mutex> guard(lock);
+        if (told.insert(message).second)
+            std::fprintf(stderr, "vorlant: %s\n", message.c_str());
+    }
+}
+
 TRegHive Load(const TRegistryPlaces &places, TRegRoot root)
 {
     TRegHive hive(RootKeyName(root));
     std::string text;
     if (!RootKeyName(root).empty() && ReadFileBytes(HivePath(places, root), text) == TFileRead::frOk)
-        hive.Parse(text);
+        ParseHive(hive, HivePath(places, root), text);
     return hive;
 }
 
@@ -76,7 +94,7 @@ void Modify(const TRegistryPlaces &places, TRegRoot root, F change)
     try {
         UpdateFile(HivePath(places, root), [&](std::string &text) {
             TRegHive hive(RootKeyName(root));
-            hive.Parse(text);
+            ParseHive(hive, HivePath(places, root), text);
             if (!change(hive))
                 return false;
             text = hive.Text();
@@ -90,7 +108,17 @@ void Modify(const TRegistryPlaces &places, TRegRoot root, F change)
 std::string Describe(TRegRoot root, const std::string &key)
 {
     std::string k = TRegHive::Normalize(key);
+    if (k.size() > 200) // a message names a key, it does not repeat a hostile one
+        k = k.substr(0, 200) + "...";
     return RootKeyName(root) + (k.empty() ? "" : "\\" + k);
+}
+
+/// A name with a line break would break its line in the hive and never be read back.
+void RefuseLineBreak(const char *what, const std::string &name)
+{
+    if (name.find_first_of("\r\n") != std::string::npos)
+        throw ERegistryException(
+            std::string("The registry ") + what + " \"" + name + "\" holds a line break and cannot be stored");
 }
 
 const TRegValue &ValueOf(const TRegHive &hive, TRegRoot root, const std::string &key, const std::string &name)
@@ -147,6 +175,9 @@ bool TRegistryStore::KeyWritable(TRegRoot root, const std::string &key) const
 
 void TRegistryStore::CreateKey(TRegRoot root, const std::string &key)
 {
+    RefuseLineBreak("key name", key);
+    if (std::string fault = TRegHive::PathFault(key); !fault.empty())
+        throw ERegistryException("Registry key " + Describe(root, key) + " cannot be created: " + fault);
     Modify(FPlaces, root, [&](TRegHive &hive) {
         if (hive.Find(key))
             return false;
@@ -214,6 +245,8 @@ namespace {
 
 void Store(const TRegistryPlaces &places, TRegRoot root, const std::string &key, const TRegValue &value)
 {
+    RefuseLineBreak("key name", key);
+    RefuseLineBreak("value name", value.Name);
     Modify(places, root, [&](TRegHive &hive) {
         TRegHiveKey *k = hive.Find(key);
         if (!k)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Threads: a worker thread object in the shape the system expects (created suspended, Resume,
+// Threads: TThread, a worker thread object in the shape the system expects (created suspended, Resume,
 // Terminate/Terminated, Synchronize into the GUI thread, waitable until it ends).
 #pragma once
 

@@ -208,6 +208,124 @@ TEST(TRegistryStore, DamagedHiveKeepsWhatItCannotRead)
     EXPECT_EQ(reg.ReadString(HKeyCurrentUser, "Software\\X", "good"), "1");
 }
 
+TEST(TRegistryStore, HexContinuationsEndWhereTheHexEnds)
+{
+    // A hex value continues on lines of hex bytes only: cut off before a key header or another
+    // value, it ends there, and what follows stays where it was, also after the next write.
+    struct TCase
+    {
+        const char *What, *Hive;
+    };
+    const TCase table[] = {
+        { "cut before a key header",
+            "[HKEY_CURRENT_USER\\A]\n\"bin\"=hex:01,02,\\\n[HKEY_CURRENT_USER\\B]\n\"v\"=\"b\"\n" },
+        { "cut before a value",
+            "[HKEY_CURRENT_USER\\A]\n\"bin\"=hex:01,02,\\\n\"w\"=\"a\"\n[HKEY_CURRENT_USER\\B]\n\"v\"=\"b\"\n" },
+        { "over three lines",
+            "[HKEY_CURRENT_USER\\A]\n\"bin\"=hex:01,\\\n  02,\\\r\n  "
+            "03\n\"w\"=\"a\"\n[HKEY_CURRENT_USER\\B]\n\"v\"=\"b\"\n" },
+    };
+    for (const auto &c : table) {
+        TTempDir dir;
+        WriteText(dir / "user/HKEY_CURRENT_USER.reg", std::string("Windows Registry Editor Version 5.00\n\n") + c.Hive);
+        TRegistryStore reg(Places(dir));
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(reg.ValueType(HKeyCurrentUser, "A", "bin"), TRegDataType::rdBinary) << c.What;
+            EXPECT_EQ(reg.ValueNames(HKeyCurrentUser, "B"), std::vector<std::string> { "v" }) << c.What;
+            EXPECT_EQ(reg.ReadString(HKeyCurrentUser, "B", "v"), "b") << c.What;
+            EXPECT_FALSE(reg.ValueType(HKeyCurrentUser, "A", "v")) << c.What;
+            reg.WriteDWord(HKeyCurrentUser, "A", "written", 1); // rewrites the hive from what was read
+        }
+    }
+    TRegHive hive("HKEY_CURRENT_USER");
+    hive.Parse(table[2].Hive);
+    const TRegValue *bin = TRegHive::FindValue(*hive.Find("A"), "bin");
+    ASSERT_NE(bin, nullptr);
+    EXPECT_EQ(bin->Raw, "hex:01,02,03");
+    EXPECT_EQ(TRegHive::FindValue(*hive.Find("A"), "w")->Text, "a");
+}
+
+TEST(TRegistryStore, NamesWithLineBreaksAreRefused)
+{
+    TTempDir dir;
+    TRegistryStore reg(Places(dir));
+    reg.CreateKey(HKeyCurrentUser, "K");
+    try {
+        reg.CreateKey(HKeyCurrentUser, "K\\two\nlines");
+        FAIL() << "a key name with a line break was taken";
+    } catch (const ERegistryException &e) {
+        EXPECT_STREQ(e.what(), "The registry key name \"K\\two\nlines\" holds a line break and cannot be stored");
+    }
+    try {
+        reg.WriteString(HKeyCurrentUser, "K", "a\rb", "x");
+        FAIL() << "a value name with a line break was taken";
+    } catch (const ERegistryException &e) {
+        EXPECT_STREQ(e.what(), "The registry value name \"a\rb\" holds a line break and cannot be stored");
+    }
+    EXPECT_THROW(reg.WriteDWord(HKeyCurrentUser, "K", "a\nb", 1), ERegistryException);
+    EXPECT_EQ(reg.SubKeyNames(HKeyCurrentUser, "K"), std::vector<std::string> {});
+    EXPECT_EQ(reg.ValueNames(HKeyCurrentUser, "K"), std::vector<std::string> {});
+}
+
+// A 20 KB hive with one 10,000-level key once took seconds and 100 MB to rewrite: every ancestor
+// carried and wrote its full path. Keys beyond the registry's limits are refused, named by their
+// line and kept as they stand; keys within them cost one header, however deep they lie.
+TEST(TRegistryStore, KeysBeyondTheLimitsAreRefusedAndHivesStayTheirSize)
+{
+    TTempDir dir;
+    std::string deep = "a"; // 10,000 levels
+    for (int i = 1; i < 10000; ++i)
+        deep += "\\a";
+    std::string deepest; // the most allowed: 512 levels of 255 characters, the first in 510 bytes
+    for (int k = 0; k < 255; ++k)
+        deepest += "\xc3\xa4";
+    for (int i = 1; i < 512; ++i)
+        deepest += "\\" + std::string(255, 'n');
+    const std::string file = dir / "user/HKEY_CURRENT_USER.reg";
+    const std::string key = "[HKEY_CURRENT_USER\\";
+    WriteText(file,
+        "Windows Registry Editor Version 5.00\n\n" + key + "Software\\Vorlant]\n\"Filecount\"=\"20\"\n\n" + key + deep
+            + "]\n\"v\"=\"1\"\n\n" + key + deepest + "]\n\"w\"=\"2\"\n");
+    const size_t before = ReadText(file).size();
+
+    TRegistryStore reg(Places(dir));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(reg.ReadString(HKeyCurrentUser, "Software\\Vorlant", "Filecount"), "20");
+    EXPECT_EQ(reg.ReadString(HKeyCurrentUser, deepest, "w"), "2");
+    EXPECT_FALSE(reg.KeyExists(HKeyCurrentUser, deep));
+    reg.WriteString(HKeyCurrentUser, "Software\\Vorlant", "Filecount", "30");
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string refusal = file + ", line 6: the key path has 10000 levels, more than the 512 the registry allows";
+    ASSERT_NE(told.find(refusal), std::string::npos) << told.substr(0, 300);
+    EXPECT_EQ(told.find(refusal, told.find(refusal) + 1), std::string::npos) << "told once";
+
+    const std::string after = ReadText(file);
+    EXPECT_LE(after.size(), 2 * before);
+    EXPECT_NE(after.find(key + deep + "]\n\"v\"=\"1\"\n"), std::string::npos);
+    EXPECT_EQ(reg.ReadString(HKeyCurrentUser, "Software\\Vorlant", "Filecount"), "30");
+    EXPECT_EQ(reg.ReadString(HKeyCurrentUser, deepest, "w"), "2");
+    EXPECT_EQ(reg.SubKeyNames(HKeyCurrentUser, "Software"), std::vector<std::string> { "Vorlant" });
+
+    // The same limits when a key is created.
+    struct TCase
+    {
+        std::string Key;
+        const char *Fault;
+    } cases[] = {
+        { deepest + "\\one more", "the key path has 513 levels, more than the 512 the registry allows" },
+        { "Software\\" + std::string(256, 'n'), "has 256 characters, more than the 255 the registry allows" },
+    };
+    for (const TCase &c : cases) {
+        try {
+            reg.CreateKey(HKeyCurrentUser, c.Key);
+            ADD_FAILURE() << "created " << c.Fault;
+        } catch (const ERegistryException &e) {
+            EXPECT_NE(std::string(e.what()).find(c.Fault), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(ReadText(file), after);
+}
+
 TEST(TRegistryStore, TwoInstancesLoseNothing)
 {
     TTempDir dir;
