@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One command for Vorlant's benchmarks: builds the bench preset, generates a synthetic tree (sparse
 # files, kept for later runs), then times `vorlant --list` in all three rankings against ncdu, gdu
-# and find | sort | head, warm cache, interleaved in one run, and runs the list benchmarks.
+# and find | sort | head, warm cache, interleaved in one run (with `--list --count 1000000` against the
+# default count of 20), and runs the list benchmarks.
 # Usage: bench/run.sh [--quick] [--files N] [--rounds R] [--tree DIR]
 #   default: 1,000,000 files in 50,000 folders, 3 rounds; --quick: 100,000 files.
 set -euo pipefail
@@ -38,12 +39,13 @@ empty=$(mktemp -d)
 results=$(mktemp)
 trap 'rm -rf "$empty" "$results"' EXIT
 
-names=(vorlant-greatest vorlant-oldest vorlant-newest ncdu gdu find-sort)
+names=(vorlant-greatest vorlant-oldest vorlant-newest vorlant-count1m ncdu gdu find-sort)
 command_of() {
     case "$1" in
         vorlant-greatest) echo "$vorlant --list --show greatest $tree" ;;
         vorlant-oldest) echo "$vorlant --list --show oldest $tree" ;;
         vorlant-newest) echo "$vorlant --list --show newest $tree" ;;
+        vorlant-count1m) echo "$vorlant --list --count 1000000 $tree" ;;
         ncdu) echo "ncdu -0 -x -o /dev/null $tree" ;;
         gdu) echo "gdu -n -p -x $tree" ;;
         find-sort) echo "find $tree -xdev -type f -printf '%s %p\n' | sort -rn | head -21" ;;
@@ -80,9 +82,9 @@ awk -v files="$files" -v baseline="$baseline" '
         return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
     END {
-        split("vorlant-greatest vorlant-oldest vorlant-newest ncdu gdu find-sort", order, " ")
+        split("vorlant-greatest vorlant-oldest vorlant-newest vorlant-count1m ncdu gdu find-sort", order, " ")
         printf "%-18s %8s %8s %10s %12s\n", "program", "wall s", "cpu s", "peak MiB", "files/s"
-        for (i = 1; i <= 6; i++) {
+        for (i = 1; i <= 7; i++) {
             n = order[i]; w[n] = median(wall[n]); c[n] = median(cpu[n])
             printf "%-18s %8.2f %8.2f %10.1f %12.0f\n", n, w[n], c[n], mem[n] / 1024, files / (w[n] > 0 ? w[n] : 1)
         }
@@ -91,6 +93,8 @@ awk -v files="$files" -v baseline="$baseline" '
             printf "  %-16s ncdu %.2f   gdu %.2f   find-sort %.2f   greatest %.2f\n", order[i],
                    w[order[i]] / w["ncdu"], w[order[i]] / w["gdu"], w[order[i]] / w["find-sort"],
                    w[order[i]] / w["vorlant-greatest"]
+        printf "\n--list --count 1000000 / --count 20 (greatest): wall %.2f (target: <= 2)\n",
+               w["vorlant-count1m"] / w["vorlant-greatest"]
         printf "\nvorlant peak memory above its empty baseline (%.1f MiB): %.1f bytes per file\n",
                baseline / 1024, (mem["vorlant-greatest"] - baseline) * 1024 / files
     }' "$results"

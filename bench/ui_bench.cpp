@@ -4,7 +4,9 @@
 // offscreen platform, and prints:
 //   - the scan's wall time and the longest time the GUI thread went without serving its event loop
 //     (a 1 ms timer measures the gaps; target: no gap above 50 ms),
-//   - the time of each re-rank to another mode including the chart's redraw (target: <= 300 ms).
+//   - the time of each re-rank to another mode including the chart's redraw (target: <= 300 ms),
+//   - with a files count of 5,000, a new scan's time from the walk's end until the chart is filled
+//     and drawn (target: <= 1 s).
 // Usage: vorlant-ui-bench [--files N] [--tree DIR]   (defaults: 1000000, /tmp/vorlant-bench-<N>)
 // bench/run.sh runs it on its own tree.
 #include <QApplication>
@@ -184,6 +186,38 @@ int main(int argc, char **argv)
                     static_cast<long long>(total - rerank));
     }
     std::printf("re-rank worst: %lld ms (target: <= 300 ms)\n", static_cast<long long>(worst));
+
+    // "Files count: 5000" and a new scan of the same tree. The walk has ended when the files found
+    // stop growing; from there the worker ranks and hands over the bars, and the chart draws them.
+    form->dxBarEdit1->SetText("5000");
+    player.start(5);
+    QTimer::singleShot(0, form.get(), [&] { form->brnreadNewClick(); });
+    WaitUntil([&] { return form->Timer1->isActive(); });
+    TDiskThread *filling = nullptr;
+    std::uint64_t found = 0;
+    qint64 walkEnd = 0, firstBar = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!filling && form->PickedCount() == 1)
+            filling = form->Worker(0);
+        if (!filling)
+            return;
+        if (filling->FilesSoFar() != found) {
+            found = filling->FilesSoFar();
+            walkEnd = clock.elapsed();
+        }
+        if (firstBar < 0 && form->ActiveChartform() && form->ActiveChartform()->Series1->Count() > 0)
+            firstBar = clock.elapsed();
+    });
+    watch.start(1);
+    WaitUntil([&] { return filling && form->DoneCount() == 1; });
+    watch.stop();
+    form->ActiveChartform()->Chart1->repaint();
+    const qint64 filled = clock.elapsed() - walkEnd;
+    std::printf("files count 5000: %d bars filled and drawn %lld ms after the walk ended, first bar after %lld ms "
+                "(target: <= 1000 ms)\n",
+                form->ActiveChartform()->Series1->Count(), static_cast<long long>(filled),
+                static_cast<long long>(firstBar - walkEnd));
     double load[1] = {0};
     if (getloadavg(load, 1) == 1)
         std::printf("machine load average during the run: %.1f\n", load[0]);

@@ -60,11 +60,14 @@ public:
     /// The sink, over Series1: Clear removes every point; AddBar appends a point with the chart's
     /// default colour (its X is the number of points before it); SetDateTime sets the series' flag;
     /// SetAxisRange sets the left axis as the range's Fit says (Growing: Minimum, then Maximum, so a
-    /// bound that would cross the other raises EChartException; Fixed: TChartAxis::SetMinMax).
+    /// bound that would cross the other raises EChartException; Fixed: TChartAxis::SetMinMax);
+    /// BeginUpdate and EndUpdate bracket Series1's changes, so the chart redraws once per batch.
     void Clear() override;
     void AddBar(double value, const std::string &label, const TFileObject &record) override;
     void SetDateTime(bool value) override;
     void SetAxisRange(const TAxisRange &range) override;
+    void BeginUpdate() override { Series1->BeginUpdate(); }
+    void EndUpdate() override { Series1->EndUpdate(); }
 
     std::string ClassName() const override { return "TChartform"; }
 

@@ -28,10 +28,11 @@ struct TAxisRange
     bool operator==(const TAxisRange &) const = default;
 };
 
-/// TBarSink: the narrow output of a scan worker. The worker clears it, then for each shown record
-/// states the date-time flag and the axis range and appends one bar. Every call comes on the thread
-/// that the worker's synchronous calls run on (the GUI thread), and never from two threads at once.
-/// The worker does not own its sink; the sink must outlive the worker.
+/// TBarSink: the narrow output of a scan worker. The worker clears it, then hands over the shown
+/// records in batches: between BeginUpdate and EndUpdate it states the date-time flag and the axis
+/// range and appends the batch's bars. Every call comes on the thread that the worker's synchronous
+/// calls run on (the GUI thread), never from two threads at once. The worker does not own its sink;
+/// the sink must outlive the worker.
 class TBarSink
 {
 public:
@@ -47,6 +48,10 @@ public:
     virtual void SetDateTime(bool value) = 0;
     /// Sets the value axis' range as `range.Fit` says.
     virtual void SetAxisRange(const TAxisRange &range) = 0;
+    /// Bracket a batch of calls (not nested): a view may hold back its redraw from BeginUpdate until
+    /// EndUpdate and then redraw once. EndUpdate comes even when a call in between raised.
+    virtual void BeginUpdate() {}
+    virtual void EndUpdate() {}
 };
 
 /// One bar kept by TBarRows.

@@ -22,7 +22,9 @@ double BarValue(const TFileObject &record, TRankMode mode, TSizeKind kind)
 
 std::string BarLabel(const TFileObject &record)
 {
-    std::string text = record.PathData();
+    // One buffer per thread: a fill makes a million labels, and each would allocate twice.
+    thread_local std::string text;
+    text = record.PathData();
     text += PathDelim;
     text += record.NameData();
     return NormalizePath(text);

@@ -8,6 +8,37 @@
 #include <exception>
 #include <thread>
 
+namespace {
+
+// Asks the processor to bring `address` into its cache ahead of its use, where the compiler can.
+inline void Prefetch(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// A batch for the sink: BeginUpdate now, EndUpdate when the scope ends, by an exception too.
+class TSinkUpdate
+{
+public:
+    explicit TSinkUpdate(TBarSink &sink)
+        : FSink(sink)
+    {
+        FSink.BeginUpdate();
+    }
+    ~TSinkUpdate() { FSink.EndUpdate(); }
+    TSinkUpdate(const TSinkUpdate &) = delete;
+    TSinkUpdate &operator=(const TSinkUpdate &) = delete;
+
+private:
+    TBarSink &FSink;
+};
+
+} // namespace
+
 TDiskThread::TDiskThread(const std::string &drive, TBarSink *sink, int showCount, TRankMode mode, TNotifyEvent onDone)
     : FStopEvent(std::make_unique<TEvent>())
     , FSink(sink)
@@ -55,11 +86,12 @@ void TDiskThread::Execute()
         // in its place (SortOwed).
         if (!Terminated() && !FAborted) {
             SortOwed();
-            for (int index : SelectShown(*FList, FMode, FShowCount)) {
-                if (Terminated() || FAborted)
-                    break;
-                FIndex = index;
-                Synchronize([this] { AddPointSync(); });
+            const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount);
+            std::vector<TPendingBar> batch;
+            for (std::size_t next = 0, size = FirstBatchBars; next < shown.size() && !Terminated() && !FAborted;
+                 next += batch.size(), size *= 2) {
+                PrepareBars(shown, next, std::min(shown.size(), next + size), batch);
+                Synchronize([this, &batch] { AddBarsSync(batch); });
             }
         }
     } catch (const std::exception &e) {
@@ -98,14 +130,65 @@ void TDiskThread::ClearSync()
     FSink->Clear();
 }
 
-void TDiskThread::AddPointSync()
+void TDiskThread::PrepareBars(
+    const std::vector<int> &shown, std::size_t from, std::size_t to, std::vector<TPendingBar> &batch) const
 {
-    FCurrent = FList->Items(FIndex);
+    batch.resize(to - from);
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(FHelperThreads) + 1);
+    const auto fill = [&](std::size_t part, std::size_t parts) {
+        try {
+            const std::size_t end = from + (to - from) * (part + 1) / parts;
+            for (std::size_t k = from + (to - from) * part / parts; k < end; ++k) {
+                // The records lie scattered in memory: a few ahead are fetched while this one is done.
+                if (k + 16 < end)
+                    Prefetch(FList->Items(shown[k + 16]));
+                if (k + 8 < end) {
+                    const TFileObject *ahead = FList->Items(shown[k + 8]);
+                    Prefetch(ahead->PathData());
+                    Prefetch(ahead->NameData());
+                }
+                const TFileObject &record = *FList->Items(shown[k]);
+                batch[k - from] = TPendingBar{shown[k], BarValue(record, FMode, FList->SizeKind()), BarLabel(record)};
+            }
+        } catch (...) {
+            errors[part] = std::current_exception();
+        }
+    };
+    // A label costs a few look-ups scattered over memory: with many, the cores the walk's helpers
+    // used make them in parallel.
+    const std::size_t parts = to - from >= ParallelBars ? errors.size() : 1;
+    std::vector<std::thread> helpers;
+    try {
+        for (std::size_t part = 1; part < parts; ++part)
+            helpers.emplace_back(fill, part, parts);
+    } catch (...) {
+        for (auto &helper : helpers)
+            helper.join();
+        throw;
+    }
+    fill(0, parts);
+    for (auto &helper : helpers)
+        helper.join();
+    for (const auto &error : errors)
+        if (error)
+            std::rethrow_exception(error);
+}
+
+void TDiskThread::AddBarsSync(const std::vector<TPendingBar> &bars)
+{
+    TSinkUpdate update(*FSink);
     FSink->SetDateTime(ShowsDateTimes(FMode));
     if (const auto range = AxisRangeFor(*FList, FShown, FMode, TAxisFit::Growing))
         FSink->SetAxisRange(*range);
-    FShown.push_back(FIndex);
-    FSink->AddBar(BarValue(*FCurrent, FMode, FList->SizeKind()), BarLabel(*FCurrent), *FCurrent);
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        if (Terminated() || FAborted)
+            break; // stopped by the GUI thread in the middle of the batch
+        if (k + 8 < bars.size())
+            Prefetch(FList->Items(bars[k + 8].Index));
+        const TPendingBar &bar = bars[k];
+        FShown.push_back(bar.Index);
+        FSink->AddBar(bar.Value, bar.Label, *FList->Items(bar.Index));
+    }
 }
 
 void TDiskThread::DoneSync()
@@ -129,6 +212,7 @@ void TDiskThread::Rerank(int showCount, TRankMode mode)
 
 void TDiskThread::Rerank(int showCount, TRankMode mode, TSizeKind kind)
 {
+    TSinkUpdate update(*FSink);
     ClearSync();
     // The quicksort does not keep equal keys in place: a stopped run's list must get the sort it
     // missed, in the order the walk ranked by, before the re-rank sorts again, or ties would stand

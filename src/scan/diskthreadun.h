@@ -21,8 +21,11 @@
 /// TDiskThread: one worker per drive (or folder). Created suspended; Resume() starts it. It walks
 /// the drive depth-first (never following links, never leaving the drive's file system, skipping
 /// what it cannot read), ranks every file in its own TFilesList, then hands the records that
-/// SelectShown picks to its sink, one synchronous call into the GUI thread per bar, and calls OnDone
-/// on the GUI thread. Afterwards Rerank re-sorts and refills without scanning again.
+/// SelectShown picks to its sink in batches (their values and labels made on the worker), one
+/// synchronous call into the GUI thread per batch, and calls OnDone on the GUI thread. The first
+/// batch holds FirstBatchBars bars, each further one twice as many as the one before, so that the
+/// GUI thread stays responsive and a view redraws only a few times however many bars it gets.
+/// Afterwards Rerank re-sorts and refills without scanning again.
 ///
 /// The GUI thread creates, stops, re-ranks and destroys the worker and reads Running and Drive; it
 /// must keep processing messages while it waits for a worker (the worker blocks in its synchronous
@@ -44,8 +47,9 @@ public:
     void Stop();
     /// GUI thread, only while !Running(): re-sorts the records for `mode` and refills the sink with
     /// the N + 1 bars SelectShown picks and then a fixed axis range around them (AxisRangeFor),
-    /// without scanning again. After a stopped run it first does the sort the run left out, so
-    /// that records with equal keys stand as they would after a run that was not stopped.
+    /// without scanning again, all as one batch (BeginUpdate ... EndUpdate). After a stopped run it
+    /// first does the sort the run left out, so that records with equal keys stand as they would
+    /// after a run that was not stopped.
     void Rerank(int showCount, TRankMode mode);
     /// The same, ranking Greatest (and giving its bar values) by the size `kind` names.
     void Rerank(int showCount, TRankMode mode, TSizeKind kind);
@@ -87,21 +91,34 @@ public:
 
     std::string ClassName() const override { return "TDiskThread"; }
 
+    /// The size of the fill's first batch.
+    static constexpr std::size_t FirstBatchBars = 4096;
+    /// Batches from this size on get their labels made on several threads (HelperThreads more).
+    static constexpr std::size_t ParallelBars = 16384;
+
 protected:
     void Execute() override;
 
 private:
     void ScanFolder(const std::string &dir);
     bool PollStop();
+    // A shown record's bar, made on the worker for the GUI thread.
+    struct TPendingBar
+    {
+        int Index; // in the list
+        double Value;
+        std::string Label;
+    };
+    // Fills `bars` with the bars of the shown records shown[from .. to).
+    void PrepareBars(
+        const std::vector<int> &shown, std::size_t from, std::size_t to, std::vector<TPendingBar> &bars) const;
     /// Sorts the list when the run has not done its final sort yet (stopped, or ended by an error).
     void SortOwed();
     void ClearSync();
-    void AddPointSync();
+    void AddBarsSync(const std::vector<TPendingBar> &bars);
     void DoneSync();
 
     std::atomic<bool> FRunning{true};
-    int FIndex = 0;
-    const TFileObject *FCurrent = nullptr;
     std::unique_ptr<TEvent> FStopEvent;
     TBarSink *FSink;
     TNotifyEvent FOnDone;

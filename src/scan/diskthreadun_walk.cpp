@@ -4,8 +4,10 @@
 #include "platform/os/FileEnum.h"
 #include "platform/os/Paths.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -23,13 +25,191 @@ std::string SubFolderPath(const std::string &dir, std::string_view name)
 
 namespace {
 
+// A folder the walk has listed. The chain of names up to the root is what reopens it (relative to
+// an ancestor that is still open, so no path is ever longer than a name) when its handle was closed.
+struct TFolder : std::enable_shared_from_this<TFolder>
+{
+    TFolder(std::shared_ptr<TFolder> up, std::string name)
+        : Up(std::move(up))
+        , Name(std::move(name))
+    {
+    }
+    const std::shared_ptr<TFolder> Up; // nullptr for the root
+    const std::string Name; // within Up; the root: its path
+    // The rest belongs to THandles and is guarded by its mutex.
+    std::shared_ptr<TFolderReader> Handle; // open, or nullptr
+    int Waiting = 0; // sub-folders listed but not opened yet
+    int Pool = -1; // which of THandles' pools keeps Handle (-1: none)
+    std::list<std::shared_ptr<TFolder>>::iterator Slot;
+};
+
+// The folder handles the walk keeps open: every folder stays open after it was read until its
+// sub-folders have been opened from it. At most Budget such handles (the open-files limit counts
+// every level of a deep tree otherwise); beyond it the least recently used is closed, and when a
+// sub-folder of a closed folder is due, the folder is reopened from its nearest open ancestor by
+// the chain of names, one level at a time. The root's handle stays open throughout. Any thread.
+class THandles
+{
+public:
+    /// Opens the root folder `path` and keeps it open; nullptr when it cannot be opened, with
+    /// `failure` set to why (left empty when there is nothing to report: it is gone).
+    std::shared_ptr<TFolder> OpenRoot(const std::string &path, std::string &failure)
+    {
+        // The limit is set anew by every walk: another part of the process may have changed it.
+        const std::uint64_t limit = RaiseOpenFilesLimit();
+        FBudget = static_cast<std::size_t>(std::clamp<std::uint64_t>(limit / 4, MinBudget, MaxBudget));
+        auto root = std::make_shared<TFolder>(nullptr, path);
+        root->Handle = OpenStep(nullptr, *root);
+        if (!root->Handle || !root->Handle->Valid()) {
+            failure = FailureText(root->Handle.get());
+            return nullptr;
+        }
+        return root;
+    }
+
+    /// Opens `folder` (not the root) and counts it as opened for its parent. nullptr when the folder
+    /// cannot be reached for want of handles or because a closed ancestor cannot be reopened, with
+    /// `failure` set to why (left empty when the ancestor is gone); else a reader, which may be
+    /// invalid (unreadable, another file system, vanished).
+    std::shared_ptr<TFolderReader> Open(TFolder &folder, std::string &failure)
+    {
+        std::shared_ptr<TFolderReader> reader = Reach(*folder.Up, failure);
+        if (reader) {
+            reader = OpenStep(reader, folder);
+            if (!reader)
+                failure = FailureText(nullptr);
+        }
+        std::lock_guard lock(FMutex);
+        if (--folder.Up->Waiting == 0 && folder.Up->Pool == Needed)
+            Move(*folder.Up, Spare); // its last sub-folder is open: it only serves as a step now
+        Trim();
+        return reader;
+    }
+
+    /// Keeps `reader`, the handle of `folder` just read, open while `subFolders` of its sub-folders
+    /// wait to be opened from it.
+    void Keep(const std::shared_ptr<TFolder> &folder, std::shared_ptr<TFolderReader> reader, int subFolders)
+    {
+        std::lock_guard lock(FMutex);
+        folder->Waiting += subFolders;
+        if (!folder->Up || folder->Waiting == 0 || folder->Handle)
+            return;
+        folder->Handle = std::move(reader);
+        Insert(folder, Needed);
+        Trim();
+    }
+
+private:
+    static constexpr std::uint64_t MinBudget = 8;
+    static constexpr std::uint64_t MaxBudget = 4096;
+    enum : int { Needed, Spare };
+
+    // An open handle of `folder`: its own, or reopened from the nearest open ancestor step by step.
+    // Each folder reopened on the way is kept, as it is likely the next one a sub-folder needs.
+    std::shared_ptr<TFolderReader> Reach(TFolder &folder, std::string &failure)
+    {
+        std::vector<TFolder *> closed; // from `folder` up, every level without a handle
+        std::shared_ptr<TFolderReader> reader;
+        {
+            std::lock_guard lock(FMutex);
+            TFolder *f = &folder;
+            for (; !f->Handle; f = f->Up.get())
+                closed.push_back(f); // the root's handle is never closed, so this ends
+            reader = f->Handle;
+            if (f->Pool >= 0)
+                Touch(*f);
+        }
+        for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
+            TFolder &step = **it;
+            reader = OpenStep(reader, step);
+            if (!reader || !reader->Valid()) {
+                failure = FailureText(reader.get());
+                return nullptr;
+            }
+            std::lock_guard lock(FMutex);
+            if (step.Handle) { // another thread reopened it meanwhile
+                reader = step.Handle;
+                continue;
+            }
+            step.Handle = reader;
+            Insert(step.shared_from_this(), step.Waiting > 0 ? Needed : Spare);
+            Trim();
+        }
+        return reader;
+    }
+
+    // Why a folder could not be opened: `reader` failed, or there was no handle for it (nullptr).
+    // Empty when there is nothing to report (it is gone).
+    static std::string FailureText(const TFolderReader *reader)
+    {
+        if (!reader)
+            return std::make_error_code(std::errc::too_many_files_open).message();
+        return reader->Error() != 0 ? std::system_category().message(reader->Error()) : std::string();
+    }
+
+    // Opens `folder` from `parent` (the root: from its path). On running out of handles, closes
+    // kept ones and tries again; nullptr when none is left to close.
+    std::shared_ptr<TFolderReader> OpenStep(const std::shared_ptr<TFolderReader> &parent, const TFolder &folder)
+    {
+        for (;;) {
+            auto reader = parent ? std::make_shared<TFolderReader>(*parent, folder.Name)
+                                 : std::make_shared<TFolderReader>(folder.Name, faAnyFile);
+            if (reader->Valid() || !reader->OutOfHandles())
+                return reader;
+            std::lock_guard lock(FMutex);
+            const std::size_t kept = FPools[Needed].size() + FPools[Spare].size();
+            if (kept == 0)
+                return nullptr;
+            // The limit is tighter than the budget assumed (other threads, other walks): halve it.
+            FBudget = std::max<std::size_t>(kept / 2, 1);
+            Trim();
+        }
+    }
+
+    void Insert(const std::shared_ptr<TFolder> &folder, int pool)
+    {
+        folder->Pool = pool;
+        folder->Slot = FPools[pool].insert(FPools[pool].end(), folder);
+    }
+    void Touch(TFolder &folder)
+    {
+        FPools[folder.Pool].splice(FPools[folder.Pool].end(), FPools[folder.Pool], folder.Slot);
+    }
+    void Move(TFolder &folder, int pool)
+    {
+        FPools[pool].splice(FPools[pool].end(), FPools[folder.Pool], folder.Slot);
+        folder.Pool = pool;
+    }
+
+    // Closes the least recently used handles until the budget holds, folders that only serve as
+    // steps first; at most an eighth of the budget is kept for steps.
+    void Trim()
+    {
+        const std::size_t spareBudget = std::max<std::size_t>(FBudget / 8, 1);
+        while (!FPools[Spare].empty()
+            && (FPools[Spare].size() > spareBudget || FPools[Spare].size() + FPools[Needed].size() > FBudget))
+            Close(FPools[Spare]);
+        while (FPools[Needed].size() > FBudget)
+            Close(FPools[Needed]);
+    }
+    void Close(std::list<std::shared_ptr<TFolder>> &pool)
+    {
+        std::shared_ptr<TFolder> folder = std::move(pool.front());
+        pool.pop_front();
+        folder->Handle.reset(); // a thread that still uses it holds it open until then
+        folder->Pool = -1;
+    }
+
+    std::mutex FMutex;
+    std::list<std::shared_ptr<TFolder>> FPools[2];
+    std::size_t FBudget = MinBudget;
+};
+
 // One folder to read: by the walking thread itself, or ahead of it by a helper.
 struct TJob {
     enum : int { Pending, Taken, Done };
     std::atomic<int> State{Pending};
-    std::string Name;                           // within the parent
-    std::shared_ptr<TFolderReader> Parent;      // open until this folder is open
-    std::shared_ptr<TFolderReader> Reader;      // the root's, opened by the caller
+    std::shared_ptr<TFolder> Folder;
     bool ReadByHelper = false;
     // The result: entries in listing order; a file's data, or the number of a child job.
     struct TEntry {
@@ -47,7 +227,7 @@ struct TJob {
     std::string Names;
     std::vector<std::shared_ptr<TJob>> Children;
     std::exception_ptr Error; // raised while reading (out of memory); re-raised on the walking thread
-    int ReadError = 0; // the folder reader's Error(): not read in full
+    std::string Failure; // why the folder was not read in full (empty: it was)
 };
 
 class TWalk
@@ -61,14 +241,14 @@ public:
 
     void Run(const std::string &root)
     {
-        auto reader = std::make_shared<TFolderReader>(root, faAnyFile);
-        if (!reader->Valid()) {
-            if (reader->Error() != 0)
-                FControl.Unreadable.Add(root, std::system_category().message(reader->Error()));
+        auto job = std::make_shared<TJob>();
+        std::string failure;
+        job->Folder = FHandles.OpenRoot(root, failure);
+        if (!job->Folder) {
+            if (!failure.empty())
+                FControl.Unreadable.Add(root, failure);
             return;
         }
-        auto job = std::make_shared<TJob>();
-        job->Reader = std::move(reader);
         for (int i = 0; i < FControl.Helpers; ++i)
             FHelpers.emplace_back([this] { HelperLoop(); });
         try {
@@ -100,18 +280,18 @@ private:
     // helpers may take at once (the first sub-folder on top).
     void Process(TJob &job, bool helper)
     {
-        std::shared_ptr<TFolderReader> reader = job.Reader;
-        if (!reader)
-            reader = std::make_shared<TFolderReader>(*job.Parent, job.Name);
-        job.Parent.reset();
-        job.Reader.reset();
-        try {
-            Read(job, reader);
-        } catch (...) {
-            job.Error = std::current_exception();
+        TFolder &folder = *job.Folder;
+        std::shared_ptr<TFolderReader> reader = folder.Up ? FHandles.Open(folder, job.Failure) : folder.Handle;
+        if (reader) {
+            try {
+                Read(job, *reader);
+                if (reader->Error() != 0)
+                    job.Failure = std::system_category().message(reader->Error());
+                FHandles.Keep(job.Folder, std::move(reader), static_cast<int>(job.Children.size()));
+            } catch (...) {
+                job.Error = std::current_exception();
+            }
         }
-        job.ReadError = reader->Error();
-        reader.reset(); // the children keep it open as long as they need it
         std::lock_guard lock(FMutex);
         if (FControl.Helpers > 0)
             for (auto it = job.Children.rbegin(); it != job.Children.rend(); ++it)
@@ -123,11 +303,11 @@ private:
         FCv.notify_all();
     }
 
-    void Read(TJob &job, const std::shared_ptr<TFolderReader> &reader)
+    void Read(TJob &job, TFolderReader &reader)
     {
-        if (reader->Valid()) {
+        if (reader.Valid()) {
             TDirEntry entry;
-            while (!FControl.Stopped() && reader->Next(entry)) {
+            while (!FControl.Stopped() && reader.Next(entry)) {
                 TJob::TEntry e{entry.Size, entry.DiskSize, entry.ModTime, entry.Device, entry.Inode,
                                entry.Links, entry.Attr, static_cast<std::uint32_t>(job.Names.size()),
                                static_cast<std::uint32_t>(entry.Name.size()), -1};
@@ -135,8 +315,7 @@ private:
                 if (entry.Folder) {
                     e.Child = static_cast<std::int32_t>(job.Children.size());
                     auto child = std::make_shared<TJob>();
-                    child->Name = std::string(entry.Name);
-                    child->Parent = reader;
+                    child->Folder = std::make_shared<TFolder>(job.Folder, std::string(entry.Name));
                     job.Children.push_back(std::move(child));
                 }
                 job.Entries.push_back(e);
@@ -219,8 +398,8 @@ private:
         std::vector<TFrame> frames;
         auto enter = [&](std::shared_ptr<TJob> job, std::string path) {
             Obtain(*job);
-            if (job->ReadError != 0 && !FControl.Stopped())
-                FControl.Unreadable.Add(path, std::system_category().message(job->ReadError));
+            if (!job->Failure.empty() && !FControl.Stopped())
+                FControl.Unreadable.Add(path, job->Failure);
             const char *interned = FList.InternText(path);
             FControl.CurrentFolder->store(interned, std::memory_order_release);
             frames.push_back(TFrame{std::move(job), std::move(path), interned, 0});
@@ -250,7 +429,10 @@ private:
             if (FControl.PollStop())
                 return;
             std::shared_ptr<TJob> child = std::move(job.Children[static_cast<std::size_t>(e.Child)]);
-            enter(std::move(child), SubFolderPath(frame.Path, name));
+            // Only the root's text may need cleaning: every path built from it is clean already,
+            // and cleaning each level again would cost a deep tree time in the square of its depth.
+            enter(std::move(child),
+                frames.size() == 1 ? SubFolderPath(frame.Path, name) : IncludeTrailingSeparator(frame.Path) += name);
         }
     }
 
@@ -268,6 +450,7 @@ private:
 
     TFilesList &FList;
     TWalkControl &FControl;
+    THandles FHandles;
     std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, TIdentityHash> FMetNames; // (device, inode)
     std::vector<std::thread> FHelpers;
     std::mutex FMutex;

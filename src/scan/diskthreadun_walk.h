@@ -60,7 +60,11 @@ struct TWalkControl {
 /// order the folder lists them, before the next entry. A file with several names (hard links) is
 /// appended once, for the first of its names in that order, with its count of names. Links are not
 /// followed, other file systems not entered, folders that cannot be read skipped and counted in
-/// `control.Unreadable`. Returns when done or stopped; every helper thread has ended by then.
+/// `control.Unreadable`. Depth is no limit: the walk raises the process's open-files limit
+/// (RaiseOpenFilesLimit) and keeps a bounded number of folders open, reopening the others from
+/// their parents when it needs them again; a folder it still cannot open for want of handles is
+/// counted in `control.Unreadable` too. Returns when done or stopped; every helper thread has
+/// ended by then.
 void WalkFolders(const std::string &root, TFilesList &list, TWalkControl &control);
 
 /// The path of sub-folder `name` of `dir`, cleaned like every path the walk builds.

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTest>
 
+#include "QtWait.h"
 #include "platform/forms/Application.h"
 #include "platform/os/DateTimeText.h"
 #include "scan/Fllist.h"
@@ -128,6 +129,40 @@ TEST(TChartform, SinkFillsSeries1AndItsAxis)
     EXPECT_EQ(axis.Minimum(), 0.0);
     EXPECT_DOUBLE_EQ(axis.Maximum(), 1e-10);
     EXPECT_FALSE(axis.Automatic());
+}
+
+// A worker fills the chart in a few batches, each one redraw, not one redraw per bar: a files count
+// of 5,000 once cost the window half a minute. Points, labels and values stay those of the ranking.
+TEST(TChartform, WorkerFillRedrawsOncePerBatch)
+{
+    TTempTree tree;
+    const int count = static_cast<int>(TDiskThread::FirstBatchBars) + 903; // two batches
+    const int files = count + 10;
+    {
+        const int fd = open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < files; ++i)
+            TTempTree::MakeFile(fd, "f" + std::to_string(i), i, 0);
+        close(fd);
+    }
+    TChartform form;
+    int changes = 0;
+    form.Series1->SetOnChange([&] { ++changes; });
+    bool done = false;
+    TDiskThread worker(tree.Root(), &form, count, TRankMode::Greatest, [&](TObject *) { done = true; });
+    worker.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return done; }, 120000));
+    EXPECT_EQ(changes, 3) << "one for the clearing, one per batch";
+    ASSERT_EQ(form.Series1->Count(), count + 1);
+    for (int i = 0; i <= count; ++i) {
+        const TFileObject &record = *worker.List().Items(i);
+        ASSERT_EQ(form.Series1->Point(i).Y, static_cast<double>(files - 1 - i)) << i;
+        ASSERT_EQ(form.Series1->Point(i).Label, BarLabel(record)) << i;
+        ASSERT_EQ(form.Series1->Point(i).X, static_cast<double>(i)) << i;
+    }
+    EXPECT_EQ(form.Series1->LeftAxis().Maximum(), static_cast<double>(files - 1));
+    worker.Rerank(count, TRankMode::Oldest);
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(form.Series1->Count(), count + 1);
 }
 
 // The hover names the file as the legend does, with the size in bytes as a count of the locale.

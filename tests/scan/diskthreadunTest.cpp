@@ -17,8 +17,10 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/wait.h>
 #endif
 
@@ -313,6 +315,26 @@ TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
     }
 }
 
+namespace {
+
+// WalkFolders of `root` into `list` with `helpers` helper threads, never stopped; `unreadable`
+// receives the folders it could not list.
+void Walk(const std::string &root, TFilesList &list, int helpers, std::uint64_t &unreadable)
+{
+    std::atomic<std::uint64_t> files{0};
+    std::atomic<const char *> folder{nullptr};
+    TWalkControl control;
+    control.Stopped = [] { return false; };
+    control.PollStop = [] { return false; };
+    control.FilesSoFar = &files;
+    control.CurrentFolder = &folder;
+    control.Helpers = helpers;
+    WalkFolders(root, list, control);
+    unreadable = control.Unreadable.Count;
+}
+
+} // namespace
+
 // Runs the walk as an unprivileged user in a child process, so that permissions count even when the
 // tests run as root.
 TEST(TDiskThread, UnreadableFolderIsSkipped)
@@ -330,18 +352,96 @@ TEST(TDiskThread, UnreadableFolderIsSkipped)
             _exit(3);
         TFilesList list;
         list.SetSortMode(smSize);
-        std::atomic<std::uint64_t> files{0};
-        std::atomic<const char *> folder{nullptr};
-        TWalkControl control;
-        control.Stopped = [] { return false; };
-        control.PollStop = [] { return false; };
-        control.FilesSoFar = &files;
-        control.CurrentFolder = &folder;
-        control.Helpers = 1;
-        WalkFolders(tree.Root(), list, control);
+        std::uint64_t unreadable = 0;
+        Walk(tree.Root(), list, 1, unreadable);
         list.Sort();
         const bool right = list.Count() == 2 && list.Items(0)->Name() == "z" && list.Items(1)->Name() == "a";
         _exit(right ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+namespace {
+
+// `levels` folders d0/d1/... below `root`, each holding four files, a folder e<level> with a fifth
+// and the next level. Every other level makes e before d, so that in whatever order the file system
+// lists them, many levels list their second sub-folder after the deep one and so need their handle
+// again after the whole depth below. Sizes tell the levels apart.
+int MakeDeepTree(const std::string &root, int levels)
+{
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < levels; ++level) {
+        const std::string deeper = "d" + std::to_string(level), side = "e" + std::to_string(level);
+        mkdirat(fd, (level % 2 ? side : deeper).c_str(), 0755);
+        mkdirat(fd, (level % 2 ? deeper : side).c_str(), 0755);
+        for (int f = 0; f < 4; ++f)
+            TTempTree::MakeFile(fd, "f" + std::to_string(f), level, 0);
+        const int sideFd = openat(fd, side.c_str(), O_RDONLY | O_DIRECTORY);
+        TTempTree::MakeFile(sideFd, "f4", level, 0);
+        close(sideFd);
+        const int next = openat(fd, deeper.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+    }
+    close(fd);
+    return levels * 5;
+}
+
+// The records of a walk in the order it found them: each one's folder (hashed, as deep paths are
+// long), name and size.
+std::vector<std::tuple<std::size_t, std::string, std::int64_t>> WalkOrder(
+    const std::string &root, int helpers, std::uint64_t &unreadable)
+{
+    TFilesList list;
+    Walk(root, list, helpers, unreadable);
+    list.RankAppended(); // no sort mode: the order appended
+    std::vector<std::tuple<std::size_t, std::string, std::int64_t>> order;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TFileObject &r = *list.Items(i);
+        order.emplace_back(std::hash<std::string_view>()(r.PathData()), r.Name(), r.Size());
+    }
+    return order;
+}
+
+} // namespace
+
+// A deep tree once held one folder handle per level and lost every file below where the open-files
+// limit ran out, silently. With the limit at 64 (in a child process: the walk raises a soft limit
+// to the hard one, so both go down), a tree 3,000 levels deep is listed completely and in the order
+// of a walk under the usual limit, with and without helper threads. What no handle is left for is
+// counted.
+TEST(TDiskThread, DeepTreeUnderFewOpenFiles)
+{
+    TTempTree tree;
+    const int files = MakeDeepTree(tree.Root(), 3000);
+    std::uint64_t unreadable = 0;
+    const auto expected = WalkOrder(tree.Root(), 0, unreadable);
+    ASSERT_EQ(expected.size(), static_cast<size_t>(files));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const struct rlimit few = {64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &few) != 0 || RaiseOpenFilesLimit() != 64)
+            _exit(3);
+        for (int helpers : {0, 3}) {
+            const auto order = WalkOrder(tree.Root(), helpers, unreadable);
+            if (order != expected || unreadable != 0) {
+                std::fprintf(stderr, "%d helpers: %zu of %zu files, %llu folders not read\n", helpers, order.size(),
+                    expected.size(), static_cast<unsigned long long>(unreadable));
+                _exit(1);
+            }
+        }
+        // With no handle to spare beyond the root's, the sub-folders of the root cannot be opened:
+        // they are counted, the root's own files still listed.
+        const int free = dup(0);
+        close(free);
+        const struct rlimit none = {static_cast<rlim_t>(free) + 1, static_cast<rlim_t>(free) + 1};
+        if (setrlimit(RLIMIT_NOFILE, &none) != 0 || WalkOrder(tree.Root(), 0, unreadable).size() != 4
+            || unreadable != 2)
+            _exit(2);
+        _exit(0);
     }
     int status = 0;
     waitpid(pid, &status, 0);

@@ -57,7 +57,7 @@ private:
 
 /// One bar series: points in the order they were added, the date-time flag of the values, and the
 /// chart's left axis. Lives on the GUI thread; OnChange fires after every change so a view can
-/// repaint.
+/// repaint, or once at EndUpdate for all changes since BeginUpdate.
 class TBarSeries
 {
 public:
@@ -85,8 +85,20 @@ public:
     void SetOnChange(std::function<void()> handler) { FOnChange = std::move(handler); }
     void Changed()
     {
-        if (FOnChange)
+        if (FUpdating > 0)
+            FChangedMeanwhile = true;
+        else if (FOnChange)
             FOnChange();
+    }
+    /// Holds back OnChange until the matching EndUpdate (calls may nest); EndUpdate of the
+    /// outermost level fires it once when anything changed in between.
+    void BeginUpdate() { ++FUpdating; }
+    void EndUpdate()
+    {
+        if (FUpdating > 0 && --FUpdating == 0 && FChangedMeanwhile) {
+            FChangedMeanwhile = false;
+            Changed();
+        }
     }
 
 private:
@@ -94,4 +106,6 @@ private:
     bool FDateTime = false;
     TChartAxis FLeftAxis;
     std::function<void()> FOnChange;
+    int FUpdating = 0;
+    bool FChangedMeanwhile = false;
 };

@@ -62,6 +62,10 @@ public:
     TFolderReader &operator=(const TFolderReader &) = delete;
 
     bool Valid() const;
+    /// True when the folder could not be opened because the process (or the system) has no handle
+    /// left: closing other folders and trying again may succeed. False when it is open or failed
+    /// for any other reason.
+    bool OutOfHandles() const;
     /// The next entry other than "." and ".."; false at the end or when reading fails. Entries
     /// that vanish between listing and inspection are skipped, and so are entries that cannot be
     /// inspected (a folder that may be listed but not entered), which sets Error().
@@ -79,6 +83,12 @@ public:
 private:
     std::unique_ptr<TImpl> FImpl;
 };
+
+/// Raises the process's limit of open files (the soft limit) as far as the system lets it (the hard
+/// limit) and returns the limit then in force: how many files, folders included, the process may
+/// hold open at once. Systems without such a limit return a large number. The limit is the whole
+/// process's, so other threads' handles count against it too.
+std::uint64_t RaiseOpenFilesLimit();
 
 /// True when the folder at `path` can be enumerated with `attrMask` and holds at least one entry.
 bool FolderHasEntries(const std::string &path, std::uint32_t attrMask = faAnyFile);

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@ struct TFolderReader::TImpl {
     std::unique_ptr<char[]> Buffer; // only while entries remain to be read
     long Length = 0;
     long Position = 0;
+    bool OutOfHandles = false; // the last open failed for want of a descriptor
     int Error = 0; // the first failure, see Error()
 };
 
@@ -78,6 +81,7 @@ TFolderReader::TFolderReader(const std::string &path, std::uint32_t attrMask)
     FImpl->Mask = attrMask;
     int fd = OpenFolderAt(AT_FDCWD, path.c_str(), true); // the folder asked for may be a link
     if (fd < 0) {
+        FImpl->OutOfHandles = errno == EMFILE || errno == ENFILE;
         FImpl->Error = errno;
         return;
     }
@@ -100,6 +104,7 @@ TFolderReader::TFolderReader(const TFolderReader &parent, std::string_view name)
         return;
     int fd = OpenFolderAt(parent.FImpl->Fd, std::string(name).c_str(), false);
     if (fd < 0) {
+        FImpl->OutOfHandles = errno == EMFILE || errno == ENFILE;
         // Vanished, or replaced by a file or a link, since the parent listed it: nothing was lost.
         if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP)
             FImpl->Error = errno;
@@ -122,6 +127,11 @@ TFolderReader::~TFolderReader()
 bool TFolderReader::Valid() const
 {
     return FImpl->Fd >= 0;
+}
+
+bool TFolderReader::OutOfHandles() const
+{
+    return FImpl->OutOfHandles;
 }
 
 int TFolderReader::Error() const
@@ -189,6 +199,27 @@ bool TFolderReader::Next(TDirEntry &entry)
             continue;
         return true;
     }
+}
+
+std::uint64_t RaiseOpenFilesLimit()
+{
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < limit.rlim_max) {
+        struct rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (limit.rlim_max == RLIM_INFINITY) {
+            // No soft limit may exceed the kernel's per-process maximum.
+            rlim_t most = 0;
+            std::ifstream("/proc/sys/fs/nr_open") >> most;
+            if (most > limit.rlim_cur)
+                raised.rlim_cur = most;
+        }
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? UINT64_MAX : static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
 bool ReadFileAttributes(const std::string &path, std::uint32_t &attributes)

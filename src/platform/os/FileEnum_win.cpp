@@ -9,6 +9,7 @@ struct TFolderReader::TImpl {
     WIN32_FIND_DATAA Data{};
     bool Pending = false; // Data holds an entry not yet reported
     std::uint32_t Mask = faAnyFile;
+    bool OutOfHandles = false; // the last open failed for want of handles
     int Error = 0; // the first failure, see Error()
 };
 
@@ -38,9 +39,10 @@ void Open(TFolderReader::TImpl &impl, bool vanishedIsNoError)
 {
     impl.Find = FindFirstFileA(Pattern(impl.Path).c_str(), &impl.Data);
     impl.Pending = impl.Find != INVALID_HANDLE_VALUE;
-    if (impl.Find == INVALID_HANDLE_VALUE) {
+    if (!impl.Pending) {
         // ERROR_FILE_NOT_FOUND: nothing matched (an empty root), no failure.
         const DWORD error = GetLastError();
+        impl.OutOfHandles = error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NO_SYSTEM_RESOURCES;
         if (error != ERROR_FILE_NOT_FOUND && !(vanishedIsNoError && error == ERROR_PATH_NOT_FOUND))
             impl.Error = static_cast<int>(error);
     }
@@ -81,6 +83,11 @@ bool TFolderReader::Valid() const
     return FImpl->Find != INVALID_HANDLE_VALUE;
 }
 
+bool TFolderReader::OutOfHandles() const
+{
+    return FImpl->OutOfHandles;
+}
+
 int TFolderReader::Error() const
 {
     return FImpl->Error;
@@ -117,6 +124,11 @@ bool TFolderReader::Next(TDirEntry &entry)
         return true;
     }
     return false;
+}
+
+std::uint64_t RaiseOpenFilesLimit()
+{
+    return 1u << 24; // search handles are kernel handles, limited by memory alone
 }
 
 bool ReadFileAttributes(const std::string &path, std::uint32_t &attributes)

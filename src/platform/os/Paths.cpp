@@ -34,6 +34,9 @@ std::string CleanWindowsPath(std::string_view path)
 
 std::string CleanPosixPath(std::string_view path)
 {
+    // Most paths are clean already (a scan's million labels are): then they are copied whole.
+    if (path.find("//") == std::string_view::npos && (path.size() <= 1 || path.back() != '/'))
+        return std::string(path);
     std::string out;
     out.reserve(path.size());
     for (char c : path) {

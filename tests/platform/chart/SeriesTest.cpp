@@ -35,3 +35,26 @@ TEST(TChartAxis, BoundsMayNotCrossAndOneStepRangeWidens)
     EXPECT_EQ(axis.Minimum(), 0);
     EXPECT_DOUBLE_EQ(axis.Maximum(), 1e-10);
 }
+
+// Between BeginUpdate and EndUpdate (nested too) changes fire OnChange once, at the outermost end,
+// and not at all when nothing changed.
+TEST(TBarSeries, UpdateBracketFiresOnChangeOnce)
+{
+    TBarSeries s;
+    int changes = 0;
+    s.SetOnChange([&] { ++changes; });
+    s.BeginUpdate();
+    s.BeginUpdate();
+    s.Add(5, "a");
+    s.LeftAxis().SetMinMax(0, 5);
+    s.EndUpdate();
+    EXPECT_EQ(changes, 0);
+    s.Add(6, "b");
+    s.EndUpdate();
+    EXPECT_EQ(changes, 1);
+    s.BeginUpdate();
+    s.EndUpdate();
+    EXPECT_EQ(changes, 1);
+    s.Clear();
+    EXPECT_EQ(changes, 2);
+}
