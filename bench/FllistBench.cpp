@@ -24,7 +24,7 @@ std::unique_ptr<TFilesList> MakeList(std::uint8_t mode)
         if (i % 20 == 0)
             folder = list->InternText("/bench/folder/" + std::to_string(i / 20));
         list->Append("file" + std::to_string(i) + ".dat", folder, static_cast<std::int64_t>(size(random)), 0x20,
-                     static_cast<std::int64_t>(1.8e9 - age(random)));
+            static_cast<std::int64_t>(1.8e9 - age(random)));
     }
     return list;
 }

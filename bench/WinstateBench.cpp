@@ -19,7 +19,8 @@
 namespace {
 
 /// A temporary folder for one benchmark.
-struct TBenchDir {
+struct TBenchDir
+{
     std::string Path;
     TBenchDir()
     {
@@ -60,7 +61,7 @@ BENCHMARK(IniRead)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 void HiveWrite(benchmark::State &state)
 {
     TBenchDir dir;
-    TRegistryStore reg({dir.Path + "/user", dir.Path + "/machine", dir.Path + "/autostart"});
+    TRegistryStore reg({ dir.Path + "/user", dir.Path + "/machine", dir.Path + "/autostart" });
     for (int k = 0; k < state.range(0); ++k) {
         std::string key = "Software\\Bench\\key" + std::to_string(k);
         reg.CreateKey(HKeyCurrentUser, key);
@@ -77,7 +78,7 @@ BENCHMARK(HiveWrite)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 void HiveRead(benchmark::State &state)
 {
     TBenchDir dir;
-    TRegistryStore reg({dir.Path + "/user", dir.Path + "/machine", dir.Path + "/autostart"});
+    TRegistryStore reg({ dir.Path + "/user", dir.Path + "/machine", dir.Path + "/autostart" });
     for (int k = 0; k < state.range(0); ++k) {
         std::string key = "Software\\Bench\\key" + std::to_string(k);
         reg.CreateKey(HKeyCurrentUser, key);

@@ -15,7 +15,8 @@
 
 namespace {
 
-struct TFolder {
+struct TFolder
+{
     std::string Path;
     int Depth;
 };
@@ -23,8 +24,8 @@ struct TFolder {
 std::string RandomName(std::mt19937_64 &random, bool file)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
-    static const char *const extensions[] = {".txt", ".c", ".h", ".png", ".jpg", ".so", ".py", ".json", ".html",
-                                             ".o", ".gz", ".log", ".mp3", ".pdf", ""};
+    static const char *const extensions[] = { ".txt", ".c", ".h", ".png", ".jpg", ".so", ".py", ".json", ".html", ".o",
+        ".gz", ".log", ".mp3", ".pdf", "" };
     // Lengths of 3 to 16 characters before the extension, most of them short.
     std::geometric_distribution<int> extra(0.18);
     const int length = 3 + std::min(extra(random), 13);
@@ -53,14 +54,14 @@ int main(int argc, char **argv)
         return 1;
     }
     std::mt19937_64 random(42);
-    std::vector<TFolder> tree{{root, 0}};
+    std::vector<TFolder> tree { { root, 0 } };
     // Each new folder hangs below a random earlier one that is not yet at the depth limit, which
     // gives a few wide, deep branches and many small ones.
     while (static_cast<long>(tree.size()) < folders) {
         const TFolder &parent = tree[random() % tree.size()];
         if (parent.Depth >= depth)
             continue;
-        TFolder folder{parent.Path + "/" + RandomName(random, false), parent.Depth + 1};
+        TFolder folder { parent.Path + "/" + RandomName(random, false), parent.Depth + 1 };
         if (mkdir(folder.Path.c_str(), 0755) == 0)
             tree.push_back(folder);
     }
@@ -80,7 +81,7 @@ int main(int argc, char **argv)
         if (bytes >= 1 && ftruncate(fd, static_cast<off_t>(bytes)) != 0)
             std::perror(path.c_str());
         const double stamp = std::max(1.6e8, now - age(random));
-        const struct timespec times[2] = {{static_cast<time_t>(stamp), 0}, {static_cast<time_t>(stamp), 0}};
+        const struct timespec times[2] = { { static_cast<time_t>(stamp), 0 }, { static_cast<time_t>(stamp), 0 } };
         futimens(fd, times);
         close(fd);
         if (++made % 100000 == 0)

@@ -23,9 +23,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "chartview/Chartformun.h"
 #include "scan/diskthreadun.h"
 #include "toolkit/QtApplication.h"
-#include "chartview/Chartformun.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
 #include "ui/mainun.h"
@@ -36,7 +36,7 @@ namespace {
 // include time the thread waited for a core; its own CPU time shows the work it did.
 double ThreadCpuMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
@@ -114,7 +114,7 @@ int main(int argc, char **argv)
 
     TApplication app(argc, argv);
     TQtApplicationScope services;
-    auto form = std::make_unique<TVorlantMainform>(std::vector<std::string>{tree});
+    auto form = std::make_unique<TVorlantMainform>(std::vector<std::string> { tree });
     form->show();
 
     // The user: tick the one line, press "Ok".
@@ -162,15 +162,15 @@ int main(int argc, char **argv)
     const qint64 p99 = gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100];
     TDiskThread *worker = form->Worker(0);
     std::printf("scan of %llu files: %lld ms wall\n", static_cast<unsigned long long>(worker->FilesSoFar()),
-                static_cast<long long>(scanMs));
+        static_cast<long long>(scanMs));
     std::printf("GUI thread between two event-loop turns: wall max %lld ms, 99th percentile %lld ms; "
                 "own CPU work max %.1f ms (target: <= 50 ms)\n",
-                static_cast<long long>(maxGap), static_cast<long long>(p99), maxCpu);
+        static_cast<long long>(maxGap), static_cast<long long>(p99), maxCpu);
 
     // Re-rank to each other mode and redraw, as the "Show: " list does.
     TChartform *view = form->ActiveChartform();
     qint64 worst = 0;
-    for (int mode : {1, 2, 0, 2, 1, 0}) {
+    for (int mode : { 1, 2, 0, 2, 1, 0 }) {
         form->dxBarCombo1->SetItemIndex(mode);
         QElapsedTimer t;
         t.start();
@@ -182,8 +182,7 @@ int main(int argc, char **argv)
         const double cpu = ThreadCpuMs() - cpu0;
         worst = std::max(worst, total);
         std::printf("re-rank to mode %d: %lld ms wall, %.0f ms CPU (sort and refill %lld ms, redraw %lld ms)\n", mode,
-                    static_cast<long long>(total), cpu, static_cast<long long>(rerank),
-                    static_cast<long long>(total - rerank));
+            static_cast<long long>(total), cpu, static_cast<long long>(rerank), static_cast<long long>(total - rerank));
     }
     std::printf("re-rank worst: %lld ms (target: <= 300 ms)\n", static_cast<long long>(worst));
 
@@ -216,9 +215,9 @@ int main(int argc, char **argv)
     const qint64 filled = clock.elapsed() - walkEnd;
     std::printf("files count 5000: %d bars filled and drawn %lld ms after the walk ended, first bar after %lld ms "
                 "(target: <= 1000 ms)\n",
-                form->ActiveChartform()->Series1->Count(), static_cast<long long>(filled),
-                static_cast<long long>(firstBar - walkEnd));
-    double load[1] = {0};
+        form->ActiveChartform()->Series1->Count(), static_cast<long long>(filled),
+        static_cast<long long>(firstBar - walkEnd));
+    double load[1] = { 0 };
     if (getloadavg(load, 1) == 1)
         std::printf("machine load average during the run: %.1f\n", load[0]);
     form.reset();

@@ -29,7 +29,7 @@ public:
     TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
 
 private:
-    rlimit FOld{};
+    rlimit FOld {};
     void (*FOldHandler)(int) = SIG_DFL;
 };
 #endif

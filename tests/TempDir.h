@@ -21,7 +21,7 @@
 inline std::string NewTempDir(const std::string &prefix)
 {
 #ifdef _WIN32
-    static std::atomic<unsigned> count{0};
+    static std::atomic<unsigned> count { 0 };
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path path = base / (prefix + std::to_string(_getpid()) + "-" + std::to_string(++count));
@@ -61,17 +61,25 @@ public:
 #else
         // rm copes with trees deeper than PATH_MAX and with folders left without permissions.
         const std::string command = "chmod -R u+rwx '" + FPath + "' 2>/dev/null; rm -rf '" + FPath + "'";
-        if (std::system(command.c_str()) != 0) {
-        }
+        if (std::system(command.c_str()) != 0) { }
 #endif
     }
     TTempDir(const TTempDir &) = delete;
     TTempDir &operator=(const TTempDir &) = delete;
 
-    const std::string &Path() const { return FPath; }
+    const std::string &Path() const
+    {
+        return FPath;
+    }
     /// `relative` below the folder, joined with "/" (which both systems accept).
-    std::string Path(const std::string &relative) const { return FPath + "/" + relative; }
-    std::string operator/(const std::string &relative) const { return Path(relative); }
+    std::string Path(const std::string &relative) const
+    {
+        return FPath + "/" + relative;
+    }
+    std::string operator/(const std::string &relative) const
+    {
+        return Path(relative);
+    }
 
 private:
     std::string FPath;

@@ -2,8 +2,8 @@
 // Vorlant: shows what fills each drive. With options it works headless; without, it opens the window.
 #include "cli/CommandLine.h"
 #ifdef VORLANT_HAS_GUI
-#include "ui/WindowMain.h"
 #include "cli/ReportCommand.h"
+#include "ui/WindowMain.h"
 #endif
 
 int main(int argc, char **argv)

@@ -26,9 +26,8 @@ TChartform::TChartform()
     // The worker sets the range; until then the design range stands.
     Series1->LeftAxis().SetMaximum(238);
     Series1->LeftAxis().SetAutomatic(false);
-    Chart1->SetOnGetLegendText([this](TChart *sender, int index, std::string &text) {
-        Chart1GetLegendText(sender, 0, index, text);
-    });
+    Chart1->SetOnGetLegendText(
+        [this](TChart *sender, int index, std::string &text) { Chart1GetLegendText(sender, 0, index, text); });
     Chart1->SetOnGetHint([this](int index) { return HintText(index); });
     Chart1->SetOnDblClickItem([this](int index) {
         std::string folder = FolderOf(index);

@@ -57,7 +57,8 @@ const char *const Usage
 
 enum class TFormat { Text, Csv, Json };
 
-struct TOptions {
+struct TOptions
+{
     bool Drives = false, List = false, Help = false, Version = false;
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;

@@ -18,14 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *const Usage =
-    "Usage: vorlant-designer FORMFILE [--add Name:Class]... [--set Component.Property=Value]...\n"
-    "                        [--save] [--answer yes|no|cancel] [--print]\n"
-    "Opens the form description FORMFILE in design mode, drops each --add as a new component\n"
-    "on the form, assigns each --set through the property's setter in the order given, saves\n"
-    "the form with --save and prints every component's properties with --print. Questions are\n"
-    "asked on the terminal unless --answer gives the answer. A list of strings takes its lines\n"
-    "separated by newlines. --version prints the version, --help this text.\n";
+const char *const Usage = "Usage: vorlant-designer FORMFILE [--add Name:Class]... [--set Component.Property=Value]...\n"
+                          "                        [--save] [--answer yes|no|cancel] [--print]\n"
+                          "Opens the form description FORMFILE in design mode, drops each --add as a new component\n"
+                          "on the form, assigns each --set through the property's setter in the order given, saves\n"
+                          "the form with --save and prints every component's properties with --print. Questions are\n"
+                          "asked on the terminal unless --answer gives the answer. A list of strings takes its lines\n"
+                          "separated by newlines. --version prints the version, --help this text.\n";
 
 /// The designed form: a form of the class the description names.
 class TDesignForm : public TForm
@@ -95,11 +94,13 @@ private:
     int FScripted;
 };
 
-struct TNewComponent {
+struct TNewComponent
+{
     std::string Name, ClassName, Argument;
 };
 
-struct TAssignment {
+struct TAssignment
+{
     std::string Component, Property, Value, Argument;
 };
 
@@ -133,7 +134,8 @@ void CheckAssignments(const TFormNode &root, const std::vector<TAssignment> &ass
             if (SameText(p->Name, a.Property))
                 info = p;
         if (!info)
-            throw std::invalid_argument("--set " + a.Argument + ": " + node->ClassName + " has no property " + a.Property);
+            throw std::invalid_argument(
+                "--set " + a.Argument + ": " + node->ClassName + " has no property " + a.Property);
         try {
             if (info->Kind == TPropertyKind::Reference) {
                 if (!a.Value.empty() && !SameText(a.Value, "nil") && !FindNode(root, a.Value))
@@ -223,7 +225,7 @@ int RunDesigner(int argc, char **argv, const TRegisterClasses &registerClasses)
                 size_t colon = value.find(':');
                 if (colon == std::string::npos || colon == 0 || colon + 1 == value.size())
                     throw EUsage("--add takes Name:Class, not '" + value + "'");
-                additions.push_back({value.substr(0, colon), value.substr(colon + 1), value});
+                additions.push_back({ value.substr(0, colon), value.substr(colon + 1), value });
             } else if (args.Option("--set")) {
                 std::string value = args.Value();
                 size_t dot = value.find('.');
@@ -231,7 +233,7 @@ int RunDesigner(int argc, char **argv, const TRegisterClasses &registerClasses)
                 if (dot == std::string::npos || eq == std::string::npos || dot > eq || dot == 0 || eq == dot + 1)
                     throw EUsage("--set takes Component.Property=Value, not '" + value + "'");
                 assignments.push_back(
-                    {value.substr(0, dot), value.substr(dot + 1, eq - dot - 1), value.substr(eq + 1), value});
+                    { value.substr(0, dot), value.substr(dot + 1, eq - dot - 1), value.substr(eq + 1), value });
             } else {
                 args.Unknown();
             }
@@ -258,7 +260,8 @@ int RunDesigner(int argc, char **argv, const TRegisterClasses &registerClasses)
             if (!cls || !cls->CanCreate())
                 throw std::invalid_argument("--add " + n.Argument + ": unknown component class " + n.ClassName);
             if (FindNode(planned, n.Name))
-                throw std::invalid_argument("--add " + n.Argument + ": a component named " + n.Name + " exists already");
+                throw std::invalid_argument(
+                    "--add " + n.Argument + ": a component named " + n.Name + " exists already");
             TFormNode node;
             node.Name = n.Name;
             node.ClassName = n.ClassName;
@@ -268,7 +271,8 @@ int RunDesigner(int argc, char **argv, const TRegisterClasses &registerClasses)
 
         TTerminalPrompter prompter(scripted);
         SetDesignPrompter(&prompter);
-        struct TRestore {
+        struct TRestore
+        {
             ~TRestore() { SetDesignPrompter(nullptr); }
         } restore;
 
@@ -295,7 +299,8 @@ int RunDesigner(int argc, char **argv, const TRegisterClasses &registerClasses)
             std::string written = WriteFormDescription(form);
             SaveFile(formFile, written);
             for (int i = 0; i < form.ComponentCount(); ++i)
-                if (auto *project = dynamic_cast<TProject *>(form.Components(i)); project && !project->LastResourceError().empty())
+                if (auto *project = dynamic_cast<TProject *>(form.Components(i));
+                    project && !project->LastResourceError().empty())
                     std::cerr << "vorlant-designer: " << project->Name()
                               << ": version resource not written: " << project->LastResourceError() << "\n";
         }

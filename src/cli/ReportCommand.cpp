@@ -30,9 +30,8 @@ namespace {
 constexpr int ChartWidth = 1108;
 constexpr int ChartHeight = 668;
 
-const char *const UsageHint
-    = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
-      "                [--size length|disk] PATH\n";
+const char *const UsageHint = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
+                              "                [--size length|disk] PATH\n";
 
 struct TReportOptions
 {
@@ -128,7 +127,8 @@ int RunReportCommand(int argc, char **argv)
     TReport frxReport1;
     BuildDriveReport(frxReport1);
     SetDriveReportUnreadable(frxReport1, unreadable.Count);
-    const TChartPaint paint = [&view](QPainter &painter, const QRect &target) { view.Chart1->PaintTo(painter, target); };
+    const TChartPaint paint
+        = [&view](QPainter &painter, const QRect &target) { view.Chart1->PaintTo(painter, target); };
     frxReport1.SetOnBeforePrint([&](TReportObject *) {
         DriveReportBeforePrintInMemory(frxReport1, drive, paint, QSize(ChartWidth, ChartHeight));
     });

@@ -4,11 +4,11 @@
 #include "VProject.h"
 
 #include "platform/forms/Application.h"
+#include "platform/forms/FormDescription.h"
+#include "platform/forms/Forms.h"
 #include "platform/os/DateTimeText.h"
 #include "platform/os/FileEnum.h"
 #include "platform/os/Paths.h"
-#include "platform/forms/FormDescription.h"
-#include "platform/forms/Forms.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,14 +22,52 @@ const char *const TProject::DefaultBackupFiles = "*.vfd;*.cpp;*.h;*.txt;*.json;*
 const std::vector<std::string> &LanguageNames()
 {
     static const std::vector<std::string> names = {
-        "lanArabic", "lanBulgarian", "lanCatalan", "lanTraditional_Chinese", "lanCzech", "lanDanish", "lanGerman",
-        "lanGreek", "lanUS_English", "lanCastilian_Spanish", "lanFinnish", "lanFrench", "lanHebrew", "lanHungarian",
-        "lanIcelandic", "lanItalian", "lanJapanese", "lanKorean", "lanDutch", "lanNorwegian_Bokmal", "lanPolish",
-        "lanBrazilian_Portuguese", "lanRhaeto_Romanic", "lanRomanian", "lanRussian", "lanCroato_Serbian_latin",
-        "lanSlovak", "lanAlbanian", "lanSwedish", "lanThai", "lanTurkish", "lanUrdu", "lanBahasa",
-        "lanSimplified_Chinese", "lanSwiss_German", "lanUK_English", "lanMexican_Spanish", "lanBelgian_French",
-        "lanSwiss_Italian", "lanBelgian_Dutch", "lanNorwegian_Nynorsk", "lanPortuguese", "lanSerbo_Croatian",
-        "lanCanadian_French", "lanSwiss_French", "lanIgnorre",
+        "lanArabic",
+        "lanBulgarian",
+        "lanCatalan",
+        "lanTraditional_Chinese",
+        "lanCzech",
+        "lanDanish",
+        "lanGerman",
+        "lanGreek",
+        "lanUS_English",
+        "lanCastilian_Spanish",
+        "lanFinnish",
+        "lanFrench",
+        "lanHebrew",
+        "lanHungarian",
+        "lanIcelandic",
+        "lanItalian",
+        "lanJapanese",
+        "lanKorean",
+        "lanDutch",
+        "lanNorwegian_Bokmal",
+        "lanPolish",
+        "lanBrazilian_Portuguese",
+        "lanRhaeto_Romanic",
+        "lanRomanian",
+        "lanRussian",
+        "lanCroato_Serbian_latin",
+        "lanSlovak",
+        "lanAlbanian",
+        "lanSwedish",
+        "lanThai",
+        "lanTurkish",
+        "lanUrdu",
+        "lanBahasa",
+        "lanSimplified_Chinese",
+        "lanSwiss_German",
+        "lanUK_English",
+        "lanMexican_Spanish",
+        "lanBelgian_French",
+        "lanSwiss_Italian",
+        "lanBelgian_Dutch",
+        "lanNorwegian_Nynorsk",
+        "lanPortuguese",
+        "lanSerbo_Croatian",
+        "lanCanadian_French",
+        "lanSwiss_French",
+        "lanIgnorre",
     };
     return names;
 }
@@ -37,15 +75,25 @@ const std::vector<std::string> &LanguageNames()
 const std::vector<std::string> &CharsetNames()
 {
     static const std::vector<std::string> names = {
-        "cs7bit_ASCII", "csJapan_JIS_X_0208", "csKorea_KSC_5601", "csTaiwan_GB5", "csUnicode", "csLatin_2",
-        "csCyrillic", "csMultilingual", "csGreek", "csTurkish", "csHebrew", "csArabic",
+        "cs7bit_ASCII",
+        "csJapan_JIS_X_0208",
+        "csKorea_KSC_5601",
+        "csTaiwan_GB5",
+        "csUnicode",
+        "csLatin_2",
+        "csCyrillic",
+        "csMultilingual",
+        "csGreek",
+        "csTurkish",
+        "csHebrew",
+        "csArabic",
     };
     return names;
 }
 
 const std::vector<std::string> &FileTypeNames()
 {
-    static const std::vector<std::string> names = {"ftProgram", "ftLibrary"};
+    static const std::vector<std::string> names = { "ftProgram", "ftLibrary" };
     return names;
 }
 
@@ -128,7 +176,7 @@ void TProject::SetFileVersion(const std::string &value)
         int answer = mrYes;
         if (!FAutoBackup)
             answer = Ask("Create backup of version " + FFileVersion + "?", "Version number changed",
-                         TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNoCancel);
+                TMsgDlgType::mtConfirmation, TMsgDlgButtons::mbYesNoCancel);
         if (answer == mrYes) {
             try {
                 BackupVersion();
@@ -300,7 +348,7 @@ void TProject::WriteState()
 static std::string DefaultCopyright()
 {
     std::time_t now = std::time(nullptr);
-    std::tm local{};
+    std::tm local {};
     LocalFileTime(now, local);
     return "Copyright (c) Tessaloon, " + std::to_string(local.tm_year + 1900);
 }
@@ -334,10 +382,10 @@ void TProject::ReadDefaults()
 void TProject::WriteDefaults()
 {
     // Refuse over-long texts before anything is written, so the stored defaults stay whole.
-    for (const std::string *text : {&FBackupPath, &FCompany, &FCopyright})
+    for (const std::string *text : { &FBackupPath, &FCompany, &FCopyright })
         if (text->size() > TUserReg::MaxText)
             throw EProjectError("Cannot store the defaults: a text is longer than " + std::to_string(TUserReg::MaxText)
-                                + " characters (" + text->substr(0, 40) + "...)");
+                + " characters (" + text->substr(0, 40) + "...)");
     TUserReg reg;
     reg.OpenKey(TUserReg::DefaultsKey());
     reg.WriteString("BackupPath", FBackupPath);
@@ -379,8 +427,16 @@ void TProject::WriteVersionResource()
         info.Charset = FCharset;
         info.FileType = FFileType;
         const std::pair<const std::string *, int> filled[] = {
-            {&FComment, 0}, {&FCompany, 1}, {&FCopyright, 5}, {&FDescription, 2}, {&FProductname, 8},
-            {&FProductVersion, 11}, {&FOriginalName, 7}, {&FTrademarks, 6}, {&FSpecialBuild, 10}, {&FPrivateBuild, 9},
+            { &FComment, 0 },
+            { &FCompany, 1 },
+            { &FCopyright, 5 },
+            { &FDescription, 2 },
+            { &FProductname, 8 },
+            { &FProductVersion, 11 },
+            { &FOriginalName, 7 },
+            { &FTrademarks, 6 },
+            { &FSpecialBuild, 10 },
+            { &FPrivateBuild, 9 },
         };
         for (const auto &[text, index] : filled)
             if (IsFilled(*text)) {
@@ -444,14 +500,17 @@ void RegisterProjectComponents()
     auto text = [&](TComponentClass &c, const char *name, const std::string &(P::*get)() const,
                     void (P::*set)(const std::string &)) {
         c.AddString<P>(
-            name, [get](const P &p) { return (p.*get)(); }, [set](P &p, const std::string &v) { (p.*set)(v); }, notEmpty(get));
+            name, [get](const P &p) { return (p.*get)(); }, [set](P &p, const std::string &v) { (p.*set)(v); },
+            notEmpty(get));
     };
-    TComponentClass &c = RegisterComponentClass("TProject", "TComponent", [](TComponent *owner) { return new TProject(owner); });
+    TComponentClass &c
+        = RegisterComponentClass("TProject", "TComponent", [](TComponent *owner) { return new TProject(owner); });
     c.AddBoolean<P>(
         "AutoNaming", [](const P &p) { return p.AutoNaming(); }, [](P &p, bool v) { p.SetAutoNaming(v); },
         [](const P &p) { return !p.AutoNaming(); });
     c.AddInteger<P>(
-        "Build", [](const P &p) { return p.Build(); }, [](P &p, std::int64_t v) { p.SetBuild(static_cast<std::int32_t>(v)); },
+        "Build", [](const P &p) { return p.Build(); },
+        [](P &p, std::int64_t v) { p.SetBuild(static_cast<std::int32_t>(v)); },
         [](const P &p) { return p.Build() != 0; });
     c.AddBoolean<P>(
         "Beta", [](const P &p) { return p.Beta(); }, [](P &, bool) {}, [](const P &) { return false; });
@@ -466,15 +525,17 @@ void RegisterProjectComponents()
     c.AddReference<P, P>(
         "MasterProject", [](const P &p) { return p.MasterProject(); }, [](P &p, P *v) { p.SetMasterProject(v); },
         [](const P &p) { return p.MasterProject() != nullptr; });
-    c.AddBoolean<P>("AutoBackup", [](const P &p) { return p.AutoBackup(); }, [](P &p, bool v) { p.SetAutoBackup(v); });
+    c.AddBoolean<P>(
+        "AutoBackup", [](const P &p) { return p.AutoBackup(); }, [](P &p, bool v) { p.SetAutoBackup(v); });
     text(c, "BackupFiles", &P::BackupFiles, &P::SetBackupFiles);
     text(c, "BackupPath", &P::BackupPath, &P::SetBackupPath);
     text(c, "ProjectPath", &P::ProjectPath, &P::SetProjectPath);
-    c.AddBoolean<P>("SmartBackup", [](const P &p) { return p.SmartBackup(); }, [](P &p, bool v) { p.SetSmartBackup(v); });
+    c.AddBoolean<P>(
+        "SmartBackup", [](const P &p) { return p.SmartBackup(); }, [](P &p, bool v) { p.SetSmartBackup(v); });
     text(c, "Company", &P::Company, &P::SetCompany);
     c.AddBoolean<P>(
-        "UseBuildinCaption", [](const P &p) { return p.UseBuildinCaption(); }, [](P &p, bool v) { p.SetUseBuildinCaption(v); },
-        [](const P &p) { return p.UseBuildinCaption(); });
+        "UseBuildinCaption", [](const P &p) { return p.UseBuildinCaption(); },
+        [](P &p, bool v) { p.SetUseBuildinCaption(v); }, [](const P &p) { return p.UseBuildinCaption(); });
     text(c, "Copyright", &P::Copyright, &P::SetCopyright);
     text(c, "Comment", &P::Comment, &P::SetComment);
     text(c, "Description", &P::Description, &P::SetDescription);
@@ -485,11 +546,13 @@ void RegisterProjectComponents()
     text(c, "OriginalName", &P::OriginalName, &P::SetOriginalName);
     text(c, "Trademarks", &P::Trademarks, &P::SetTrademarks);
     c.AddEnum<P>(
-        "Language", LanguageNames(), [](const P &p) { return p.Language(); }, [](P &p, TLanguage v) { p.SetLanguage(v); });
+        "Language", LanguageNames(), [](const P &p) { return p.Language(); },
+        [](P &p, TLanguage v) { p.SetLanguage(v); });
     c.AddEnum<P>(
         "Charset", CharsetNames(), [](const P &p) { return p.Charset(); }, [](P &p, TCharset v) { p.SetCharset(v); });
     c.AddEnum<P>(
-        "FileType", FileTypeNames(), [](const P &p) { return p.FileType(); }, [](P &p, TFileType v) { p.SetFileType(v); });
+        "FileType", FileTypeNames(), [](const P &p) { return p.FileType(); },
+        [](P &p, TFileType v) { p.SetFileType(v); });
     text(c, "ResourceFile", &P::ResourceFile, &P::SetResourceFile);
     c.AddFloat<P>(
         "LastBuild", [](const P &p) { return p.LastBuild(); }, [](P &p, double v) { p.SetLastBuild(v); },

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// VProject: TProject (with TVersionInfo, TBackup and TUserReg), the project version component. At run time it sets the application title and the
-// main window's caption from its stored version data; while its form is designed it also counts
-// builds, writes the Windows version resource, backs up the project sources and keeps a log.
+// VProject: TProject (with TVersionInfo, TBackup and TUserReg), the project version component. At run time it sets the
+// application title and the main window's caption from its stored version data; while its form is designed it also
+// counts builds, writes the Windows version resource, backs up the project sources and keeps a log.
 #pragma once
 
 #include "platform/forms/Component.h"
@@ -15,17 +15,66 @@
 using TDateTime = double;
 
 enum TLanguage : std::uint8_t {
-    lanArabic, lanBulgarian, lanCatalan, lanTraditional_Chinese, lanCzech, lanDanish, lanGerman, lanGreek,
-    lanUS_English, lanCastilian_Spanish, lanFinnish, lanFrench, lanHebrew, lanHungarian, lanIcelandic, lanItalian,
-    lanJapanese, lanKorean, lanDutch, lanNorwegian_Bokmal, lanPolish, lanBrazilian_Portuguese, lanRhaeto_Romanic,
-    lanRomanian, lanRussian, lanCroato_Serbian_latin, lanSlovak, lanAlbanian, lanSwedish, lanThai, lanTurkish,
-    lanUrdu, lanBahasa, lanSimplified_Chinese, lanSwiss_German, lanUK_English, lanMexican_Spanish,
-    lanBelgian_French, lanSwiss_Italian, lanBelgian_Dutch, lanNorwegian_Nynorsk, lanPortuguese,
-    lanSerbo_Croatian, lanCanadian_French, lanSwiss_French, lanIgnorre,
+    lanArabic,
+    lanBulgarian,
+    lanCatalan,
+    lanTraditional_Chinese,
+    lanCzech,
+    lanDanish,
+    lanGerman,
+    lanGreek,
+    lanUS_English,
+    lanCastilian_Spanish,
+    lanFinnish,
+    lanFrench,
+    lanHebrew,
+    lanHungarian,
+    lanIcelandic,
+    lanItalian,
+    lanJapanese,
+    lanKorean,
+    lanDutch,
+    lanNorwegian_Bokmal,
+    lanPolish,
+    lanBrazilian_Portuguese,
+    lanRhaeto_Romanic,
+    lanRomanian,
+    lanRussian,
+    lanCroato_Serbian_latin,
+    lanSlovak,
+    lanAlbanian,
+    lanSwedish,
+    lanThai,
+    lanTurkish,
+    lanUrdu,
+    lanBahasa,
+    lanSimplified_Chinese,
+    lanSwiss_German,
+    lanUK_English,
+    lanMexican_Spanish,
+    lanBelgian_French,
+    lanSwiss_Italian,
+    lanBelgian_Dutch,
+    lanNorwegian_Nynorsk,
+    lanPortuguese,
+    lanSerbo_Croatian,
+    lanCanadian_French,
+    lanSwiss_French,
+    lanIgnorre,
 };
 enum TCharset : std::uint8_t {
-    cs7bit_ASCII, csJapan_JIS_X_0208, csKorea_KSC_5601, csTaiwan_GB5, csUnicode, csLatin_2, csCyrillic,
-    csMultilingual, csGreek, csTurkish, csHebrew, csArabic,
+    cs7bit_ASCII,
+    csJapan_JIS_X_0208,
+    csKorea_KSC_5601,
+    csTaiwan_GB5,
+    csUnicode,
+    csLatin_2,
+    csCyrillic,
+    csMultilingual,
+    csGreek,
+    csTurkish,
+    csHebrew,
+    csArabic,
 };
 enum TFileType : std::uint8_t { ftProgram, ftLibrary };
 
@@ -58,8 +107,9 @@ class TDesignPrompter
 {
 public:
     virtual ~TDesignPrompter() = default;
-    virtual int MessageBox(const std::string &text, const std::string &caption, TMsgDlgType type,
-                           TMsgDlgButtons buttons) = 0;
+    virtual int MessageBox(
+        const std::string &text, const std::string &caption, TMsgDlgType type, TMsgDlgButtons buttons)
+        = 0;
 };
 /// Installs the prompter (not owned; nullptr: none, every box is then answered OK or Cancel
 /// without being shown).

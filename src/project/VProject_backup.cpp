@@ -24,7 +24,9 @@ bool MatchesMask(const std::string &name, const std::string &mask)
         return name.find('.') == std::string::npos;
     // Iterative wildcard matching with one back-tracking point.
     size_t n = 0, m = 0, starM = std::string::npos, starN = 0;
-    auto same = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); };
+    auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
     while (n < name.size()) {
         if (m < mask.size() && (mask[m] == '?' || (mask[m] != '*' && same(mask[m], name[n])))) {
             ++n;
@@ -49,8 +51,10 @@ bool MatchesMask(const std::string &name, const std::string &mask)
 /// The archive attribute where the file system keeps none: what the last backup copied, per
 /// source file (relative path → size and modification time). Lines: "<size> <mtime> <length>
 /// <path>\n", the length making any byte of a Linux file name safe.
-struct TBackup::TManifest {
-    struct TStamp {
+struct TBackup::TManifest
+{
+    struct TStamp
+    {
         std::int64_t Size = 0;
         std::int64_t Time = 0;
         bool operator==(const TStamp &) const = default;
@@ -198,7 +202,8 @@ void TBackup::BackupFolder(const std::string &folder, TManifest &manifest)
 
 void TBackup::CopyMatching(const std::string &folder, const std::string &mask, bool changedOnly, TManifest &manifest)
 {
-    struct TListed {
+    struct TListed
+    {
         std::string Name;
         std::uint32_t Attr;
     };
@@ -212,11 +217,12 @@ void TBackup::CopyMatching(const std::string &folder, const std::string &mask, b
         std::string name = it->path().filename().string();
         std::uint32_t attr = 0;
         // Hidden and system files are listed only when the filter asks for them.
-        if (!MatchesMask(name, mask) || !ReadFileAttributes(folder + name, attr) || (attr & (faHidden | faSysFile) & ~Attributes))
+        if (!MatchesMask(name, mask) || !ReadFileAttributes(folder + name, attr)
+            || (attr & (faHidden | faSysFile) & ~Attributes))
             continue;
         if (!ManifestFile.empty() && SameFileObject(folder + name, ManifestFile))
             continue;
-        files.push_back({name, attr});
+        files.push_back({ name, attr });
     }
     std::sort(files.begin(), files.end(), [](const TListed &a, const TListed &b) { return a.Name < b.Name; });
     std::string relativeFolder = folder.substr(FSourcePath.size());

@@ -5,8 +5,8 @@
 #include "platform/os/NumberText.h"
 #include "platform/os/Registry.h"
 
-
-struct TUserReg::TImpl {
+struct TUserReg::TImpl
+{
     std::shared_ptr<TRegistryStore> Store;
     std::string Key;
 };
@@ -30,7 +30,8 @@ std::string TUserReg::DefaultsKey()
 static void CheckLength(const std::string &what, const std::string &text, size_t limit)
 {
     if (text.size() > limit)
-        throw EProjectError(what + " is longer than " + std::to_string(limit) + " characters: " + text.substr(0, 40) + "...");
+        throw EProjectError(
+            what + " is longer than " + std::to_string(limit) + " characters: " + text.substr(0, 40) + "...");
 }
 
 void TUserReg::OpenKey(const std::string &path)

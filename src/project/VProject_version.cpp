@@ -39,8 +39,18 @@ void TVersionInfo::Reset()
 std::string TVersionInfo::KeyName(int index)
 {
     static const char *const keys[KeyCount] = {
-        "Comments",        "CompanyName",      "FileDescription", "FileVersion",  "InternalName", "LegalCopyright",
-        "LegalTrademarks", "OriginalFilename", "ProductName",     "PrivateBuild", "SpecialBuild", "ProductVersion",
+        "Comments",
+        "CompanyName",
+        "FileDescription",
+        "FileVersion",
+        "InternalName",
+        "LegalCopyright",
+        "LegalTrademarks",
+        "OriginalFilename",
+        "ProductName",
+        "PrivateBuild",
+        "SpecialBuild",
+        "ProductVersion",
     };
     if (index < 0 || index >= KeyCount)
         throw EProjectError("Version key index out of range: " + std::to_string(index));
@@ -50,10 +60,52 @@ std::string TVersionInfo::KeyName(int index)
 std::uint16_t TVersionInfo::LanguageId(TLanguage language)
 {
     static const std::uint16_t ids[] = {
-        0x0401, 0x0402, 0x0403, 0x0404, 0x0405, 0x0406, 0x0407, 0x0408, 0x0409, 0x040A, 0x040B, 0x040C,
-        0x040D, 0x040E, 0x040F, 0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418,
-        0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0804, 0x0807, 0x0809,
-        0x080A, 0x080C, 0x0810, 0x0813, 0x0814, 0x0816, 0x081A, 0x0C0C, 0x100C, 0x0000,
+        0x0401,
+        0x0402,
+        0x0403,
+        0x0404,
+        0x0405,
+        0x0406,
+        0x0407,
+        0x0408,
+        0x0409,
+        0x040A,
+        0x040B,
+        0x040C,
+        0x040D,
+        0x040E,
+        0x040F,
+        0x0410,
+        0x0411,
+        0x0412,
+        0x0413,
+        0x0414,
+        0x0415,
+        0x0416,
+        0x0417,
+        0x0418,
+        0x0419,
+        0x041A,
+        0x041B,
+        0x041C,
+        0x041D,
+        0x041E,
+        0x041F,
+        0x0420,
+        0x0421,
+        0x0804,
+        0x0807,
+        0x0809,
+        0x080A,
+        0x080C,
+        0x0810,
+        0x0813,
+        0x0814,
+        0x0816,
+        0x081A,
+        0x0C0C,
+        0x100C,
+        0x0000,
     };
     static_assert(sizeof ids / sizeof ids[0] == lanIgnorre + 1);
     return language <= lanIgnorre ? ids[language] : 0;
@@ -61,7 +113,7 @@ std::uint16_t TVersionInfo::LanguageId(TLanguage language)
 
 std::uint16_t TVersionInfo::CodePage(TCharset charset)
 {
-    static const std::uint16_t pages[] = {0, 932, 949, 950, 1200, 1250, 1251, 1252, 1253, 1254, 1255, 1256};
+    static const std::uint16_t pages[] = { 0, 932, 949, 950, 1200, 1250, 1251, 1252, 1253, 1254, 1255, 1256 };
     static_assert(sizeof pages / sizeof pages[0] == csArabic + 1);
     return charset <= csArabic ? pages[charset] : 0;
 }
@@ -83,7 +135,9 @@ static std::u16string ToUtf16(const std::string &text)
             cp = (cp << 6) | (cc & 0x3F);
         }
         // Overlong forms, surrogates and values beyond Unicode are not valid UTF-8 either.
-        if (valid && ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
+        if (valid
+            && ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000)))
+                || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
             valid = false;
         if (!valid) {
             out += static_cast<char16_t>(c);
@@ -106,8 +160,8 @@ void TVersionInfo::SetValue(int index, const std::string &text)
 {
     std::string key = KeyName(index);
     if (ToUtf16(text).size() > MaxValueLength)
-        throw EProjectError("The version text for " + key + " is longer than " + std::to_string(MaxValueLength)
-                            + " characters");
+        throw EProjectError(
+            "The version text for " + key + " is longer than " + std::to_string(MaxValueLength) + " characters");
     FValues[static_cast<size_t>(index)] = text;
 }
 
@@ -118,7 +172,7 @@ void TVersionInfo::ParseVersion(const std::string &text, std::uint32_t &ms, std:
         if (std::isdigit(static_cast<unsigned char>(c)) || c == '.')
             rest += c;
     rest += '.';
-    std::uint32_t parts[4] = {0, 0, 0, 0};
+    std::uint32_t parts[4] = { 0, 0, 0, 0 };
     for (std::uint32_t &part : parts) {
         size_t dot = rest.find('.');
         std::string piece = rest.substr(0, dot);
@@ -224,7 +278,7 @@ std::string TVersionInfo::ResourceBytes() const
     block.U16(0);
     char tableKey[16];
     std::snprintf(tableKey, sizeof tableKey, "%04X%04X", static_cast<unsigned>(LanguageId(Language)),
-                  static_cast<unsigned>(CodePage(Charset)));
+        static_cast<unsigned>(CodePage(Charset)));
     block.Ascii(tableKey);
     block.Data() += strings.Data();
     block.U16(68);

@@ -5,5 +5,5 @@
 
 void TBarRows::AddBar(double value, const std::string &label, const TFileObject &record)
 {
-    FRows.push_back(TBarRow{value, label, record.Size(), record.DiskSize(), record.TimeStamp(), record.Links()});
+    FRows.push_back(TBarRow { value, label, record.Size(), record.DiskSize(), record.TimeStamp(), record.Links() });
 }

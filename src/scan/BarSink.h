@@ -50,8 +50,8 @@ public:
     virtual void SetAxisRange(const TAxisRange &range) = 0;
     /// Bracket a batch of calls (not nested): a view may hold back its redraw from BeginUpdate until
     /// EndUpdate and then redraw once. EndUpdate comes even when a call in between raised.
-    virtual void BeginUpdate() {}
-    virtual void EndUpdate() {}
+    virtual void BeginUpdate() { }
+    virtual void EndUpdate() { }
 };
 
 /// One bar kept by TBarRows.

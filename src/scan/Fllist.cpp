@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <new>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <stdexcept>
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -60,7 +60,8 @@ int CompareNames(const char *a, const char *b)
 // A record's key next to its number, so that sorting touches one small array instead of the
 // records themselves (packed to 12 bytes: this array exists for a million records at a time).
 #pragma pack(push, 4)
-struct TKeyed {
+struct TKeyed
+{
     std::int64_t Key;
     std::uint32_t Index;
 };
@@ -69,8 +70,7 @@ static_assert(sizeof(TKeyed) == 12);
 
 // The list's quicksort over an array, with an explicit stack in place of the recursion on the
 // left part: the parts are disjoint, so the order in which they are sorted changes nothing.
-template <class T, class Cmp>
-void QuickSortItems(T *items, std::ptrdiff_t l, std::ptrdiff_t r, Cmp cmp)
+template<class T, class Cmp> void QuickSortItems(T *items, std::ptrdiff_t l, std::ptrdiff_t r, Cmp cmp)
 {
     std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> pending;
     pending.emplace_back(l, r);
@@ -103,19 +103,17 @@ void QuickSortItems(T *items, std::ptrdiff_t l, std::ptrdiff_t r, Cmp cmp)
 // Records first .. first+n-1 as keys (keyOf(number)) beside their numbers, in the order adding
 // them one by one through Add gives: by key, the later of equal keys first. The array comes from
 // malloc (so that it can become the list's order array); the caller frees it.
-template <class KeyOf>
-TKeyed *SortedKeyed(std::size_t first, std::size_t n, KeyOf keyOf)
+template<class KeyOf> TKeyed *SortedKeyed(std::size_t first, std::size_t n, KeyOf keyOf)
 {
     auto *keyed = static_cast<TKeyed *>(std::malloc(n * sizeof(TKeyed)));
     if (!keyed)
         throw std::bad_alloc();
     for (std::size_t i = 0; i < n; ++i) {
         const auto number = static_cast<std::uint32_t>(first + i);
-        keyed[i] = TKeyed{keyOf(number), number};
+        keyed[i] = TKeyed { keyOf(number), number };
     }
-    std::sort(keyed, keyed + n, [](const TKeyed &a, const TKeyed &b) {
-        return a.Key != b.Key ? a.Key > b.Key : a.Index > b.Index;
-    });
+    std::sort(keyed, keyed + n,
+        [](const TKeyed &a, const TKeyed &b) { return a.Key != b.Key ? a.Key > b.Key : a.Index > b.Index; });
     return keyed;
 }
 
@@ -123,17 +121,15 @@ TKeyed *SortedKeyed(std::size_t first, std::size_t n, KeyOf keyOf)
 
 std::int32_t TFileObject::Time() const
 {
-    std::tm tm{};
+    std::tm tm {};
     if (!LocalFileTime(TimeStamp(), tm) || tm.tm_year < 80)
         return 0x00210000; // 1980-01-01 00:00:00
     if (tm.tm_year > 207)
         return static_cast<std::int32_t>(0xFF9FBF7Du); // 2107-12-31 23:59:58
-    const std::uint32_t packed = (static_cast<std::uint32_t>(tm.tm_year - 80) << 25) |
-                                 (static_cast<std::uint32_t>(tm.tm_mon + 1) << 21) |
-                                 (static_cast<std::uint32_t>(tm.tm_mday) << 16) |
-                                 (static_cast<std::uint32_t>(tm.tm_hour) << 11) |
-                                 (static_cast<std::uint32_t>(tm.tm_min) << 5) |
-                                 static_cast<std::uint32_t>(std::min(tm.tm_sec, 59) / 2);
+    const std::uint32_t packed = (static_cast<std::uint32_t>(tm.tm_year - 80) << 25)
+        | (static_cast<std::uint32_t>(tm.tm_mon + 1) << 21) | (static_cast<std::uint32_t>(tm.tm_mday) << 16)
+        | (static_cast<std::uint32_t>(tm.tm_hour) << 11) | (static_cast<std::uint32_t>(tm.tm_min) << 5)
+        | static_cast<std::uint32_t>(std::min(tm.tm_sec, 59) / 2);
     return static_cast<std::int32_t>(packed);
 }
 
@@ -153,11 +149,11 @@ double TFileObject::DateTime() const
 
 double UnixToDateTime(std::int64_t seconds)
 {
-    std::tm tm{};
+    std::tm tm {};
     if (!LocalFileTime(seconds, tm))
         return static_cast<double>(seconds) / 86400.0 + 25569.0;
-    const std::int64_t days = DaysFromCivil(std::int64_t(tm.tm_year) + 1900, static_cast<unsigned>(tm.tm_mon + 1),
-                                            static_cast<unsigned>(tm.tm_mday));
+    const std::int64_t days = DaysFromCivil(
+        std::int64_t(tm.tm_year) + 1900, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday));
     const int secondOfDay = tm.tm_hour * 3600 + tm.tm_min * 60 + std::min(tm.tm_sec, 59);
     return static_cast<double>(days + 25569) + secondOfDay / 86400.0;
 }
@@ -242,7 +238,7 @@ const char *TFilesList::InternText(std::string_view text)
 }
 
 TFileObject &TFilesList::NewRecord(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                                   std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links)
+    std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links)
 {
     if (FRecordCount >= 0xFFFFFFFFu)
         throw std::length_error("too many files for one list");
@@ -260,8 +256,8 @@ TFileObject &TFilesList::NewRecord(std::string_view name, const char *path, std:
     return r;
 }
 
-int TFilesList::Add(std::string_view name, std::string_view path, std::int64_t size, std::uint32_t attr,
-                    std::int64_t timeStamp)
+int TFilesList::Add(
+    std::string_view name, std::string_view path, std::int64_t size, std::uint32_t attr, std::int64_t timeStamp)
 {
     RankAppended();
     if (FLastPath.data() == nullptr || FLastPath != path)
@@ -277,7 +273,7 @@ int TFilesList::Add(std::string_view name, std::string_view path, std::int64_t s
 }
 
 void TFilesList::Append(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                        std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links)
+    std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links)
 {
     NewRecord(name, path, size, attr, timeStamp, diskSize, links);
 }
@@ -306,9 +302,8 @@ void TFilesList::RankAppended()
     } else {
         for (std::size_t i = 0; i < n; ++i)
             fresh[i] = static_cast<std::uint32_t>(FRecordCount - 1 - i);
-        std::stable_sort(fresh.begin(), fresh.end(), [this](std::uint32_t a, std::uint32_t b) {
-            return Compare(Record(a), Record(b)) < 0;
-        });
+        std::stable_sort(fresh.begin(), fresh.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return Compare(Record(a), Record(b)) < 0; });
     }
     if (FOrder.empty()) {
         FOrder.Assign(fresh);
@@ -432,8 +427,8 @@ void *NarrowKeyed(TKeyed *keyed, std::size_t n)
     auto *numbers = reinterpret_cast<std::uint32_t *>(keyed);
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t index;
-        std::memcpy(&index, reinterpret_cast<char *>(keyed) + i * sizeof(TKeyed) + offsetof(TKeyed, Index),
-                    sizeof index);
+        std::memcpy(
+            &index, reinterpret_cast<char *>(keyed) + i * sizeof(TKeyed) + offsetof(TKeyed, Index), sizeof index);
         std::memcpy(numbers + i, &index, sizeof index);
     }
     void *shrunk = std::realloc(keyed, n * sizeof(std::uint32_t));
@@ -470,7 +465,7 @@ void TFilesList::SortRange(std::size_t l, std::size_t r)
             if (i >= behind)
                 VORLANT_PREFETCH(&Record(numbers[i - behind]));
             const std::uint32_t number = numbers[i];
-            const TKeyed item{Key(Record(number)), number};
+            const TKeyed item { Key(Record(number)), number };
             std::memcpy(static_cast<void *>(keyed + i), &item, sizeof item);
         }
         QuickSortItems(keyed, 0, static_cast<std::ptrdiff_t>(n - 1), CompareKeyed);
@@ -478,5 +473,5 @@ void TFilesList::SortRange(std::size_t l, std::size_t r)
         return;
     }
     QuickSortItems(FOrder.data(), static_cast<std::ptrdiff_t>(l), static_cast<std::ptrdiff_t>(r),
-                   [this](std::uint32_t a, std::uint32_t b) { return Compare(Record(a), Record(b)); });
+        [this](std::uint32_t a, std::uint32_t b) { return Compare(Record(a), Record(b)); });
 }

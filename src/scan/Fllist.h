@@ -112,8 +112,9 @@ class TBaseFileList
 {
 public:
     virtual ~TBaseFileList() = default;
-    virtual int Add(std::string_view name, std::string_view path, std::int64_t size, std::uint32_t attr,
-                    std::int64_t timeStamp) = 0;
+    virtual int Add(
+        std::string_view name, std::string_view path, std::int64_t size, std::uint32_t attr, std::int64_t timeStamp)
+        = 0;
     virtual void Delete(int index) = 0;
     virtual void Clear() = 0;
     virtual void Sort() = 0;
@@ -141,7 +142,7 @@ public:
     /// Creates a record from the five values and places it: appended in mode 0, otherwise at the
     /// index Find gives (in front of every record with an equal key). Returns that index.
     int Add(std::string_view name, std::string_view path, std::int64_t size, std::uint32_t attr,
-            std::int64_t timeStamp) override;
+        std::int64_t timeStamp) override;
     /// Removes the record at `index` from the ranking; an index outside 0 .. Count-1 does nothing.
     /// Its storage is released with the list's (Clear or destruction).
     void Delete(int index) override;
@@ -178,8 +179,8 @@ public:
     /// until RankAppended. `diskSize`: the space the file occupies on disk in bytes (rounded up to
     /// 512-byte blocks), or a negative value when it is not known (DiskSize() then gives `size`);
     /// `links`: the file's number of names (0 counts as 1).
-    void Append(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                std::int64_t timeStamp, std::int64_t diskSize = -1, std::uint32_t links = 1);
+    void Append(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr, std::int64_t timeStamp,
+        std::int64_t diskSize = -1, std::uint32_t links = 1);
     /// Ranks every appended record as if each had come through Add, in the order appended.
     void RankAppended();
     /// Records held, ranked or not.
@@ -188,7 +189,7 @@ public:
 private:
     TFileObject &Record(std::uint32_t i) const { return FChunks[i >> ChunkBits][i & (ChunkSize - 1)]; }
     TFileObject &NewRecord(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
-                           std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links);
+        std::int64_t timeStamp, std::int64_t diskSize, std::uint32_t links);
     std::int64_t Key(const TFileObject &r) const { return FSortMode == smSize ? r.SizeOf(FSizeKind) : r.TimeStamp(); }
     void SortRange(std::size_t l, std::size_t r);
     void SortAllKeyed();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// NTObj: TEvent and TKernelObject, object wrappers around waitable system objects (the scan worker's stop event) and a wait
-// over several of them at once.
+// NTObj: TEvent and TKernelObject, object wrappers around waitable system objects (the scan worker's stop event) and a
+// wait over several of them at once.
 #pragma once
 
 #include "platform/forms/Component.h"
@@ -41,7 +41,7 @@ protected:
     virtual THandle CreateHandle() = 0;
 
 private:
-    std::atomic<THandle> FHandle{0};
+    std::atomic<THandle> FHandle { 0 };
     std::mutex FCreateMutex;
 };
 
@@ -66,7 +66,7 @@ protected:
 private:
     const bool FManualReset = true;
     const bool FInitialState = false;
-    std::atomic<bool> FSignalled{false};
+    std::atomic<bool> FSignalled { false };
 };
 
 /// The process-wide event that nothing ever sets; it stands in for objects that cannot be waited on.

@@ -53,7 +53,7 @@ std::optional<TAxisRange> AxisRangeFor(
     if (fit == TAxisFit::Growing) {
         if (mode != TRankMode::Greatest || list.Count() == 0)
             return std::nullopt;
-        return TAxisRange{0, static_cast<double>(list.Items(0)->SizeOf(list.SizeKind())), TAxisFit::Growing};
+        return TAxisRange { 0, static_cast<double>(list.Items(0)->SizeOf(list.SizeKind())), TAxisFit::Growing };
     }
     // A bound of exactly 0 means "not set yet" for date-times; sizes start from 0 as it is.
     double min = 0.0, max = 0.0;
@@ -80,5 +80,5 @@ std::optional<TAxisRange> AxisRangeFor(
             break;
         }
     }
-    return TAxisRange{min, max, TAxisFit::Fixed};
+    return TAxisRange { min, max, TAxisFit::Fixed };
 }

@@ -105,7 +105,7 @@ void TDiskThread::Execute()
 bool TDiskThread::PollStop()
 {
     if (!Terminated() && !FAborted) {
-        std::vector<TObject *> objects{FStopEvent.get()};
+        std::vector<TObject *> objects { FStopEvent.get() };
         if (WaitForAny(objects, 0) == WaitObject0)
             FAborted = true;
     }
@@ -148,7 +148,8 @@ void TDiskThread::PrepareBars(
                     Prefetch(ahead->NameData());
                 }
                 const TFileObject &record = *FList->Items(shown[k]);
-                batch[k - from] = TPendingBar{shown[k], BarValue(record, FMode, FList->SizeKind()), BarLabel(record)};
+                batch[k - from]
+                    = TPendingBar { shown[k], BarValue(record, FMode, FList->SizeKind()), BarLabel(record) };
             }
         } catch (...) {
             errors[part] = std::current_exception();

@@ -118,7 +118,7 @@ private:
     void AddBarsSync(const std::vector<TPendingBar> &bars);
     void DoneSync();
 
-    std::atomic<bool> FRunning{true};
+    std::atomic<bool> FRunning { true };
     std::unique_ptr<TEvent> FStopEvent;
     TBarSink *FSink;
     TNotifyEvent FOnDone;
@@ -127,9 +127,9 @@ private:
     int FShowCount;
     TRankMode FMode;
     int FHelperThreads;
-    std::atomic<bool> FAborted{false};
-    std::atomic<std::uint64_t> FFilesSoFar{0};
-    std::atomic<const char *> FCurrentFolder{nullptr};
+    std::atomic<bool> FAborted { false };
+    std::atomic<std::uint64_t> FFilesSoFar { 0 };
+    std::atomic<const char *> FCurrentFolder { nullptr };
     std::string FErrorMessage;
     TUnreadableFolders FUnreadable;
     std::vector<int> FShown; // list index behind each bar of the last fill

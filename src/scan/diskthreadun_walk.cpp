@@ -206,13 +206,15 @@ private:
 };
 
 // One folder to read: by the walking thread itself, or ahead of it by a helper.
-struct TJob {
+struct TJob
+{
     enum : int { Pending, Taken, Done };
-    std::atomic<int> State{Pending};
+    std::atomic<int> State { Pending };
     std::shared_ptr<TFolder> Folder;
     bool ReadByHelper = false;
     // The result: entries in listing order; a file's data, or the number of a child job.
-    struct TEntry {
+    struct TEntry
+    {
         std::int64_t Size;
         std::int64_t DiskSize;
         std::int64_t Stamp;
@@ -308,9 +310,9 @@ private:
         if (reader.Valid()) {
             TDirEntry entry;
             while (!FControl.Stopped() && reader.Next(entry)) {
-                TJob::TEntry e{entry.Size, entry.DiskSize, entry.ModTime, entry.Device, entry.Inode,
-                               entry.Links, entry.Attr, static_cast<std::uint32_t>(job.Names.size()),
-                               static_cast<std::uint32_t>(entry.Name.size()), -1};
+                TJob::TEntry e { entry.Size, entry.DiskSize, entry.ModTime, entry.Device, entry.Inode, entry.Links,
+                    entry.Attr, static_cast<std::uint32_t>(job.Names.size()),
+                    static_cast<std::uint32_t>(entry.Name.size()), -1 };
                 job.Names.append(entry.Name);
                 if (entry.Folder) {
                     e.Child = static_cast<std::int32_t>(job.Children.size());
@@ -389,7 +391,8 @@ private:
     // Depth-first over the jobs' results, with an explicit stack so that depth costs no call stack.
     void Consume(const std::shared_ptr<TJob> &rootJob, const std::string &root)
     {
-        struct TFrame {
+        struct TFrame
+        {
             std::shared_ptr<TJob> Job;
             std::string Path;
             const char *Interned;
@@ -402,7 +405,7 @@ private:
                 FControl.Unreadable.Add(path, job->Failure);
             const char *interned = FList.InternText(path);
             FControl.CurrentFolder->store(interned, std::memory_order_release);
-            frames.push_back(TFrame{std::move(job), std::move(path), interned, 0});
+            frames.push_back(TFrame { std::move(job), std::move(path), interned, 0 });
         };
         if (FControl.PollStop())
             return;
@@ -439,9 +442,10 @@ private:
     // A file with several names is one file: true for the first of its names the walk meets (in
     // depth-first order, whatever the helpers read first). Only such files are remembered, so the
     // set stays small.
-    bool FirstName(const TJob::TEntry &e) { return FMetNames.insert({e.Device, e.Inode}).second; }
+    bool FirstName(const TJob::TEntry &e) { return FMetNames.insert({ e.Device, e.Inode }).second; }
 
-    struct TIdentityHash {
+    struct TIdentityHash
+    {
         std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t> &id) const
         {
             return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ull ^ id.first);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// diskthreadun_walk: WalkFolders and TWalkControl, the drive walk of TDiskThread. Helper threads read folders ahead of the walk
-// (the system calls are most of its cost), while the walking thread takes their results in
-// depth-first order, so that records enter the list exactly as a single-threaded walk adds them.
+// diskthreadun_walk: WalkFolders and TWalkControl, the drive walk of TDiskThread. Helper threads read folders ahead of
+// the walk (the system calls are most of its cost), while the walking thread takes their results in depth-first order,
+// so that records enter the list exactly as a single-threaded walk adds them.
 #pragma once
 
 #include "Fllist.h"
@@ -40,7 +40,8 @@ struct TUnreadableFolders
     }
 };
 
-struct TWalkControl {
+struct TWalkControl
+{
     /// Checked for every entry, on every thread: true ends the walk.
     std::function<bool()> Stopped;
     /// Called on the walking thread before each folder is entered: true ends the walk.

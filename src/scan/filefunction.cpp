@@ -37,7 +37,7 @@ std::string FormatFileSize(std::int64_t n)
 {
     if (n < 1024)
         return std::to_string(n) + " Bytes";
-    static const char *const units[] = {" KB", " MB", " GB", " TB", " PB", " EB"};
+    static const char *const units[] = { " KB", " MB", " GB", " TB", " PB", " EB" };
     double value = static_cast<double>(n);
     int unit = 0;
     value /= 1024.0;

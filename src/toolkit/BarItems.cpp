@@ -59,7 +59,8 @@ std::string TBarItem::Caption() const
     return FAction ? FromQString(FAction->text()) : std::string();
 }
 
-TBarButton::TBarButton(TComponent *owner, const std::string &name, QToolBar *bar, const QString &caption, bool beginGroup)
+TBarButton::TBarButton(
+    TComponent *owner, const std::string &name, QToolBar *bar, const QString &caption, bool beginGroup)
     : TBarItem(owner, name)
 {
     if (beginGroup)
@@ -73,8 +74,8 @@ TBarButton::TBarButton(TComponent *owner, const std::string &name, QToolBar *bar
     });
 }
 
-TBarEdit::TBarEdit(TComponent *owner, const std::string &name, QToolBar *bar, const QString &caption, int width,
-                   bool beginGroup)
+TBarEdit::TBarEdit(
+    TComponent *owner, const std::string &name, QToolBar *bar, const QString &caption, int width, bool beginGroup)
     : TBarItem(owner, name)
 {
     FEditor = new QLineEdit;
@@ -94,7 +95,7 @@ void TBarEdit::SetText(const std::string &text)
 }
 
 TBarCombo::TBarCombo(TComponent *owner, const std::string &name, QToolBar *bar, const QString &caption, int width,
-                     const QStringList &items, bool beginGroup)
+    const QStringList &items, bool beginGroup)
     : TBarItem(owner, name)
 {
     FCombo = new QComboBox;

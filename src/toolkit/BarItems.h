@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// BarItems: TBarButton, TBarEdit, TBarCombo and TBarGroup, toolbar items as components of their form (button, edit and drop-down list, each with a
-// caption), and the item group that enables its members together.
+// BarItems: TBarButton, TBarEdit, TBarCombo and TBarGroup, toolbar items as components of their form (button, edit and
+// drop-down list, each with a caption), and the item group that enables its members together.
 #pragma once
 
 #include <QAction>
@@ -37,7 +37,8 @@ class TBarButton : public TBarItem
 {
 public:
     /// Adds the button to `bar`; `beginGroup` puts a separator in front of it.
-    TBarButton(TComponent *owner, const std::string &name, QToolBar *bar, const QString &caption, bool beginGroup = false);
+    TBarButton(
+        TComponent *owner, const std::string &name, QToolBar *bar, const QString &caption, bool beginGroup = false);
     void SetOnClick(std::function<void()> handler) { FOnClick = std::move(handler); }
     std::string ClassName() const override { return "TBarButton"; }
 
@@ -50,7 +51,7 @@ class TBarEdit : public TBarItem
 {
 public:
     TBarEdit(TComponent *owner, const std::string &name, QToolBar *bar, const QString &caption, int width,
-             bool beginGroup = false);
+        bool beginGroup = false);
     QLineEdit *Editor() const { return FEditor; }
     std::string Text() const;
     void SetText(const std::string &text);
@@ -66,7 +67,7 @@ class TBarCombo : public TBarItem
 {
 public:
     TBarCombo(TComponent *owner, const std::string &name, QToolBar *bar, const QString &caption, int width,
-              const QStringList &items, bool beginGroup = false);
+        const QStringList &items, bool beginGroup = false);
     QComboBox *Combo() const { return FCombo; }
     int ItemIndex() const;
     void SetItemIndex(int index);

@@ -19,7 +19,8 @@
 #include "platform/os/DisplayText.h"
 #include "toolkit/QtApplication.h"
 
-struct TChart::TLayout {
+struct TChart::TLayout
+{
     QRect Target;
     double Scale = 1;
     QFont Font;
@@ -41,10 +42,22 @@ namespace {
 
 // A palette of clearly distinct colours, chosen to stay apart on screen and in print.
 const QColor Palette[] = {
-    QColor(0xd6, 0x27, 0x28), QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0xbf, 0x00), QColor(0x2c, 0xa0, 0x2c),
-    QColor(0x94, 0x67, 0xbd), QColor(0xff, 0x7f, 0x0e), QColor(0x17, 0xbe, 0xcf), QColor(0x8c, 0x56, 0x4b),
-    QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22), QColor(0x00, 0x33, 0x99),
-    QColor(0x99, 0x00, 0x33), QColor(0x33, 0x99, 0x66), QColor(0xff, 0x99, 0x66), QColor(0x66, 0x33, 0x00),
+    QColor(0xd6, 0x27, 0x28),
+    QColor(0x1f, 0x77, 0xb4),
+    QColor(0xff, 0xbf, 0x00),
+    QColor(0x2c, 0xa0, 0x2c),
+    QColor(0x94, 0x67, 0xbd),
+    QColor(0xff, 0x7f, 0x0e),
+    QColor(0x17, 0xbe, 0xcf),
+    QColor(0x8c, 0x56, 0x4b),
+    QColor(0xe3, 0x77, 0xc2),
+    QColor(0x7f, 0x7f, 0x7f),
+    QColor(0xbc, 0xbd, 0x22),
+    QColor(0x00, 0x33, 0x99),
+    QColor(0x99, 0x00, 0x33),
+    QColor(0x33, 0x99, 0x66),
+    QColor(0xff, 0x99, 0x66),
+    QColor(0x66, 0x33, 0x00),
 };
 constexpr int PaletteSize = static_cast<int>(sizeof(Palette) / sizeof(Palette[0]));
 
@@ -54,24 +67,26 @@ double NiceStep(double raw)
     if (!(raw > 0) || !std::isfinite(raw))
         return 1;
     double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    for (double m : { 1.0, 2.0, 2.5, 5.0, 10.0 })
         if (m * mag >= raw)
             return m * mag;
     return 10 * mag;
 }
 
-struct TSizeUnit {
+struct TSizeUnit
+{
     double Factor;
     const char *Name;
 };
 
 TSizeUnit SizeUnitFor(double span)
 {
-    static const TSizeUnit units[] = {{1099511627776.0, "TB"}, {1073741824.0, "GB"}, {1048576.0, "MB"}, {1024.0, "KB"}};
+    static const TSizeUnit units[]
+        = { { 1099511627776.0, "TB" }, { 1073741824.0, "GB" }, { 1048576.0, "MB" }, { 1024.0, "KB" } };
     for (const auto &u : units)
         if (span >= u.Factor)
             return u;
-    return {1, "Bytes"};
+    return { 1, "Bytes" };
 }
 
 const QDate DayZero(1899, 12, 30);
@@ -143,7 +158,7 @@ std::string TChart::DefaultLegendText(int index) const
     QLocale locale;
     double rounded = std::round(p.Y);
     QString value = std::fabs(rounded) < 9.2e18 ? locale.toString(static_cast<qlonglong>(rounded))
-                                                 : locale.toString(rounded, 'f', 0);
+                                                : locale.toString(rounded, 'f', 0);
     std::string label = p.Label;
     std::replace(label.begin(), label.end(), '\r', ' ');
     return FromQString(value) + " " + label;
@@ -206,15 +221,16 @@ QString TChart::AxisLabel(double value, double step) const
     double scaled = value / unit.Factor;
     double scaledStep = step / unit.Factor;
     int decimals = 0; // as many as the step needs: 0.25 GB steps show two
-    while (decimals < 3 && std::fabs(scaledStep * std::pow(10, decimals) - std::round(scaledStep * std::pow(10, decimals))) > 1e-6)
+    while (decimals < 3
+        && std::fabs(scaledStep * std::pow(10, decimals) - std::round(scaledStep * std::pow(10, decimals))) > 1e-6)
         ++decimals;
     if (value == 0)
         return QStringLiteral("0");
     return ToQString(FormatNumber(scaled, decimals)) + QLatin1Char(' ') + QLatin1String(unit.Name);
 }
 
-TChart::TLayout TChart::ComputeLayout(const QRect &target, const QFont &font, double scale,
-                                      const QPaintDevice *device) const
+TChart::TLayout TChart::ComputeLayout(
+    const QRect &target, const QFont &font, double scale, const QPaintDevice *device) const
 {
     TLayout l;
     l.Target = target;
@@ -273,8 +289,8 @@ TChart::TLayout TChart::ComputeLayout(const QRect &target, const QFont &font, do
     int tickCount = std::clamp(static_cast<int>(plotH / (fm.height() * 2.5)), 2, 10);
     double span = l.AxisHi - l.AxisLo;
     if (FSeries.DateTime()) {
-        static const double steps[] = {1.0 / 24, 1.0 / 4, 1, 2, 7, 14, 30.436875, 91.310625, 182.62125, 365.2425,
-                                       730.485, 1826.2125, 3652.425, 7304.85, 18262.125};
+        static const double steps[] = { 1.0 / 24, 1.0 / 4, 1, 2, 7, 14, 30.436875, 91.310625, 182.62125, 365.2425,
+            730.485, 1826.2125, 3652.425, 7304.85, 18262.125 };
         l.TickStep = steps[std::size(steps) - 1];
         for (double s : steps)
             if (s >= span / tickCount) {
@@ -287,8 +303,8 @@ TChart::TLayout TChart::ComputeLayout(const QRect &target, const QFont &font, do
     }
     double labelW = 0;
     if (span > 1e-9) {
-        for (double t = std::ceil(l.AxisLo / l.TickStep) * l.TickStep; t <= l.AxisHi + l.TickStep * 1e-9 && l.Ticks.size() < 64;
-             t += l.TickStep) {
+        for (double t = std::ceil(l.AxisLo / l.TickStep) * l.TickStep;
+             t <= l.AxisHi + l.TickStep * 1e-9 && l.Ticks.size() < 64; t += l.TickStep) {
             l.Ticks.push_back(t);
             labelW = std::max(labelW, fm.horizontalAdvance(AxisLabel(t, l.TickStep)));
         }
@@ -367,8 +383,10 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
             continue;
         QColor c = PointColor(static_cast<int>(i));
         if (d > 0 && b.height() >= 0) {
-            QPolygonF side({b.topRight(), b.topRight() + QPointF(d, -d), b.bottomRight() + QPointF(d, -d), b.bottomRight()});
-            QPolygonF topFace({b.topLeft(), b.topLeft() + QPointF(d, -d), b.topRight() + QPointF(d, -d), b.topRight()});
+            QPolygonF side(
+                { b.topRight(), b.topRight() + QPointF(d, -d), b.bottomRight() + QPointF(d, -d), b.bottomRight() });
+            QPolygonF topFace(
+                { b.topLeft(), b.topLeft() + QPointF(d, -d), b.topRight() + QPointF(d, -d), b.topRight() });
             p.setPen(Qt::NoPen);
             p.setBrush(c.darker(150));
             p.drawPolygon(side);
@@ -386,7 +404,8 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
 
     if (!FStatusText.isEmpty()) {
         QFontMetricsF fm(l.Font, p.device());
-        QRectF box = fm.boundingRect(l.Plot, Qt::AlignCenter | Qt::TextWordWrap, FStatusText).adjusted(-10 * s, -6 * s, 10 * s, 6 * s);
+        QRectF box = fm.boundingRect(l.Plot, Qt::AlignCenter | Qt::TextWordWrap, FStatusText)
+                         .adjusted(-10 * s, -6 * s, 10 * s, 6 * s);
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.setBrush(QColor(255, 255, 255, 230));
         p.drawRoundedRect(box, 4 * s, 4 * s);
@@ -491,7 +510,8 @@ int TChart::LegendItemAt(const QPoint &pos) const
 QRect TChart::BarRect(int index) const
 {
     const auto &l = ScreenLayout();
-    return index >= 0 && index < static_cast<int>(l.Bars.size()) ? l.Bars[static_cast<size_t>(index)].toAlignedRect() : QRect();
+    return index >= 0 && index < static_cast<int>(l.Bars.size()) ? l.Bars[static_cast<size_t>(index)].toAlignedRect()
+                                                                 : QRect();
 }
 
 QRect TChart::LegendItemRect(int index) const

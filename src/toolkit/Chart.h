@@ -5,8 +5,8 @@
 
 #include <QColor>
 #include <QDateTime>
-#include <QImage>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -95,7 +95,7 @@ public:
     QRect BarRect(int index) const;
     QRect LegendItemRect(int index) const;
 
-    QSize sizeHint() const override { return {640, 480}; }
+    QSize sizeHint() const override { return { 640, 480 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -25,25 +25,29 @@ QColor FromColorRef(std::uint32_t c)
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-struct TPenObject {
+struct TPenObject
+{
     QPen Pen;
 };
-struct TBrushObject {
+struct TBrushObject
+{
     QBrush Brush;
 };
-struct TFontObject {
+struct TFontObject
+{
     QFont Font;
 };
 using TObject = std::variant<TPenObject, TBrushObject, TFontObject>;
 
 /// The device context state that SAVEDC keeps and RESTOREDC brings back.
-struct TDcState {
+struct TDcState
+{
     std::uint32_t MapMode = MM_TEXT;
-    QPoint WindowOrg, WindowExt{1, 1}, ViewportOrg, ViewportExt{1, 1};
-    QPen Pen{Qt::black, 0};
-    QBrush Brush{Qt::white};
+    QPoint WindowOrg, WindowExt { 1, 1 }, ViewportOrg, ViewportExt { 1, 1 };
+    QPen Pen { Qt::black, 0 };
+    QBrush Brush { Qt::white };
     QFont Font;
-    QColor TextColor{Qt::black};
+    QColor TextColor { Qt::black };
     std::uint32_t TextAlign = 0;
     Qt::FillRule FillRule = Qt::OddEvenFill;
     bool Clipped = false;
@@ -66,7 +70,7 @@ TEmfPicture::TEmfPicture(const QByteArray &data)
         const std::uint32_t type = U32(offset), recordSize = U32(offset + 4);
         if (recordSize < 8 || recordSize % 4 != 0 || recordSize > size - offset)
             throw std::runtime_error("EMF record of bad size at byte " + std::to_string(offset));
-        FRecords.push_back({type, offset, recordSize});
+        FRecords.push_back({ type, offset, recordSize });
         offset += recordSize;
         if (type == EMR_EOF)
             break;

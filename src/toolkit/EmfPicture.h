@@ -23,7 +23,8 @@ class QPainter;
 class TEmfPicture
 {
 public:
-    struct TRecordInfo {
+    struct TRecordInfo
+    {
         std::uint32_t Type = 0;
         std::uint32_t Offset = 0; ///< from the start of the file
         std::uint32_t Size = 0;

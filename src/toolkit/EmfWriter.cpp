@@ -98,7 +98,7 @@ std::uint32_t ColorRef(const QColor &c, qreal opacity)
 QRect BoundsOf(const QRectF &r)
 {
     return QRect(QPoint(static_cast<int>(std::floor(r.left())), static_cast<int>(std::floor(r.top()))),
-                 QPoint(static_cast<int>(std::ceil(r.right())), static_cast<int>(std::ceil(r.bottom()))));
+        QPoint(static_cast<int>(std::ceil(r.right())), static_cast<int>(std::ceil(r.bottom()))));
 }
 
 QColor GradientColorAt(const QGradientStops &stops, qreal t)
@@ -114,8 +114,7 @@ QColor GradientColorAt(const QGradientStops &stops, qreal t)
             const QColor &a = stops[i - 1].second;
             const QColor &b = stops[i].second;
             return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * f, a.greenF() + (b.greenF() - a.greenF()) * f,
-                                    a.blueF() + (b.blueF() - a.blueF()) * f,
-                                    a.alphaF() + (b.alphaF() - a.alphaF()) * f);
+                a.blueF() + (b.blueF() - a.blueF()) * f, a.alphaF() + (b.alphaF() - a.alphaF()) * f);
         }
     }
     return stops.last().second;
@@ -154,8 +153,8 @@ class TEmfPaintEngine : public QPaintEngine
 public:
     explicit TEmfPaintEngine(QSize size)
         : QPaintEngine(PrimitiveTransform | PatternTransform | PixmapTransform | PatternBrush | LinearGradientFill
-                       | RadialGradientFill | AlphaBlend | PainterPaths | Antialiasing | BrushStroke
-                       | ConstantOpacity | MaskedBrush | RasterOpModes)
+            | RadialGradientFill | AlphaBlend | PainterPaths | Antialiasing | BrushStroke | ConstantOpacity
+            | MaskedBrush | RasterOpModes)
         , FSize(size)
     {
     }
@@ -167,7 +166,7 @@ public:
     void drawPolygon(const QPointF *points, int pointCount, PolygonDrawMode mode) override;
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override;
     void drawImage(const QRectF &r, const QImage &image, const QRectF &sr,
-                   Qt::ImageConversionFlags flags = Qt::AutoColor) override;
+        Qt::ImageConversionFlags flags = Qt::AutoColor) override;
     void drawTextItem(const QPointF &p, const QTextItem &textItem) override;
     Type type() const override { return static_cast<Type>(User + 42); }
 
@@ -185,7 +184,7 @@ private:
     QPoint Logical(const QPointF &devicePoint) const
     {
         return QPoint(static_cast<int>(std::lround(devicePoint.x() * TEmfDevice::Scale)),
-                      static_cast<int>(std::lround(devicePoint.y() * TEmfDevice::Scale)));
+            static_cast<int>(std::lround(devicePoint.y() * TEmfDevice::Scale)));
     }
 
     /// Polygons in device pixels as one POLYPOLYGON (closed) or POLYPOLYLINE record.
@@ -219,14 +218,14 @@ bool TEmfPaintEngine::begin(QPaintDevice *)
 {
     FRecords.clear();
     FRecords.append(QByteArray()); // the header, written by Data()
-    EmitSimple(EMR_SETMAPMODE, {static_cast<std::int32_t>(MM_ANISOTROPIC)});
-    EmitSimple(EMR_SETWINDOWORGEX, {0, 0});
-    EmitSimple(EMR_SETWINDOWEXTEX, {FSize.width() * TEmfDevice::Scale, FSize.height() * TEmfDevice::Scale});
-    EmitSimple(EMR_SETVIEWPORTORGEX, {0, 0});
-    EmitSimple(EMR_SETVIEWPORTEXTEX, {FSize.width(), FSize.height()});
-    EmitSimple(EMR_SETBKMODE, {static_cast<std::int32_t>(TRANSPARENT)});
-    EmitSimple(EMR_SETTEXTALIGN, {static_cast<std::int32_t>(TA_BASELINE)});
-    EmitSimple(EMR_SETSTRETCHBLTMODE, {static_cast<std::int32_t>(COLORONCOLOR)});
+    EmitSimple(EMR_SETMAPMODE, { static_cast<std::int32_t>(MM_ANISOTROPIC) });
+    EmitSimple(EMR_SETWINDOWORGEX, { 0, 0 });
+    EmitSimple(EMR_SETWINDOWEXTEX, { FSize.width() * TEmfDevice::Scale, FSize.height() * TEmfDevice::Scale });
+    EmitSimple(EMR_SETVIEWPORTORGEX, { 0, 0 });
+    EmitSimple(EMR_SETVIEWPORTEXTEX, { FSize.width(), FSize.height() });
+    EmitSimple(EMR_SETBKMODE, { static_cast<std::int32_t>(TRANSPARENT) });
+    EmitSimple(EMR_SETTEXTALIGN, { static_cast<std::int32_t>(TA_BASELINE) });
+    EmitSimple(EMR_SETSTRETCHBLTMODE, { static_cast<std::int32_t>(COLORONCOLOR) });
     FPen = BLACK_PEN; // the state every device context starts in
     FBrush = WHITE_BRUSH;
     FFont = 0;
@@ -266,8 +265,9 @@ QByteArray TEmfPaintEngine::Data() const
     TRecord header(EMR_HEADER);
     header.Rect(QRect(0, 0, w, h)); // bounds, inclusive: (0, 0, w - 1, h - 1)
     // frame in 0.01 mm, inclusive, at 96 dots per inch
-    header.Rect(QRect(QPoint(0, 0), QPoint(static_cast<int>(std::lround(w * 2540.0 / 96)) - 1,
-                                           static_cast<int>(std::lround(h * 2540.0 / 96)) - 1)));
+    header.Rect(QRect(QPoint(0, 0),
+        QPoint(
+            static_cast<int>(std::lround(w * 2540.0 / 96)) - 1, static_cast<int>(std::lround(h * 2540.0 / 96)) - 1)));
     header.U32(ENHMETA_SIGNATURE);
     header.U32(0x10000); // version
     const qsizetype bytesAt = header.Size();
@@ -311,9 +311,9 @@ void TEmfPaintEngine::updateState(const QPaintEngineState &state)
 
 void TEmfPaintEngine::Select(std::uint32_t handle, std::uint32_t previous)
 {
-    EmitSimple(EMR_SELECTOBJECT, {static_cast<std::int32_t>(handle)});
+    EmitSimple(EMR_SELECTOBJECT, { static_cast<std::int32_t>(handle) });
     if (previous != 0 && previous < 0x80000000u)
-        EmitSimple(EMR_DELETEOBJECT, {static_cast<std::int32_t>(previous)});
+        EmitSimple(EMR_DELETEOBJECT, { static_cast<std::int32_t>(previous) });
 }
 
 void TEmfPaintEngine::SelectSolidBrush(std::uint32_t colorRef)
@@ -344,8 +344,8 @@ void TEmfPaintEngine::SelectNullBrush()
 
 void TEmfPaintEngine::SelectPen(std::uint32_t style, std::int32_t width, std::uint32_t colorRef)
 {
-    const QByteArray key = QByteArray::number(style) + ',' + QByteArray::number(width) + ','
-        + QByteArray::number(colorRef);
+    const QByteArray key
+        = QByteArray::number(style) + ',' + QByteArray::number(width) + ',' + QByteArray::number(colorRef);
     if (key == FPenKey && FPen < 0x80000000u)
         return;
     const std::uint32_t handle = FPen == 1 ? 2 : 1;
@@ -380,7 +380,7 @@ void TEmfPaintEngine::SetFillMode(Qt::FillRule rule)
 {
     const std::uint32_t mode = rule == Qt::WindingFill ? WINDING : ALTERNATE;
     if (mode != FFillMode) {
-        EmitSimple(EMR_SETPOLYFILLMODE, {static_cast<std::int32_t>(mode)});
+        EmitSimple(EMR_SETPOLYFILLMODE, { static_cast<std::int32_t>(mode) });
         FFillMode = mode;
     }
 }
@@ -388,7 +388,7 @@ void TEmfPaintEngine::SetFillMode(Qt::FillRule rule)
 void TEmfPaintEngine::SetTextColor(std::uint32_t colorRef)
 {
     if (colorRef != FTextColor) {
-        EmitSimple(EMR_SETTEXTCOLOR, {static_cast<std::int32_t>(colorRef)});
+        EmitSimple(EMR_SETTEXTCOLOR, { static_cast<std::int32_t>(colorRef) });
         FTextColor = colorRef;
     }
 }
@@ -413,7 +413,7 @@ void TEmfPaintEngine::SyncClip()
     EmitSimple(EMR_BEGINPATH, {});
     EmitPolys(clip.toFillPolygons(), true);
     EmitSimple(EMR_ENDPATH, {});
-    EmitSimple(EMR_SELECTCLIPPATH, {static_cast<std::int32_t>(RGN_COPY)});
+    EmitSimple(EMR_SELECTCLIPPATH, { static_cast<std::int32_t>(RGN_COPY) });
     FClipActive = true;
 }
 
@@ -530,7 +530,7 @@ void TEmfPaintEngine::FillGradient(const QPainterPath &devicePath, const QBrush 
         const qreal reach = std::hypot(box.width(), box.height()) + axis.length() + 1;
         // Parameter range covered by the shape, in units of the axis length.
         qreal tMin = 1e9, tMax = -1e9;
-        for (const QPointF &corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+        for (const QPointF &corner : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() }) {
             const QPointF d = corner - a;
             const qreal t = (d.x() * dir.x() + d.y() * dir.y()) / axis.length();
             tMin = std::min(tMin, t);
@@ -588,24 +588,43 @@ void TEmfPaintEngine::StrokeDevicePath(const QPainterPath &devicePath)
         width *= std::sqrt(std::abs(state->transform().determinant()));
     std::uint32_t style = PS_GEOMETRIC;
     switch (pen.style()) {
-    case Qt::DashLine: style |= 1; break;
-    case Qt::DotLine: style |= 2; break;
-    case Qt::DashDotLine: style |= 3; break;
-    case Qt::DashDotDotLine: style |= 4; break;
-    default: break;
+    case Qt::DashLine:
+        style |= 1;
+        break;
+    case Qt::DotLine:
+        style |= 2;
+        break;
+    case Qt::DashDotLine:
+        style |= 3;
+        break;
+    case Qt::DashDotDotLine:
+        style |= 4;
+        break;
+    default:
+        break;
     }
     switch (pen.capStyle()) {
-    case Qt::FlatCap: style |= PS_ENDCAP_FLAT; break;
-    case Qt::SquareCap: style |= PS_ENDCAP_SQUARE; break;
-    default: break;
+    case Qt::FlatCap:
+        style |= PS_ENDCAP_FLAT;
+        break;
+    case Qt::SquareCap:
+        style |= PS_ENDCAP_SQUARE;
+        break;
+    default:
+        break;
     }
     switch (pen.joinStyle()) {
-    case Qt::BevelJoin: style |= PS_JOIN_BEVEL; break;
-    case Qt::RoundJoin: break;
-    default: style |= PS_JOIN_MITER; break;
+    case Qt::BevelJoin:
+        style |= PS_JOIN_BEVEL;
+        break;
+    case Qt::RoundJoin:
+        break;
+    default:
+        style |= PS_JOIN_MITER;
+        break;
     }
     SelectPen(style, std::max(1, static_cast<int>(std::lround(width * TEmfDevice::Scale))),
-              ColorRef(color, state->opacity()));
+        ColorRef(color, state->opacity()));
     SelectNullBrush();
     QList<QPolygonF> closed, open;
     for (const QPolygonF &poly : devicePath.toSubpathPolygons())
@@ -758,7 +777,7 @@ void TEmfPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
         i = next - 1;
     }
     const QRectF box(origin.x(), origin.y() - metrics.ascent() * scale, static_cast<qreal>(placed) / TEmfDevice::Scale,
-                     metrics.height() * scale);
+        metrics.height() * scale);
     const QPoint ref = Logical(origin);
     TRecord r(EMR_EXTTEXTOUTW);
     r.Rect(BoundsOf(box));
@@ -809,19 +828,29 @@ void TEmfDevice::SaveToFile(const std::string &fileName) const
 int TEmfDevice::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {
-    case PdmWidth: return FSize.width();
-    case PdmHeight: return FSize.height();
-    case PdmWidthMM: return static_cast<int>(std::lround(FSize.width() * 25.4 / 96));
-    case PdmHeightMM: return static_cast<int>(std::lround(FSize.height() * 25.4 / 96));
-    case PdmNumColors: return INT_MAX;
-    case PdmDepth: return 24;
+    case PdmWidth:
+        return FSize.width();
+    case PdmHeight:
+        return FSize.height();
+    case PdmWidthMM:
+        return static_cast<int>(std::lround(FSize.width() * 25.4 / 96));
+    case PdmHeightMM:
+        return static_cast<int>(std::lround(FSize.height() * 25.4 / 96));
+    case PdmNumColors:
+        return INT_MAX;
+    case PdmDepth:
+        return 24;
     case PdmDpiX:
     case PdmDpiY:
     case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return 96;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-    default: return QPaintDevice::metric(metric);
+    case PdmPhysicalDpiY:
+        return 96;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+    default:
+        return QPaintDevice::metric(metric);
     }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// QtApplication: TApplication and TQtApplicationServices, the application object of the window (exceptions escaping a handler reach one
-// standard error dialog) and the Qt implementation of the core's GUI-thread services.
+// QtApplication: TApplication and TQtApplicationServices, the application object of the window (exceptions escaping a
+// handler reach one standard error dialog) and the Qt implementation of the core's GUI-thread services.
 #pragma once
 
 #include <QApplication>
@@ -57,7 +57,7 @@ public:
 
 private:
     QObject FContext; // lives on the GUI thread; target of the queued invocations
-    std::atomic<bool> FTerminated{false};
+    std::atomic<bool> FTerminated { false };
     TForm *FMainForm = nullptr;
     std::string FExeName;
     mutable std::mutex FTitleMutex;

@@ -17,8 +17,7 @@
 /// Usage: `class TVorlantMainform : public TQtForm<QMainWindow>`. The form builds its widgets and
 /// components in its constructor, then calls Loaded() on its components and DoCreate() (directly or
 /// through FinishCreate()). Closing the window fires OnClose; an action of caNone refuses the close.
-template <class TWidget>
-class TQtForm : public TWidget, public TForm
+template<class TWidget> class TQtForm : public TWidget, public TForm
 {
 public:
     explicit TQtForm(QWidget *parent = nullptr, TComponent *owner = nullptr)

@@ -110,7 +110,8 @@ void TPreparedPage::Render(QPainter &painter, const QRectF &paperRect) const
     painter.translate(paperRect.topLeft());
     painter.scale(scale / 100, scale / 100);
     painter.translate(Margins.left() * 100, Margins.top() * 100);
-    auto hundredths = [](const QRectF &r) { return QRectF(r.x() * 100, r.y() * 100, r.width() * 100, r.height() * 100); };
+    auto hundredths
+        = [](const QRectF &r) { return QRectF(r.x() * 100, r.y() * 100, r.width() * 100, r.height() * 100); };
     for (const TPreparedItem &item : Items) {
         if (item.IsPicture) {
             item.DrawPicture(painter, hundredths(item.PictureRect()));
@@ -133,8 +134,7 @@ TReport::~TReport() = default;
 
 void TReport::AddCategory(const QString &category)
 {
-    FVariables.emplace_back(category.startsWith(QLatin1Char(' ')) ? category : QLatin1Char(' ') + category,
-                            QVariant());
+    FVariables.emplace_back(category.startsWith(QLatin1Char(' ')) ? category : QLatin1Char(' ') + category, QVariant());
 }
 
 void TReport::SetVariable(const QString &name, const QVariant &value)

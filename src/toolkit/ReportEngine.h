@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ReportEngine: TReport and TReportPage, our small report layer. A page template holds text and picture objects placed in
-// millimetres; preparing it fills "[name]" expressions and pictures into a prepared page, which the
-// preview shows and the outputs (printer, PDF, RTF) draw.
+// ReportEngine: TReport and TReportPage, our small report layer. A page template holds text and picture objects placed
+// in millimetres; preparing it fills "[name]" expressions and pictures into a prepared page, which the preview shows
+// and the outputs (printer, PDF, RTF) draw.
 #pragma once
 
 #include <QColor>
@@ -58,8 +58,8 @@ class TReportMemo : public TReportObject
 public:
     using TReportObject::TReportObject;
     QString Text;
-    QFont Font{QStringLiteral("Arial"), 10};
-    QColor Color{Qt::black};
+    QFont Font { QStringLiteral("Arial"), 10 };
+    QColor Color { Qt::black };
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignTop;
 };
 
@@ -96,11 +96,10 @@ public:
     const QString &Name() const { return FName; }
     QPageSize::PageSizeId Paper = QPageSize::A4;
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;
-    QMarginsF Margins{10, 10, 10, 10}; ///< millimetres
+    QMarginsF Margins { 10, 10, 10, 10 }; ///< millimetres
 
     /// Creates an object owned by the page and returns it.
-    template<class T>
-    T *Add(const QString &name, const QRectF &boundsMm)
+    template<class T> T *Add(const QString &name, const QRectF &boundsMm)
     {
         FObjects.push_back(std::make_unique<T>(name, boundsMm));
         return static_cast<T *>(FObjects.back().get());
@@ -114,7 +113,8 @@ private:
 
 /// What preparing produced, and what every output draws: positions in millimetres relative to the
 /// printable area, texts with their expressions filled, pictures as they were at preparation.
-struct TPreparedItem {
+struct TPreparedItem
+{
     QRectF Bounds;
     bool IsPicture = false;
     QString Text;
@@ -130,7 +130,8 @@ struct TPreparedItem {
     void DrawPicture(QPainter &painter, const QRectF &target) const;
 };
 
-struct TPreparedPage {
+struct TPreparedPage
+{
     QPageSize::PageSizeId Paper = QPageSize::A4;
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;
     QMarginsF Margins;
@@ -215,7 +216,7 @@ public:
 private:
     void ShowErrors() const;
 
-    TReportPage FPage{QStringLiteral("Page1")};
+    TReportPage FPage { QStringLiteral("Page1") };
     std::vector<std::pair<QString, QVariant>> FVariables; // categories have a leading blank
     TBeforePrintEvent FOnBeforePrint;
     TGetValueEvent FOnGetValue;

@@ -45,7 +45,7 @@ public:
     {
         const QSizeF paper = PaperOf(FReport);
         setFixedSize(QSize(static_cast<int>(std::lround(paper.width() * ppm)) + 2 * Border,
-                           static_cast<int>(std::lround(paper.height() * ppm)) + 2 * Border));
+            static_cast<int>(std::lround(paper.height() * ppm)) + 2 * Border));
         update();
     }
     static constexpr int Border = 12;
@@ -99,11 +99,11 @@ TReportPreview::TReportPreview(TReport &report, QWidget *parent)
     FZoomBox->setObjectName(QStringLiteral("cbZoom"));
     FZoomBox->addItem(QStringLiteral("Page width"), 0.0);
     FZoomBox->addItem(QStringLiteral("Whole page"), -1.0);
-    for (int percent : {50, 75, 100, 150, 200, 300})
+    for (int percent : { 50, 75, 100, 150, 200, 300 })
         FZoomBox->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
     bar->addWidget(FZoomBox);
     connect(FZoomBox, &QComboBox::currentIndexChanged, this,
-            [this](int index) { SetZoom(FZoomBox->itemData(index).toDouble()); });
+        [this](int index) { SetZoom(FZoomBox->itemData(index).toDouble()); });
 
     QAction *setup = bar->addAction(QStringLiteral("Page setup"), this, &TReportPreview::PageSetupClick);
     setup->setObjectName(QStringLiteral("actPageSetup"));
@@ -139,7 +139,8 @@ double TReportPreview::PixelsPerMm() const
     // The vertical scroll bar appears at page width; leave it its room so no horizontal one follows.
     const int scrollBar = FScroll->verticalScrollBar()->sizeHint().width();
     if (FZoom == 0)
-        return std::max(0.2, (room.width() - (FScroll->verticalScrollBar()->isVisible() ? 0 : scrollBar)) / paper.width());
+        return std::max(
+            0.2, (room.width() - (FScroll->verticalScrollBar()->isVisible() ? 0 : scrollBar)) / paper.width());
     if (FZoom < 0)
         return std::max(0.2, std::min(room.width() / paper.width(), room.height() / paper.height()));
     return FZoom * 96 / 25.4;

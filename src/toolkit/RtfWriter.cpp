@@ -65,7 +65,7 @@ QByteArray RtfDocument(const TPreparedPage &page)
     for (const TPreparedItem &item : page.Items)
         items.push_back(&item);
     std::stable_sort(items.begin(), items.end(),
-                     [](const TPreparedItem *a, const TPreparedItem *b) { return a->Bounds.top() < b->Bounds.top(); });
+        [](const TPreparedItem *a, const TPreparedItem *b) { return a->Bounds.top() < b->Bounds.top(); });
 
     QStringList fonts;
     QList<QColor> colors;
@@ -86,7 +86,8 @@ QByteArray RtfDocument(const TPreparedPage &page)
     rtf += "}\n{\\colortbl;";
     for (const QColor &c : colors)
         rtf += "\\red" + Number(c.red()) + "\\green" + Number(c.green()) + "\\blue" + Number(c.blue()) + ';';
-    rtf += "}\n{\\info{\\title " + RtfEscape(items.empty() || items.front()->IsPicture ? QString() : items.front()->Text)
+    rtf += "}\n{\\info{\\title "
+        + RtfEscape(items.empty() || items.front()->IsPicture ? QString() : items.front()->Text)
         + "}{\\doccomm Vorlant}}\n";
     const QByteArray margins = "\\margl" + Number(Twips(page.Margins.left())) + "\\margr"
         + Number(Twips(page.Margins.right())) + "\\margt" + Number(Twips(page.Margins.top())) + "\\margb"
@@ -94,9 +95,9 @@ QByteArray RtfDocument(const TPreparedPage &page)
     const bool landscape = page.Orientation == QPageLayout::Landscape;
     rtf += "\\paperw" + Number(Twips(paper.width())) + "\\paperh" + Number(Twips(paper.height())) + margins
         + (landscape ? "\\landscape" : "") + '\n';
-    rtf += "\\sectd\\pgwsxn" + Number(Twips(paper.width())) + "\\pghsxn" + Number(Twips(paper.height()))
-        + "\\marglsxn" + Number(Twips(page.Margins.left())) + "\\margrsxn" + Number(Twips(page.Margins.right()))
-        + "\\margtsxn" + Number(Twips(page.Margins.top())) + "\\margbsxn" + Number(Twips(page.Margins.bottom()));
+    rtf += "\\sectd\\pgwsxn" + Number(Twips(paper.width())) + "\\pghsxn" + Number(Twips(paper.height())) + "\\marglsxn"
+        + Number(Twips(page.Margins.left())) + "\\margrsxn" + Number(Twips(page.Margins.right())) + "\\margtsxn"
+        + Number(Twips(page.Margins.top())) + "\\margbsxn" + Number(Twips(page.Margins.bottom()));
     if (landscape)
         rtf += "\\lndscpsxn";
     rtf += '\n';
@@ -104,7 +105,8 @@ QByteArray RtfDocument(const TPreparedPage &page)
     qreal bottom = 0; // of the previous item, in millimetres
     for (const TPreparedItem *item : items) {
         // The gap to the previous item becomes space before the paragraph (overlaps give none).
-        const qreal gap = std::max<qreal>(0, (item->IsPicture ? item->PictureRect().top() : item->Bounds.top()) - bottom);
+        const qreal gap
+            = std::max<qreal>(0, (item->IsPicture ? item->PictureRect().top() : item->Bounds.top()) - bottom);
         rtf += "\\pard\\plain\\sb" + Number(Twips(gap)) + "\\sa0";
         if (item->IsPicture) {
             const QRectF fitted = item->PictureRect();
@@ -114,8 +116,8 @@ QByteArray RtfDocument(const TPreparedPage &page)
                 rtf += "\\par\n";
                 continue;
             }
-            const QByteArray goal = "\\picwgoal" + Number(Twips(fitted.width())) + "\\pichgoal"
-                + Number(Twips(fitted.height()));
+            const QByteArray goal
+                = "\\picwgoal" + Number(Twips(fitted.width())) + "\\pichgoal" + Number(Twips(fitted.height()));
             // The PNG: the picture drawn at about 200 dots per inch of its printed size.
             const QSize pngSize = QSizeF(fitted.width() / 25.4 * 200, fitted.height() / 25.4 * 200).toSize();
             QImage png(pngSize.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
@@ -134,8 +136,8 @@ QByteArray RtfDocument(const TPreparedPage &page)
                 // picw/pich of a metafile are its size in 0.01 mm
                 rtf += "{\\*\\shppict{\\pict\\emfblip\\picw" + Number(std::lround(px.width() * 2540.0 / 96)) + "\\pich"
                     + Number(std::lround(px.height() * 2540.0 / 96)) + goal + '\n' + Hex(item->Emf.Data()) + "}}";
-                rtf += "{\\nonshppict{\\pict\\pngblip\\picw" + Number(png.width()) + "\\pich" + Number(png.height()) + goal
-                    + '\n' + Hex(pngData) + "}}";
+                rtf += "{\\nonshppict{\\pict\\pngblip\\picw" + Number(png.width()) + "\\pich" + Number(png.height())
+                    + goal + '\n' + Hex(pngData) + "}}";
             } else {
                 rtf += "{\\pict\\pngblip\\picw" + Number(png.width()) + "\\pich" + Number(png.height()) + goal + '\n'
                     + Hex(pngData) + '}';

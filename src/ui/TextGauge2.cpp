@@ -107,7 +107,8 @@ int TTextGauge::ShareOf(int percent, int size)
 
 int TTextGauge::CurrentPercent() const
 {
-    auto diff = [](int a, int b) { return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)); };
+    auto diff
+        = [](int a, int b) { return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)); };
     return PercentOf(diff(FProgress, FMinValue), diff(FMaxValue, FMinValue));
 }
 
@@ -159,13 +160,13 @@ void TTextGauge::SetCaption(const std::string &value)
     update();
 }
 
-#define VORLANT_GAUGE_SETTER(Name, Type)                                                                              \
-    void TTextGauge::Set##Name(Type value)                                                                            \
-    {                                                                                                                 \
-        if (value == F##Name)                                                                                         \
-            return;                                                                                                   \
-        F##Name = value;                                                                                              \
-        RepaintNow();                                                                                                 \
+#define VORLANT_GAUGE_SETTER(Name, Type)                                                                               \
+    void TTextGauge::Set##Name(Type value)                                                                             \
+    {                                                                                                                  \
+        if (value == F##Name)                                                                                          \
+            return;                                                                                                    \
+        F##Name = value;                                                                                               \
+        RepaintNow();                                                                                                  \
     }
 VORLANT_GAUGE_SETTER(Kind, TTextGaugeKind)
 VORLANT_GAUGE_SETTER(ShowText, bool)
@@ -219,7 +220,8 @@ QImage TTextGauge::PaintImage() const
                 p.setBrush(FForeColor);
                 const int MX = W / 2, MY = H / 2;
                 const double A = (CurrentPercent() / 50.0 + 0.5) * std::numbers::pi;
-                Pie(p, L, T, W, H, QPointF(Round(MX * (1 - std::cos(A))), Round(MY * (1 - std::sin(A)))), QPointF(MX, 0));
+                Pie(p, L, T, W, H, QPointF(Round(MX * (1 - std::cos(A))), Round(MY * (1 - std::sin(A)))),
+                    QPointF(MX, 0));
             }
             break;
         }

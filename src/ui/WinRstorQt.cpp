@@ -40,7 +40,7 @@ std::vector<TMonitorBounds> QtMonitors()
     std::vector<TMonitorBounds> out;
     for (const TQtScreenArea &screen : QtScreenAreas()) {
         QRect g = DeviceGeometry(screen);
-        out.push_back({g.x(), g.y(), g.width(), g.height()});
+        out.push_back({ g.x(), g.y(), g.width(), g.height() });
     }
     return out;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// WinRstorQt: TQtFormPlacement and TQtWinStateBridge, the Qt side of the window state store: a form's geometry over QScreen, and the
-// component-value rules applied to the Qt counterparts of the controls.
+// WinRstorQt: TQtFormPlacement and TQtWinStateBridge, the Qt side of the window state store: a form's geometry over
+// QScreen, and the component-value rules applied to the Qt counterparts of the controls.
 #pragma once
 
 #include "winstate/WinRstor.h"

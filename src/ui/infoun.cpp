@@ -23,7 +23,7 @@ TInfoform::TInfoform()
     SetName("Infoform");
     setObjectName(QStringLiteral("Infoform"));
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowMinimizeButtonHint);
+        | Qt::WindowMinimizeButtonHint);
     SetCaption("Information");
     setFixedSize(ClientWidth, ClientHeight);
     FHeight = ClientHeight + NonClientHeight();
@@ -109,7 +109,8 @@ void TInfoform::ShowInfo(const std::string &text)
     SetHeight(std::max(Image->height(), inftext->height()) + 20);
 
     QFontMetrics fm(inftext->font());
-    int h = fm.boundingRect(QRect(0, 0, inftext->width(), 0), Qt::TextWordWrap | Qt::TextExpandTabs, inftext->text()).height();
+    int h = fm.boundingRect(QRect(0, 0, inftext->width(), 0), Qt::TextWordWrap | Qt::TextExpandTabs, inftext->text())
+                .height();
     if (h > inftext->height()) {
         inftext->resize(inftext->width(), h + 20);
         int height = inftext->y() + inftext->height() + 20;

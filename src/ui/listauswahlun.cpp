@@ -164,7 +164,7 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
     setObjectName(QStringLiteral("Listauswahldlg"));
     SetCaption("Auswahl");
     resize(505 - 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth),
-           350 - style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        350 - style()->pixelMetric(QStyle::PM_TitleBarHeight));
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// listauswahlun: TListauswahldlg, the drive selection dialog: a small modal dialog that offers lines of text with a check box each and returns
-// the ticked ones; as the program's scan selection it also shows each volume's space, picks further
-// folders and insists on a tick.
+// listauswahlun: TListauswahldlg, the drive selection dialog: a small modal dialog that offers lines of text with a
+// check box each and returns the ticked ones; as the program's scan selection it also shows each volume's space, picks
+// further folders and insists on a tick.
 #pragma once
 
 #include <QDialog>

@@ -9,18 +9,18 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "chartview/Chartformun.h"
 #include "platform/forms/FormDescription.h"
 #include "platform/os/DisplayText.h"
 #include "platform/os/NumberText.h"
 #include "project/MainformDescription.h"
-#include "winstate/WinRstor.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 #include "toolkit/FormPanel.h"
 #include "toolkit/QtApplication.h"
-#include "chartview/Chartformun.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
+#include "winstate/WinRstor.h"
 
 namespace {
 
@@ -131,18 +131,19 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     brnreadNew = new TBarButton(this, "brnreadNew", dxBarManager1, QStringLiteral("Read new"));
     brnreadNew->Action()->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     btnprint = new TBarButton(this, "btnprint", dxBarManager1, QStringLiteral("Print"), true);
-    btnprint->Action()->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
+    btnprint->Action()->setIcon(
+        QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
     dxBarEdit1 = new TBarEdit(this, "dxBarEdit1", dxBarManager1, QStringLiteral("Files count:"), 100, true);
     dxBarEdit1->SetText("20");
     dxBarCombo1 = new TBarCombo(this, "dxBarCombo1", dxBarManager1, QStringLiteral("Show: "), 100,
-                                {QStringLiteral("Greatest files"), QStringLiteral("Oldest files"), QStringLiteral("Newest files")});
+        { QStringLiteral("Greatest files"), QStringLiteral("Oldest files"), QStringLiteral("Newest files") });
     dxBarCombo1->SetItemIndex(0);
     dxBarCombo2 = new TBarCombo(this, "dxBarCombo2", dxBarManager1, QStringLiteral("Size: "), 80,
-                                {QStringLiteral("Length"), QStringLiteral("On disk")});
+        { QStringLiteral("Length"), QStringLiteral("On disk") });
     dxBarCombo2->SetItemIndex(0);
     dxBarButton2 = new TBarButton(this, "dxBarButton2", dxBarManager1, QStringLiteral("Exit"), true);
     dxBarButton2->Action()->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    dxBarGroup1 = new TBarGroup(this, "dxBarGroup1", {brnreadNew, dxBarEdit1, dxBarCombo1, dxBarCombo2, btnprint});
+    dxBarGroup1 = new TBarGroup(this, "dxBarGroup1", { brnreadNew, dxBarEdit1, dxBarCombo1, dxBarCombo2, btnprint });
     brnreadNew->SetEnabled(false);
     btnprint->SetEnabled(true);
     dxBarEdit1->SetEnabled(false);
@@ -222,7 +223,7 @@ void TVorlantMainform::FormDestroy()
 {
     // Waiting for the workers serves events: no deferred selection, scan start or re-rank may run
     // in a window that is going.
-    for (QTimer *t : {starttimer, Timer1, resortTimer, FProgressTimer})
+    for (QTimer *t : { starttimer, Timer1, resortTimer, FProgressTimer })
         t->stop();
     ClearScans();
     FAllDrives.clear();
@@ -265,7 +266,7 @@ bool TVorlantMainform::SelectDrives()
         return false;
     RememberFolders(picked);
     for (auto &drive : picked)
-        FPickedDrives.push_back({std::move(drive), nullptr});
+        FPickedDrives.push_back({ std::move(drive), nullptr });
     Timer1->start();
     return true;
 }

@@ -83,7 +83,7 @@ public:
     TBarGroup *dxBarGroup1;
     QTabWidget *Page95Control1;
     QTimer *starttimer; ///< 300 ms after the first activation: the selection
-    QTimer *Timer1;     ///< 200 ms after a non-empty selection: the scan start
+    QTimer *Timer1; ///< 200 ms after a non-empty selection: the scan start
     QTimer *resortTimer; ///< 100 ms after a change of "Show: " or "Size: ", or Enter in "Files count:": the re-rank
     /// The version component, created from the window's stored description (owned by the form).
     TProject *Project1 = nullptr;
@@ -177,7 +177,8 @@ protected:
 private:
     /// Finds wr from the description and gives it its handlers and the Qt controls (before Loaded).
     void ConnectStore();
-    struct TPicked {
+    struct TPicked
+    {
         std::string Drive;
         std::unique_ptr<TDiskThread> Worker;
     };

@@ -6,10 +6,10 @@
 #include <QMessageBox>
 #include <QPainter>
 
+#include "chartview/Chartformun.h"
 #include "report/DriveReport.h"
 #include "scan/diskthreadun.h"
 #include "toolkit/Chart.h"
-#include "chartview/Chartformun.h"
 
 namespace {
 
@@ -37,14 +37,15 @@ void TVorlantMainform::btnprintClick()
 {
     // Before the first scan and after a cancelled selection there is no tab, so no chart to print.
     if (!ActiveChartform()) {
-        QMessageBox::information(this, QStringLiteral("Print"),
-                                 QStringLiteral("There is no drive chart to print yet. Scan a drive first."));
+        QMessageBox::information(
+            this, QStringLiteral("Print"), QStringLiteral("There is no drive chart to print yet. Scan a drive first."));
         return;
     }
     if (frxReport1.Page().Objects().empty()) {
         BuildDriveReport(frxReport1);
         frxReport1.SetOnBeforePrint([this](TReportObject *sender) { frxReport1BeforePrint(sender); });
-        frxReport1.SetOnGetValue([this](const QString &varName, QVariant &value) { frxReport1GetValue(varName, value); });
+        frxReport1.SetOnGetValue(
+            [this](const QString &varName, QVariant &value) { frxReport1GetValue(varName, value); });
     }
     SetDriveReportUnreadable(frxReport1, ActiveUnreadableFolders(*this));
     if (frxReport1.PrepareReport(true))

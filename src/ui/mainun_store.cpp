@@ -20,12 +20,14 @@ void TVorlantMainform::ConnectStore()
     // its INI file holds the user's settings, read (and not written) until there is room again.
     if (wr->SaveTo() == SLocalDir && FolderWriteAccess(ExtractPath(Application().ExeName())) == TFolderWrite::fwRefused)
         wr->SetSaveTo(SWinDir);
-    wr->SetOnReadComponentValue([this](TObject *sender, TComponent *component, std::string &section, std::string ident) {
-        return wrReadComponentValue(sender, component, section, std::move(ident));
-    });
-    wr->SetOnSaveComponentValue([this](TObject *sender, TComponent *component, std::string &section, std::string ident) {
-        return wrSaveComponentValue(sender, component, section, std::move(ident));
-    });
+    wr->SetOnReadComponentValue(
+        [this](TObject *sender, TComponent *component, std::string &section, std::string ident) {
+            return wrReadComponentValue(sender, component, section, std::move(ident));
+        });
+    wr->SetOnSaveComponentValue(
+        [this](TObject *sender, TComponent *component, std::string &section, std::string ident) {
+            return wrSaveComponentValue(sender, component, section, std::move(ident));
+        });
 }
 
 bool TVorlantMainform::wrReadComponentValue(TObject *, TComponent *component, std::string &, std::string)

@@ -274,8 +274,7 @@ void TWinRestorer::FinishWrites()
 // ---------------------------------------------------------------------------------------------
 // Typed operations
 
-template <class T, class F>
-T TWinRestorer::ReadValue(T def, F read)
+template<class T, class F> T TWinRestorer::ReadValue(T def, F read)
 {
     if (!EnsureOpen())
         return def;
@@ -289,8 +288,7 @@ T TWinRestorer::ReadValue(T def, F read)
     return read(*FRegistry); // registry reads raise on a value of another type
 }
 
-template <class F>
-void TWinRestorer::WriteValue(F write)
+template<class F> void TWinRestorer::WriteValue(F write)
 {
     if (FStoreReadOnly || !EnsureOpen() || FStoreReadOnly) // opening may find the store read-only
         return;
@@ -371,8 +369,8 @@ void TWinRestorer::Assign(const TPersistent &source)
     // the values of list sections ("Form_Controls\lbFiles") are not left behind.
     if (src.SaveTo() == SRegistry && src.Registry()) {
         for (size_t i = 0; i < sections.size(); ++i)
-            for (const std::string &sub : src.Registry()->Store().SubKeyNames(src.Registry()->RootKey(),
-                     src.Registry()->CurrentPath() + "\\" + sections[i]))
+            for (const std::string &sub : src.Registry()->Store().SubKeyNames(
+                     src.Registry()->RootKey(), src.Registry()->CurrentPath() + "\\" + sections[i]))
                 sections.push_back(sections[i] + "\\" + sub);
     }
     for (const std::string &section : sections) {
@@ -610,8 +608,7 @@ std::string TWinRestorer::AutostartTitle() const
 bool TWinRestorer::IsAutostart(bool service)
 {
     try {
-        TWinRegistry registry(FRegistryStore, FRootKey,
-            std::string(RunKey) + (service ? "\\RunServices" : "\\run"));
+        TWinRegistry registry(FRegistryStore, FRootKey, std::string(RunKey) + (service ? "\\RunServices" : "\\run"));
         return registry.HasCurrentKey() && registry.ValueExists("", AutostartTitle());
     } catch (const std::exception &) {
         return false;
@@ -670,7 +667,7 @@ void TWinRestorer::RegisterAppPath()
         return;
     const std::string exe = Application().ExeName();
     const std::string value = "\"" + ExtractFolder(exe) + "\"";
-    for (TRegRoot root : {HKeyLocalMachine, HKeyCurrentUser}) {
+    for (TRegRoot root : { HKeyLocalMachine, HKeyCurrentUser }) {
         try {
             TWinRegistry registry(FRegistryStore, root, AppPathsKey);
             registry.WriteString(ExtractFileName(exe), "Path", value);
@@ -830,11 +827,11 @@ void RegisterWinRestorer()
     auto notEmpty = [](const std::string &(W::*get)() const) {
         return std::function<bool(const W &)>([get](const W &w) { return !(w.*get)().empty(); });
     };
-    TComponentClass &c
-        = RegisterComponentClass("TWinRestorer", "TComponent", [](TComponent *owner) { return new TWinRestorer(owner); });
+    TComponentClass &c = RegisterComponentClass(
+        "TWinRestorer", "TComponent", [](TComponent *owner) { return new TWinRestorer(owner); });
     c.AddReference<W, TStoreCheckBox>(
-        "AutoCheckBox", [](const W &w) { return w.AutoCheckBox(); }, [](W &w, TStoreCheckBox *b) { w.SetAutoCheckBox(b); },
-        [](const W &w) { return w.AutoCheckBox() != nullptr; });
+        "AutoCheckBox", [](const W &w) { return w.AutoCheckBox(); },
+        [](W &w, TStoreCheckBox *b) { w.SetAutoCheckBox(b); }, [](const W &w) { return w.AutoCheckBox() != nullptr; });
     c.AddString<W>(
         "Autoparams", [](const W &w) { return w.Autoparams(); }, [](W &w, const std::string &v) { w.SetAutoparams(v); },
         notEmpty(&W::Autoparams));
@@ -843,15 +840,15 @@ void RegisterWinRestorer()
         [](W &w, TStoreCheckBox *b) { w.SetAutoAsServiceCheckbox(b); },
         [](const W &w) { return w.AutoAsServiceCheckbox() != nullptr; });
     c.AddString<W>(
-        "CompanyName", [](const W &w) { return w.CompanyName(); }, [](W &w, const std::string &v) { w.SetCompanyName(v); },
-        notEmpty(&W::CompanyName));
+        "CompanyName", [](const W &w) { return w.CompanyName(); },
+        [](W &w, const std::string &v) { w.SetCompanyName(v); }, notEmpty(&W::CompanyName));
     c.AddEnum<W>(
-        "SaveTo", {"SWinDir", "SLocalDir", "SRegistry"}, [](const W &w) { return w.SaveTo(); },
+        "SaveTo", { "SWinDir", "SLocalDir", "SRegistry" }, [](const W &w) { return w.SaveTo(); },
         [](W &w, TSaveTo v) { w.SetSaveTo(v); });
     c.AddEnum<W>(
         "Regkey",
-        {"rhkey_classes_root", "rhkey_current_user", "rhkey_local_machine", "rhkey_users", "rhkey_current_config",
-            "rhkey_dyn_data"},
+        { "rhkey_classes_root", "rhkey_current_user", "rhkey_local_machine", "rhkey_users", "rhkey_current_config",
+            "rhkey_dyn_data" },
         [](const W &w) { return w.Regkey(); }, [](W &w, tregkeys v) { w.SetRegkey(v); });
     c.AddString<W>(
         "FileName", [](const W &w) { return w.FileName(); }, [](W &w, const std::string &v) { w.SetFileName(v); },

@@ -90,7 +90,8 @@ public:
 };
 
 /// A monitor's bounds in desktop pixels.
-struct TMonitorBounds {
+struct TMonitorBounds
+{
     int Left = 0;
     int Top = 0;
     int Width = 0;
@@ -116,9 +117,9 @@ public:
     virtual TWindowState WindowState() const = 0;
     virtual void SetWindowState(TWindowState state) = 0;
     /// The placement becomes "as designed": the platform neither centres nor places the form itself.
-    virtual void SetPositionDesigned() {}
+    virtual void SetPositionDesigned() { }
     /// The default-monitor rule becomes "desktop": the platform does not move the form to a monitor.
-    virtual void SetDefaultMonitorDesktop() {}
+    virtual void SetDefaultMonitorDesktop() { }
     /// The monitors in the platform's order, index 0 first.
     virtual std::vector<TMonitorBounds> Monitors() const = 0;
 };
@@ -139,8 +140,8 @@ public:
     virtual std::vector<TComponent *> OwnedComponents(TComponent *) { return {}; }
     /// The class rules: write or read the value of `component` in `section`. A component of no
     /// known class is left alone. Errors pass to the store, which swallows them.
-    virtual void WriteComponentValue(TWinRestorer &, const std::string &, TComponent *) {}
-    virtual void ReadComponentValue(TWinRestorer &, const std::string &, TComponent *) {}
+    virtual void WriteComponentValue(TWinRestorer &, const std::string &, TComponent *) { }
+    virtual void ReadComponentValue(TWinRestorer &, const std::string &, TComponent *) { }
 };
 
 /// Makes the bridge for a form; installed once by the toolkit (InstallQtWinStateBridge()).
@@ -284,11 +285,9 @@ private:
     bool EnsureOpen() { return FStoreOpen || OpenStore(); }
     /// A read through the open backend (`read` takes TIniFile & or TWinRegistry &): `def` when the
     /// store cannot open; INI failures give `def`, registry failures pass on.
-    template <class T, class F>
-    T ReadValue(T def, F read);
+    template<class T, class F> T ReadValue(T def, F read);
     /// A write through the open backend, skipped when the store is read-only or cannot open.
-    template <class F>
-    void WriteValue(F write);
+    template<class F> void WriteValue(F write);
     bool OpenRegistry();
     bool RegistryProbe(TWinRegistry &registry);
     /// Frees the INI object, first writing what its batch gathered (an error is swallowed, as

@@ -5,14 +5,14 @@
 #include <QTest>
 
 #include "QtWait.h"
+#include "TestLocales.h"
+#include "chartview/Chartformun.h"
 #include "platform/forms/Application.h"
 #include "platform/os/DateTimeText.h"
 #include "scan/Fllist.h"
 #include "scan/TempTree.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
-#include "chartview/Chartformun.h"
-#include "TestLocales.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -20,23 +20,23 @@
 
 TEST(TChartform, LegendShowsReadableSizeThenTheWholePath)
 {
-    struct TCase {
+    struct TCase
+    {
         double Bytes;
         std::string Label;
     };
     const TCase cases[] = {
-        {1234567, "/data/big file.iso"},
-        {0, "/empty"},
-        {1023, "/a b/c  d e"},      // every blank of the path stays
-        {3221225472.0, "/vm/disk.img"}, // 3 GiB: all 64 bits count
+        { 1234567, "/data/big file.iso" }, { 0, "/empty" }, { 1023, "/a b/c  d e" }, // every blank of the path stays
+        { 3221225472.0, "/vm/disk.img" }, // 3 GiB: all 64 bits count
     };
-    for (QLocale locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+    for (QLocale locale : { QLocale::c(), QLocale(QLocale::German, QLocale::Germany) }) {
         QLocale::setDefault(locale); // the thousands separator of the default text
         TChartform form;
         for (const auto &c : cases)
             form.Series1->Add(c.Bytes, c.Label);
         for (int i = 0; i < form.Series1->Count(); ++i)
-            EXPECT_EQ(form.Chart1->LegendText(i), FormatFileSize(static_cast<std::int64_t>(cases[i].Bytes)) + " " + cases[i].Label);
+            EXPECT_EQ(form.Chart1->LegendText(i),
+                FormatFileSize(static_cast<std::int64_t>(cases[i].Bytes)) + " " + cases[i].Label);
     }
     QLocale::setDefault(QLocale::c());
 }
@@ -72,7 +72,7 @@ TEST(TChartform, HoverAndDoubleClickReachTheFileAndItsFolder)
     form.SetOnOpenFolder([&](const std::string &folder) { opened.push_back(folder); });
     QTest::mouseDClick(form.Chart1, Qt::LeftButton, {}, form.Chart1->BarRect(0).center());
     QTest::mouseDClick(form.Chart1, Qt::LeftButton, {}, form.Chart1->LegendItemRect(1).center());
-    EXPECT_EQ(opened, (std::vector<std::string>{"/srv/media", "/"}));
+    EXPECT_EQ(opened, (std::vector<std::string> { "/srv/media", "/" }));
 }
 
 // A file with other names says how many, in the legend and the hover, once its record is known.
@@ -80,7 +80,7 @@ TEST(TChartform, LegendAndHoverTellOtherNames)
 {
     TFilesList files;
     const char *folder = files.InternText("/srv");
-    for (std::uint32_t links : {3u, 2u, 1u})
+    for (std::uint32_t links : { 3u, 2u, 1u })
         files.Append("f" + std::to_string(links), folder, 1000 * links, 0, 0, -1, links);
     files.RankAppended();
     TChartform form;
@@ -107,7 +107,7 @@ TEST(TChartform, SinkFillsSeries1AndItsAxis)
     sink.AddBar(7, "/old", record);
     sink.Clear();
     sink.SetDateTime(false);
-    sink.SetAxisRange({0, 5000000, TAxisFit::Growing});
+    sink.SetAxisRange({ 0, 5000000, TAxisFit::Growing });
     sink.AddBar(5000000, "/srv/film.mkv", record);
     sink.AddBar(10, "/boot.ini", record);
     ASSERT_EQ(form.Series1->Count(), 2);
@@ -120,12 +120,12 @@ TEST(TChartform, SinkFillsSeries1AndItsAxis)
     EXPECT_EQ(axis.Minimum(), 0.0);
     EXPECT_EQ(axis.Maximum(), 5000000.0);
     // A growing range sets the bounds one by one; one that would cross them is refused.
-    EXPECT_THROW(sink.SetAxisRange({6000000, 7000000, TAxisFit::Growing}), EChartException);
+    EXPECT_THROW(sink.SetAxisRange({ 6000000, 7000000, TAxisFit::Growing }), EChartException);
     sink.SetDateTime(true);
     EXPECT_TRUE(form.Series1->DateTime());
     // A fixed range is set in one step, widened when empty, with automatic scaling off.
     form.Series1->LeftAxis().SetAutomatic(true);
-    sink.SetAxisRange({0, 0, TAxisFit::Fixed});
+    sink.SetAxisRange({ 0, 0, TAxisFit::Fixed });
     EXPECT_EQ(axis.Minimum(), 0.0);
     EXPECT_DOUBLE_EQ(axis.Maximum(), 1e-10);
     EXPECT_FALSE(axis.Automatic());

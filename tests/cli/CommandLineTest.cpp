@@ -6,13 +6,13 @@
 #include "scan/TempTree.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <regex>
-#include <sys/wait.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -22,7 +22,8 @@ namespace {
 constexpr std::int64_t GiB = 1LL << 30;
 constexpr std::int64_t Year = 365LL * 86400;
 
-struct TResult {
+struct TResult
+{
     int Code = -1;
     std::string Out, Err;
 };
@@ -41,15 +42,16 @@ TResult RunVorlant(const std::string &arguments, const std::string &outTarget = 
 {
     TTempTree scratch;
     const std::string out = outTarget.empty() ? scratch.Path("out") : outTarget, err = scratch.Path("err");
-    const int status = std::system(
-        (prefix + std::string(VORLANT_EXE) + " " + arguments + " >" + out + " 2>" + err).c_str());
-    return TResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, outTarget.empty() ? ReadText(out) : "",
-                   ReadText(err)};
+    const int status
+        = std::system((prefix + std::string(VORLANT_EXE) + " " + arguments + " >" + out + " 2>" + err).c_str());
+    return TResult { WIFEXITED(status) ? WEXITSTATUS(status) : -1, outTarget.empty() ? ReadText(out) : "",
+        ReadText(err) };
 }
 
 // A started vorlant: standard output and error go to files in a scratch folder, and its temporary
 // folder (TMPDIR) is one of its own, so that a test sees whatever it leaves behind.
-struct TStarted {
+struct TStarted
+{
     pid_t Pid = -1;
     TTempTree Scratch;
     TTempTree Tmp;
@@ -69,7 +71,7 @@ void StartVorlant(TStarted &started, const std::vector<std::string> &args)
         setenv("TMPDIR", started.Tmp.Root().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         unsetenv("XDG_RUNTIME_DIR");
-        std::vector<char *> argv{const_cast<char *>(VORLANT_EXE)};
+        std::vector<char *> argv { const_cast<char *>(VORLANT_EXE) };
         for (const auto &arg : args)
             argv.push_back(const_cast<char *>(arg.c_str()));
         argv.push_back(nullptr);
@@ -113,8 +115,7 @@ void WaitUntilWalking(pid_t pid, const std::string &root)
         return false;
     };
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!walking() && std::chrono::steady_clock::now() < limit) {
-    }
+    while (!walking() && std::chrono::steady_clock::now() < limit) { }
 }
 
 // RFC 4180 records (fields may hold quoted commas, quotes and line breaks).
@@ -147,7 +148,8 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string &text)
     return rows;
 }
 
-struct TFileRow {
+struct TFileRow
+{
     std::int64_t Size, MTime;
     std::string Path;
     bool operator==(const TFileRow &) const = default;
@@ -171,8 +173,8 @@ std::vector<TFileRow> FindListing(const std::string &root)
         const std::string record = text.substr(start, end - start);
         const size_t tab1 = record.find('\t'), tab2 = record.find('\t', tab1 + 1);
         const double stamp = std::stod(record.substr(tab1 + 1, tab2 - tab1 - 1));
-        rows.push_back(TFileRow{std::stoll(record.substr(0, tab1)), static_cast<std::int64_t>(std::floor(stamp)),
-                                record.substr(tab2 + 1)});
+        rows.push_back(TFileRow { std::stoll(record.substr(0, tab1)), static_cast<std::int64_t>(std::floor(stamp)),
+            record.substr(tab2 + 1) });
         start = end + 1;
     }
     return rows;
@@ -186,14 +188,14 @@ class TCommandLine : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::vector<std::string> names = {"plain.txt", "new\nline", "br{ace}s", "back\\slash",
-                                                "bad\xff\xfe-utf8", "comma,and\"quote", "sp ace", ".hidden"};
+        const std::vector<std::string> names = { "plain.txt", "new\nline", "br{ace}s", "back\\slash",
+            "bad\xff\xfe-utf8", "comma,and\"quote", "sp ace", ".hidden" };
         std::int64_t n = 0;
         for (const auto &name : names) {
             ++n;
             Tree.File("dir/" + name, n * 1000 + 1, n * Year + 17);
         }
-        Tree.File("huge.img", 5 * GiB, -20 * Year);        // 1950
+        Tree.File("huge.img", 5 * GiB, -20 * Year); // 1950
         Tree.File("dir/sub/four.bin", 4 * GiB + 7, 200 * Year); // 2170
         Tree.File("target/inside", 12, 55 * Year);
         Tree.FolderLink("target", "dir/link");
@@ -217,20 +219,20 @@ protected:
 
 TEST_F(TCommandLine, CsvEqualsIndependentListing)
 {
-    for (const std::string show : {"greatest", "oldest", "newest"})
-        for (int count : {0, 4, 100}) {
-            const TResult r = RunVorlant("--list --format csv --count " + std::to_string(count) + " --show " + show + " " +
-                                  Quote(Tree.Root()));
+    for (const std::string show : { "greatest", "oldest", "newest" })
+        for (int count : { 0, 4, 100 }) {
+            const TResult r = RunVorlant(
+                "--list --format csv --count " + std::to_string(count) + " --show " + show + " " + Quote(Tree.Root()));
             ASSERT_EQ(r.Code, 0) << r.Err;
             const auto csv = ParseCsv(r.Out);
             ASSERT_FALSE(csv.empty());
-            EXPECT_EQ(csv[0], (std::vector<std::string>{"rank", "size", "mtime", "path", "links"}));
+            EXPECT_EQ(csv[0], (std::vector<std::string> { "rank", "size", "mtime", "path", "links" }));
             std::vector<TFileRow> rows;
             for (size_t i = 1; i < csv.size(); ++i) {
                 ASSERT_EQ(csv[i].size(), 5u);
                 EXPECT_EQ(csv[i][0], std::to_string(i));
                 EXPECT_EQ(csv[i][4], "1"); // no file here has a second name
-                rows.push_back(TFileRow{std::stoll(csv[i][1]), std::stoll(csv[i][2]), csv[i][3]});
+                rows.push_back(TFileRow { std::stoll(csv[i][1]), std::stoll(csv[i][2]), csv[i][3] });
             }
             const auto expected = Expected(show, static_cast<size_t>(count) + 1);
             ASSERT_EQ(expected.size(), std::min<size_t>(count + 1, 13));
@@ -240,7 +242,8 @@ TEST_F(TCommandLine, CsvEqualsIndependentListing)
 
 TEST_F(TCommandLine, SeveralPathsAndOtherFormats)
 {
-    const TResult csv = RunVorlant("--list --format=csv --count 0 " + Quote(Tree.Path("dir")) + " " + Quote(Tree.Path("target")));
+    const TResult csv
+        = RunVorlant("--list --format=csv --count 0 " + Quote(Tree.Path("dir")) + " " + Quote(Tree.Path("target")));
     ASSERT_EQ(csv.Code, 0) << csv.Err;
     const auto rows = ParseCsv(csv.Out);
     ASSERT_EQ(rows.size(), 3u);
@@ -258,7 +261,8 @@ TEST_F(TCommandLine, SeveralPathsAndOtherFormats)
 
     const TResult text = RunVorlant("--list --count 1 " + Quote(Tree.Root()));
     ASSERT_EQ(text.Code, 0) << text.Err;
-    EXPECT_EQ(text.Out, "1\t5.00 GB\t" + Tree.Path("huge.img") + "\n2\t4.00 GB\t" + Tree.Path("dir/sub/four.bin") + "\n");
+    EXPECT_EQ(
+        text.Out, "1\t5.00 GB\t" + Tree.Path("huge.img") + "\n2\t4.00 GB\t" + Tree.Path("dir/sub/four.bin") + "\n");
 }
 
 // A sparse file is as long as it was made and occupies nothing: --size disk ranks and prints
@@ -317,7 +321,7 @@ TEST(CommandLine, HardLinksAreOneFile)
         return out.substr(0, out.find('\n'));
     };
     const std::string first = shell("find " + Quote(tree.Root()) + " -samefile " + Quote(tree.Path("c/third.mkv")));
-    for (const std::string size : {"length", "disk"}) {
+    for (const std::string size : { "length", "disk" }) {
         const TResult r = RunVorlant("--list --format csv --size " + size + " " + Quote(tree.Root()));
         ASSERT_EQ(r.Code, 0) << r.Err;
         const auto csv = ParseCsv(r.Out);
@@ -329,7 +333,7 @@ TEST(CommandLine, HardLinksAreOneFile)
         }
         EXPECT_EQ(csv[1 + (size == "length" ? 0 : 1)][3], first) << r.Out;
         const std::string du = shell("find " + Quote(tree.Root()) + " ! -type d -print0 | xargs -0 du -c -B1"
-                                     + (size == "length" ? " --apparent-size" : "") + " | tail -1");
+            + (size == "length" ? " --apparent-size" : "") + " | tail -1");
         EXPECT_EQ(total, std::stoll(du)) << size << ": " << du;
     }
     const TResult text = RunVorlant("--list --count 0 " + Quote(tree.Root()));
@@ -340,29 +344,30 @@ TEST(CommandLine, HardLinksAreOneFile)
 
 TEST(CommandLine, ErrorsAndExitCodes)
 {
-    struct TCase {
+    struct TCase
+    {
         std::string Arguments;
         int Code;
         std::string Message; // part of standard error
     };
     const TCase table[] = {
-        {"--list --count abc /tmp", 2, "--count needs a whole number of 0 or more, not 'abc'"},
-        {"--list --count -3 /tmp", 2, "not '-3'"},
-        {"--list --count", 2, "--count needs a value"},
-        {"--list --show largest /tmp", 2, "--show takes greatest, oldest or newest"},
-        {"--list --format xml /tmp", 2, "--format takes text, csv or json"},
-        {"--list --size big /tmp", 2, "--size takes length or disk, not 'big'"},
-        {"--drives --size disk", 2, "--drives takes no further options"},
-        {"--list", 2, "--list needs at least one PATH"},
-        {"--frobnicate", 2, "unknown option '--frobnicate'"},
-        {"--drives --list /tmp", 2, "cannot be combined"},
-        {"--list /no/such/folder", 1, "/no/such/folder: No such file or directory"},
-        {"--list /etc/hostname", 1, "/etc/hostname: not a folder"},
-        {"--list /tmp /no/such/folder", 1, "/no/such/folder"},
+        { "--list --count abc /tmp", 2, "--count needs a whole number of 0 or more, not 'abc'" },
+        { "--list --count -3 /tmp", 2, "not '-3'" },
+        { "--list --count", 2, "--count needs a value" },
+        { "--list --show largest /tmp", 2, "--show takes greatest, oldest or newest" },
+        { "--list --format xml /tmp", 2, "--format takes text, csv or json" },
+        { "--list --size big /tmp", 2, "--size takes length or disk, not 'big'" },
+        { "--drives --size disk", 2, "--drives takes no further options" },
+        { "--list", 2, "--list needs at least one PATH" },
+        { "--frobnicate", 2, "unknown option '--frobnicate'" },
+        { "--drives --list /tmp", 2, "cannot be combined" },
+        { "--list /no/such/folder", 1, "/no/such/folder: No such file or directory" },
+        { "--list /etc/hostname", 1, "/etc/hostname: not a folder" },
+        { "--list /tmp /no/such/folder", 1, "/no/such/folder" },
         // Whatever starts with "-" is an option or bad usage, never a folder for the window.
-        {"-x", 2, "unknown option '-x'"},
-        {"-x /tmp", 2, "unknown option '-x'"},
-        {"--list --count 99999999999 /tmp", 2, "--count 99999999999 is too large"},
+        { "-x", 2, "unknown option '-x'" },
+        { "-x /tmp", 2, "unknown option '-x'" },
+        { "--list --count 99999999999 /tmp", 2, "--count 99999999999 is too large" },
     };
     for (const auto &c : table) {
         const TResult r = RunVorlant(c.Arguments);
@@ -384,7 +389,7 @@ TEST(CommandLine, ErrorsAndExitCodes)
     TTempTree tree;
     tree.File("a", 10, 0);
     for (const std::string &arguments :
-         std::vector<std::string>{"--drives", "--help", "--version", "--list " + Quote(tree.Root())}) {
+        std::vector<std::string> { "--drives", "--help", "--version", "--list " + Quote(tree.Root()) }) {
         const TResult full = RunVorlant(arguments, "/dev/full");
         EXPECT_EQ(full.Code, 1) << arguments;
         EXPECT_NE(full.Err.find("No space left on device"), std::string::npos) << arguments << ": " << full.Err;
@@ -417,7 +422,7 @@ TEST(CommandLine, UnreadableFoldersAreCounted)
 
     const std::string three = tree.Path("three");
     const std::regex threeLine("vorlant: 3 folders could not be read: first " + three
-                               + "/(closed|listonly|listonly/sub): Permission denied\n");
+        + "/(closed|listonly|listonly/sub): Permission denied\n");
     const TResult list = RunVorlant("--list --format csv " + Quote(three), {}, prefix);
     EXPECT_EQ(list.Code, 0) << list.Err;
     EXPECT_TRUE(std::regex_search(list.Err, threeLine)) << list.Err;
@@ -448,17 +453,18 @@ TEST(CommandLine, InterruptStopsPromptly)
     MakeWideTree(tree);
     TTempTree outFolder;
     const std::string pdf = outFolder.Path("r.pdf");
-    struct TCase {
+    struct TCase
+    {
         std::vector<std::string> Args;
         int Signal;
         int Code;
     };
     const TCase table[] = {
-        {{"--list", tree.Root()}, SIGINT, 130},
-        {{"--list", tree.Root()}, SIGTERM, 143},
+        { { "--list", tree.Root() }, SIGINT, 130 },
+        { { "--list", tree.Root() }, SIGTERM, 143 },
 #ifdef VORLANT_HAS_GUI
-        {{"--report", pdf, tree.Root()}, SIGINT, 130},
-        {{"--report", pdf, tree.Root()}, SIGTERM, 143},
+        { { "--report", pdf, tree.Root() }, SIGINT, 130 },
+        { { "--report", pdf, tree.Root() }, SIGTERM, 143 },
 #endif
     };
     for (const TCase &c : table) {
@@ -486,7 +492,7 @@ TEST(CommandLine, ReportAndWindowTakeNamesThatAreNotUtf8)
     const std::string folder = tree.Path("bad\xff");
 
     TStarted report;
-    StartVorlant(report, {"--report", report.Scratch.Path("r.pdf"), folder});
+    StartVorlant(report, { "--report", report.Scratch.Path("r.pdf"), folder });
     EXPECT_EQ(ExitCode(report), 0) << report.Err();
     EXPECT_EQ(report.Err(), "");
     EXPECT_TRUE(std::filesystem::exists(report.Scratch.Path("r.pdf")));
@@ -495,7 +501,7 @@ TEST(CommandLine, ReportAndWindowTakeNamesThatAreNotUtf8)
     // The window offers the folder and waits for the user: still running after a moment. A kill
     // ends it with 143, and its runtime folder goes with it.
     TStarted window;
-    StartVorlant(window, {folder});
+    StartVorlant(window, { folder });
     int status = 0;
     pid_t ended = 0;
     for (int i = 0; i < 30 && ended == 0; ++i) {

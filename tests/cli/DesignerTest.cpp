@@ -3,11 +3,11 @@
 // registry hive, and the master-project rule in process.
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "platform/forms/FormDescription.h"
 #include "platform/forms/Forms.h"
 #include "platform/os/Registry.h"
 #include "project/VProject.h"
-#include "TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +27,8 @@ std::string Quote(const std::string &text)
     return out + "'";
 }
 
-struct TRun {
+struct TRun
+{
     int Exit = -1;
     std::string Out, Err;
 };
@@ -55,7 +56,8 @@ public:
     TRun Run(const std::vector<std::string> &args, const std::string &input = "") const
     {
         std::ofstream(Path("stdin.txt")) << input;
-        std::string command = "cd " + Quote(FRoot) + " && XDG_CONFIG_HOME=" + Quote(Path("config")) + " " + Quote(DESIGNER_EXE);
+        std::string command
+            = "cd " + Quote(FRoot) + " && XDG_CONFIG_HOME=" + Quote(Path("config")) + " " + Quote(DESIGNER_EXE);
         if (args.empty() || args[0].rfind("--", 0) == 0)
             command += " Form1.vfd";
         for (const std::string &a : args)
@@ -87,8 +89,8 @@ public:
     /// The stored project: a new component with the project paths of this session, saved once.
     void CreateProject() const
     {
-        TRun run = Run({"--add", "Project1:TProject", "--set", "Project1.ProjectPath=" + Path("work/tool"), "--set",
-                        "Project1.BackupPath=" + Path("backup"), "--set", "Project1.BackupFiles=*.TXT; *.ini", "--save"});
+        TRun run = Run({ "--add", "Project1:TProject", "--set", "Project1.ProjectPath=" + Path("work/tool"), "--set",
+            "Project1.BackupPath=" + Path("backup"), "--set", "Project1.BackupFiles=*.TXT; *.ini", "--save" });
         ASSERT_EQ(run.Exit, 0) << run.Err;
     }
 
@@ -131,12 +133,14 @@ std::vector<std::string> LogOf(const std::string &out)
 TEST(Designer, NewComponentSavedAtOnceAndTheOneTimeNotice)
 {
     TDesignSession s;
-    TRun run = s.Run({"--add", "Project1:TProject", "--save", "--print"});
+    TRun run = s.Run({ "--add", "Project1:TProject", "--save", "--print" });
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(Printed(run.Out, "Project1.Build"), "1");
-    EXPECT_EQ(LogOf(run.Out), (std::vector<std::string>{": Project started.", ": Versionresource written - build 1."}));
-    EXPECT_NE(run.Err.find("[Warning] Please note: The backup-feature has been changed.\nBackups will now include subfolders"),
-              std::string::npos)
+    EXPECT_EQ(
+        LogOf(run.Out), (std::vector<std::string> { ": Project started.", ": Versionresource written - build 1." }));
+    EXPECT_NE(run.Err.find(
+                  "[Warning] Please note: The backup-feature has been changed.\nBackups will now include subfolders"),
+        std::string::npos)
         << run.Err;
     EXPECT_EQ(s.Default("Warning"), "1");
     EXPECT_EQ(s.Default("Company"), "Tessaloon");
@@ -147,7 +151,7 @@ TEST(Designer, NewComponentSavedAtOnceAndTheOneTimeNotice)
 
     // Opening again counts a build but writes nothing without --save; the notice stays away.
     std::string saved = s.Form();
-    run = s.Run({"--print"});
+    run = s.Run({ "--print" });
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(Printed(run.Out, "Project1.Build"), "2");
     EXPECT_EQ(run.Err.find("[Warning]"), std::string::npos) << run.Err;
@@ -156,33 +160,36 @@ TEST(Designer, NewComponentSavedAtOnceAndTheOneTimeNotice)
 
 TEST(Designer, VersionChangeAnsweredYesNoAndCancel)
 {
-    struct TCase {
+    struct TCase
+    {
         const char *Answer;
         std::string Version, Build;
         std::vector<std::string> LogTail;
         bool BackedUp;
     } cases[] = {
-        {"no", "1", "1", {": Version 1", ": Versionresource written - build 1."}, false},
-        {"yes", "1", "1", {": Backup successfull", ": Version 1", ": Versionresource written - build 1."}, true},
-        {"cancel", "0.01", "3", {": Version 0.01", ": Versionresource written - build 3."}, false},
-        {"auto", "1", "1", {": Backup successfull", ": Version 1", ": Versionresource written - build 1."}, true},
-        {"smart", "1", "1", {": Changed files backed up successfully", ": Version 1", ": Versionresource written - build 1."}, true},
+        { "no", "1", "1", { ": Version 1", ": Versionresource written - build 1." }, false },
+        { "yes", "1", "1", { ": Backup successfull", ": Version 1", ": Versionresource written - build 1." }, true },
+        { "cancel", "0.01", "3", { ": Version 0.01", ": Versionresource written - build 3." }, false },
+        { "auto", "1", "1", { ": Backup successfull", ": Version 1", ": Versionresource written - build 1." }, true },
+        { "smart", "1", "1",
+            { ": Changed files backed up successfully", ": Version 1", ": Versionresource written - build 1." }, true },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Answer);
         TDesignSession s;
         s.CreateProject();
         bool automatic = std::string(c.Answer) == "auto";
-        TRun run = automatic ? s.Run({"--set", "Project1.AutoBackup=True", "--set", "Project1.FileVersion=V 1", "--save", "--print"})
-                 : std::string(c.Answer) == "smart"
-                     ? s.Run({"--set", "Project1.SmartBackup=True", "--set", "Project1.FileVersion=V 1", "--answer", "yes", "--save", "--print"})
-                     : s.Run({"--set", "Project1.FileVersion=V 1", "--answer", c.Answer, "--save", "--print"});
+        TRun run = automatic
+            ? s.Run({ "--set", "Project1.AutoBackup=True", "--set", "Project1.FileVersion=V 1", "--save", "--print" })
+            : std::string(c.Answer) == "smart"
+            ? s.Run({ "--set", "Project1.SmartBackup=True", "--set", "Project1.FileVersion=V 1", "--answer", "yes",
+                "--save", "--print" })
+            : s.Run({ "--set", "Project1.FileVersion=V 1", "--answer", c.Answer, "--save", "--print" });
         ASSERT_EQ(run.Exit, 0) << run.Err;
         if (automatic)
             EXPECT_EQ(run.Err.find("Create backup"), std::string::npos) << run.Err;
         else
-            EXPECT_NE(run.Err.find("[Version number changed] Create backup of version 0.01? "),
-                      std::string::npos)
+            EXPECT_NE(run.Err.find("[Version number changed] Create backup of version 0.01? "), std::string::npos)
                 << run.Err;
         EXPECT_EQ(Printed(run.Out, "Project1.FileVersion"), c.Version);
         EXPECT_EQ(Printed(run.Out, "Project1.Build"), c.Build);
@@ -201,15 +208,16 @@ TEST(Designer, TerminalQuestionAndUnchangedVersion)
     TDesignSession s;
     s.CreateProject();
     // Asked on the terminal: the answer comes from standard input.
-    TRun run = s.Run({"--set", "Project1.FileVersion=2", "--save", "--print"}, "maybe\nn\n");
+    TRun run = s.Run({ "--set", "Project1.FileVersion=2", "--save", "--print" }, "maybe\nn\n");
     ASSERT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_NE(run.Err.find("Create backup of version 0.01? [y]es/[n]o/[c]ancel: Please answer y, n or c: "), std::string::npos)
+    EXPECT_NE(run.Err.find("Create backup of version 0.01? [y]es/[n]o/[c]ancel: Please answer y, n or c: "),
+        std::string::npos)
         << run.Err;
     EXPECT_EQ(Printed(run.Out, "Project1.FileVersion"), "2");
     EXPECT_EQ(Printed(run.Out, "Project1.Build"), "1");
 
     // The same version again: no question, the build goes on, one more log line.
-    run = s.Run({"--set", "Project1.FileVersion=2", "--print"});
+    run = s.Run({ "--set", "Project1.FileVersion=2", "--print" });
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Err.find("Create backup"), std::string::npos) << run.Err;
     EXPECT_EQ(Printed(run.Out, "Project1.Build"), "2");
@@ -222,21 +230,22 @@ TEST(Designer, BadArgumentsChangeNothing)
     s.CreateProject();
     std::string saved = s.Form();
     std::string warning = s.Default("Warning");
-    struct TCase {
+    struct TCase
+    {
         std::vector<std::string> Args;
         int Exit;
         const char *Message;
     } cases[] = {
-        {{"--set", "Nope.Build=1", "--save"}, 1, "--set Nope.Build=1: there is no component named Nope"},
-        {{"--set", "Project1.Size=1", "--save"}, 1, "--set Project1.Size=1: TProject has no property Size"},
-        {{"--set", "Project1.Build=abc", "--save"}, 1, "--set Project1.Build=abc: Build: 'abc' is not an integer"},
-        {{"--set", "Project1.Language=lanKlingon", "--save"}, 1, "Language: 'lanKlingon' is not one of lanArabic,"},
-        {{"--set", "Project1.MasterProject=Ghost", "--save"}, 1, "there is no component named 'Ghost'"},
-        {{"--set", "Project1.Company=" + std::string(300, 'c'), "--save"}, 1,
-         "Cannot store the defaults: a text is longer than 299 characters"},
-        {{"--answer", "perhaps"}, 2, "--answer takes yes, no or cancel, not 'perhaps'"},
-        {{"--set", "Build=1"}, 2, "--set takes Component.Property=Value"},
-        {{"Missing.vfd"}, 1, "Missing.vfd: cannot open the form description"},
+        { { "--set", "Nope.Build=1", "--save" }, 1, "--set Nope.Build=1: there is no component named Nope" },
+        { { "--set", "Project1.Size=1", "--save" }, 1, "--set Project1.Size=1: TProject has no property Size" },
+        { { "--set", "Project1.Build=abc", "--save" }, 1, "--set Project1.Build=abc: Build: 'abc' is not an integer" },
+        { { "--set", "Project1.Language=lanKlingon", "--save" }, 1, "Language: 'lanKlingon' is not one of lanArabic," },
+        { { "--set", "Project1.MasterProject=Ghost", "--save" }, 1, "there is no component named 'Ghost'" },
+        { { "--set", "Project1.Company=" + std::string(300, 'c'), "--save" }, 1,
+            "Cannot store the defaults: a text is longer than 299 characters" },
+        { { "--answer", "perhaps" }, 2, "--answer takes yes, no or cancel, not 'perhaps'" },
+        { { "--set", "Build=1" }, 2, "--set takes Component.Property=Value" },
+        { { "Missing.vfd" }, 1, "Missing.vfd: cannot open the form description" },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Args[0] + " " + (c.Args.size() > 1 ? c.Args[1].substr(0, 40) : ""));
@@ -246,7 +255,7 @@ TEST(Designer, BadArgumentsChangeNothing)
         EXPECT_EQ(s.Form(), saved);
     }
     s.WriteForm("object Form1: TForm1\n  object Project1: TProject\n    Build = 'x'\n  end\nend\n");
-    TRun run = s.Run({"--print"});
+    TRun run = s.Run({ "--print" });
     EXPECT_EQ(run.Exit, 1);
     EXPECT_NE(run.Err.find("Form1.vfd: line 3, column 13: Build expects an integer"), std::string::npos) << run.Err;
     EXPECT_EQ(s.Default("Warning"), warning);
@@ -262,7 +271,7 @@ TEST(Designer, DeeplyNestedDescriptionIsRefusedWithItsLine)
     for (int i = 0; i <= 10000; ++i)
         text += "end\n";
     s.WriteForm(text);
-    TRun run = s.Run({"--print"});
+    TRun run = s.Run({ "--print" });
     EXPECT_EQ(run.Exit, 1);
     EXPECT_NE(run.Err.find("Form1.vfd: line 257, column 1: objects nest deeper than 256 levels"), std::string::npos)
         << run.Err.substr(0, 300);
@@ -273,13 +282,14 @@ TEST(Designer, TheMainWindowsDescription)
 {
     TDesignSession s;
     fs::copy_file(VFD_FILE, s.Path("Form1.vfd"), fs::copy_options::overwrite_existing);
-    TRun run = s.Run({"--print"});
+    TRun run = s.Run({ "--print" });
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(Printed(run.Out, "Title"), "Vorlant");
-    EXPECT_EQ(Printed(run.Out, "VorlantMainform.Caption"), "Morvath Computer & Service --- Vorlant  [Version 1.0 (Build 71)]");
+    EXPECT_EQ(Printed(run.Out, "VorlantMainform.Caption"),
+        "Morvath Computer & Service --- Vorlant  [Version 1.0 (Build 71)]");
     EXPECT_EQ(Printed(run.Out, "Project1.OriginalName"), "vorlant-designer");
 
-    run = s.Run({"--set", "Project1.ProjectPath=" + s.Path("work/tool"), "--save"});
+    run = s.Run({ "--set", "Project1.ProjectPath=" + s.Path("work/tool"), "--save" });
     ASSERT_EQ(run.Exit, 0) << run.Err;
     std::string form = s.Form();
     EXPECT_NE(form.find("    Build = 72\n"), std::string::npos);
@@ -309,13 +319,13 @@ class TTempRegistry
 public:
     TTempRegistry()
     {
-        TRegistryPlaces places{FHives.Path("user"), FHives.Path("machine"), FHives.Path("autostart")};
+        TRegistryPlaces places { FHives.Path("user"), FHives.Path("machine"), FHives.Path("autostart") };
         TRegistryStore::SetDefault(std::make_shared<TRegistryStore>(places));
     }
     ~TTempRegistry() { TRegistryStore::SetDefault(nullptr); }
 
 private:
-    TTempDir FHives{"hive"};
+    TTempDir FHives { "hive" };
 };
 
 TEST(TProjectDesign, MasterProjectSharesTheGreaterBuild)
@@ -365,7 +375,8 @@ TEST(TProjectDesign, FailingBackupKeepsTheVersionAndResetsTheBuild)
         p->SetFileVersion("2");
         ADD_FAILURE() << "the backup did not fail";
     } catch (const EProjectError &e) {
-        EXPECT_NE(std::string(e.what()).find("Cannot create folder " + root + "/blocker/tool/Ver1/"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Cannot create folder " + root + "/blocker/tool/Ver1/"), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(p->FileVersion(), "1");
     EXPECT_EQ(p->Build(), 0);
@@ -393,12 +404,19 @@ TEST(TUserReg, ValuesLimitsAndFailures)
         }
         return std::string("(no error)");
     };
-    EXPECT_EQ(message([&] { reg.WriteString("Long", std::string(300, 'x')); }).rfind("The registry text is longer than 299 characters", 0), 0u);
-    EXPECT_EQ(message([&] { reg.WriteInteger(std::string(300, 'n'), 1); }).rfind("The registry value name is longer than 299", 0), 0u);
+    EXPECT_EQ(message([&] {
+        reg.WriteString("Long", std::string(300, 'x'));
+    }).rfind("The registry text is longer than 299 characters", 0),
+        0u);
+    EXPECT_EQ(message([&] {
+        reg.WriteInteger(std::string(300, 'n'), 1);
+    }).rfind("The registry value name is longer than 299", 0),
+        0u);
     // Data longer than the buffer, written by someone else, reads as the default.
     TRegistryStore::Default()->WriteString(HKeyCurrentUser, "SOFTWARE\\Test", "Long", std::string(300, 'x'));
     EXPECT_EQ(reg.ReadString("Long", "kept"), "kept");
-    EXPECT_EQ(message([&] { reg.OpenKey(std::string(100, 'k')); }).rfind("The registry key path is longer than 99", 0), 0u);
+    EXPECT_EQ(
+        message([&] { reg.OpenKey(std::string(100, 'k')); }).rfind("The registry key path is longer than 99", 0), 0u);
     reg.CloseKey();
     EXPECT_FALSE(reg.IsOpen());
     EXPECT_EQ(message([&] { reg.WriteString("Text", "x"); }), "Error writing string to Registry");

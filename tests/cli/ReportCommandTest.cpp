@@ -13,12 +13,12 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "toolkit/RtfTestReader.h"
-#include "toolkit/EmfTestTexts.h"
-#include "toolkit/TestTools.h"
-#include "toolkit/EmfPicture.h"
-#include "toolkit/QtText.h"
 #include "platform/os/DisplayText.h"
+#include "toolkit/EmfPicture.h"
+#include "toolkit/EmfTestTexts.h"
+#include "toolkit/QtText.h"
+#include "toolkit/RtfTestReader.h"
+#include "toolkit/TestTools.h"
 
 namespace {
 
@@ -69,12 +69,13 @@ TEST(ReportCommand, WritesOnePdfPageForTheScannedFolder)
     for (int i = 0; i < 6; ++i)
         MakeFile(tree + QStringLiteral("/sub%1/file%1.bin").arg(i), 1000 * (i + 1));
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    const TResult r = Vorlant({QStringLiteral("--report"), pdf, QStringLiteral("--count"), QStringLiteral("3"), tree});
+    const TResult r
+        = Vorlant({ QStringLiteral("--report"), pdf, QStringLiteral("--count"), QStringLiteral("3"), tree });
     ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
-    const TResult info = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+    const TResult info = RunProgram(QStringLiteral("pdfinfo"), { pdf });
     EXPECT_TRUE(info.Out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.Out.toStdString();
     EXPECT_TRUE(info.Out.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts"))));
-    const QString text = RunProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).Out;
+    const QString text = RunProgram(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }).Out;
     EXPECT_TRUE(text.contains(QStringLiteral("Disk Report for Drive ") + tree)) << text.toStdString();
     // N + 1 = 4 files in the legend, the largest first; the smaller ones are not there.
     EXPECT_TRUE(text.contains(QStringLiteral("file5.bin")));
@@ -85,10 +86,10 @@ TEST(ReportCommand, WritesOnePdfPageForTheScannedFolder)
     // A relative PATH is titled absolute and cleaned, as --list shows it.
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(tree));
-    const TResult relative = Vorlant({QStringLiteral("--report=") + pdf, QStringLiteral(".")});
+    const TResult relative = Vorlant({ QStringLiteral("--report=") + pdf, QStringLiteral(".") });
     QDir::setCurrent(previous);
     ASSERT_EQ(relative.Code, 0) << relative.Err.toStdString();
-    const QString title = RunProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).Out;
+    const QString title = RunProgram(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }).Out;
     EXPECT_TRUE(title.contains(QStringLiteral("Disk Report for Drive ") + tree)) << title.toStdString();
 }
 
@@ -100,7 +101,7 @@ TEST(ReportCommand, RtfKeepsHostileNamesAsTheyAre)
     MakeFile(tree + QLatin1Char('/') + hostile, 5000);
     MakeFile(tree + QStringLiteral("/small.txt"), 10);
     const QString rtf = dir.filePath(QStringLiteral("out.rtf"));
-    const TResult r = Vorlant({QStringLiteral("--report"), rtf, tree});
+    const TResult r = Vorlant({ QStringLiteral("--report"), rtf, tree });
     ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
     QFile f(rtf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -124,22 +125,25 @@ TEST(ReportCommand, RefusesBadUsageAndReportsFailures)
     MakeFile(tree + QStringLiteral("/x"), 1);
     MakeFile(dir.filePath(QStringLiteral("plain")), 1);
     const QString pdf = dir.filePath(QStringLiteral("o.pdf"));
-    struct Case {
+    struct Case
+    {
         QStringList args;
         int code;
         QString message;
     };
     const Case cases[] = {
-        {{QStringLiteral("--report"), pdf}, 2, QStringLiteral("PATH")},
-        {{QStringLiteral("--report"), dir.filePath(QStringLiteral("o.txt")), tree}, 2, QStringLiteral(".pdf or .rtf")},
-        {{QStringLiteral("--report"), pdf, QStringLiteral("--count"), QStringLiteral("x1"), tree}, 2,
-         QStringLiteral("'x1'")},
-        {{QStringLiteral("--report"), pdf, QStringLiteral("--show"), QStringLiteral("biggest"), tree}, 2,
-         QStringLiteral("greatest")},
-        {{QStringLiteral("--report"), pdf, tree, tree}, 2, QStringLiteral("one PATH")},
-        {{QStringLiteral("--report"), pdf, dir.filePath(QStringLiteral("none"))}, 1, QStringLiteral("no such folder")},
-        {{QStringLiteral("--report"), dir.filePath(QStringLiteral("plain/o.pdf")), tree}, 1,
-         QStringLiteral("kann nicht erstellt werden")},
+        { { QStringLiteral("--report"), pdf }, 2, QStringLiteral("PATH") },
+        { { QStringLiteral("--report"), dir.filePath(QStringLiteral("o.txt")), tree }, 2,
+            QStringLiteral(".pdf or .rtf") },
+        { { QStringLiteral("--report"), pdf, QStringLiteral("--count"), QStringLiteral("x1"), tree }, 2,
+            QStringLiteral("'x1'") },
+        { { QStringLiteral("--report"), pdf, QStringLiteral("--show"), QStringLiteral("biggest"), tree }, 2,
+            QStringLiteral("greatest") },
+        { { QStringLiteral("--report"), pdf, tree, tree }, 2, QStringLiteral("one PATH") },
+        { { QStringLiteral("--report"), pdf, dir.filePath(QStringLiteral("none")) }, 1,
+            QStringLiteral("no such folder") },
+        { { QStringLiteral("--report"), dir.filePath(QStringLiteral("plain/o.pdf")), tree }, 1,
+            QStringLiteral("kann nicht erstellt werden") },
     };
     for (const Case &c : cases) {
         const TResult r = Vorlant(c.args);
@@ -157,27 +161,27 @@ TEST(ReportCommand, FullDiskKeepsTheOldReportAndFails)
     QDir().mkpath(disk);
     if (::mount("tmpfs", disk.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here (needs root)";
-    struct TUnmount {
+    struct TUnmount
+    {
         QString Path;
         ~TUnmount() { ::umount(Path.toLocal8Bit().constData()); }
-    } unmount{disk};
+    } unmount { disk };
     // The disk: an old report of 8 KiB, and a filler that leaves 4 KiB free.
     const QByteArray old(8192, 'o');
     QFile filler(disk + QStringLiteral("/filler"));
     ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    while (filler.write(QByteArray(4096, 'f')) == 4096) {
-    }
+    while (filler.write(QByteArray(4096, 'f')) == 4096) { }
     ASSERT_TRUE(filler.resize(filler.size() / 4096 * 4096 - 8192 - 4096));
     filler.close();
-    for (const char *name : {"report.pdf", "report.rtf"}) {
+    for (const char *name : { "report.pdf", "report.rtf" }) {
         SCOPED_TRACE(name);
         const QString file = disk + QLatin1Char('/') + QLatin1String(name);
         WriteBytes(file, old);
-        const TResult r = Vorlant({QStringLiteral("--report"), file, tree});
+        const TResult r = Vorlant({ QStringLiteral("--report"), file, tree });
         EXPECT_EQ(r.Code, 1) << r.Err.toStdString();
         EXPECT_TRUE(r.Err.contains(QStringLiteral("kann nicht erstellt werden"))) << r.Err.toStdString();
         EXPECT_EQ(Bytes(file), old);
-        EXPECT_EQ(Others(disk, {QStringLiteral("filler"), QLatin1String(name)}), QStringList());
+        EXPECT_EQ(Others(disk, { QStringLiteral("filler"), QLatin1String(name) }), QStringList());
         QFile::remove(file);
     }
 }
@@ -201,9 +205,9 @@ TEST(ReportCommand, KilledMidExportLeavesTheOldReport)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), dir.path()); // what the killed program leaves goes with `dir`
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(VORLANT_EXE), {QStringLiteral("--report"), file, tree});
+        p.start(QStringLiteral(VORLANT_EXE), { QStringLiteral("--report"), file, tree });
         ASSERT_TRUE(p.waitForStarted());
-        pollfd event{watch, POLLIN, 0};
+        pollfd event { watch, POLLIN, 0 };
         const bool changed = ::poll(&event, 1, 60000) == 1;
         ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
         p.waitForFinished();
@@ -211,12 +215,12 @@ TEST(ReportCommand, KilledMidExportLeavesTheOldReport)
         ASSERT_TRUE(changed) << "the program changed nothing in the report's folder";
         const QByteArray now = Bytes(file);
         if (now == old) {
-            for (const QString &name : Others(folder, {QStringLiteral("report.pdf")}))
+            for (const QString &name : Others(folder, { QStringLiteral("report.pdf") }))
                 EXPECT_TRUE(name.startsWith(QStringLiteral(".report.pdf."))) << name.toStdString();
             return;
         }
-        ASSERT_TRUE(now.startsWith("%PDF-") && now.trimmed().endsWith("%%EOF")) << "a torn report: " << now.size()
-                                                                                 << " bytes";
+        ASSERT_TRUE(now.startsWith("%PDF-") && now.trimmed().endsWith("%%EOF"))
+            << "a torn report: " << now.size() << " bytes";
     }
     GTEST_SKIP() << "the kill never came before the report was complete";
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "platform/os/DiskSpace.h"
 #include "platform/os/FileEnum.h"
 #include "project/VProject.h"
-#include "TempDir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -67,13 +67,14 @@ TBackup MakeBackup(const TTree &tree, const std::string &masks, int smart)
 
 TEST(TBackup, MasksSubfoldersAndDotFolders)
 {
-    struct TCase {
+    struct TCase
+    {
         const char *Masks;
         std::set<std::string> Copied;
     } cases[] = {
-        {"*.txt; *.ini", {"notes.txt", "setup.ini", "sub/data.ini", ".hidden.txt"}},
-        {"", {"notes.txt", "setup.ini", "main.cpp", "sub/data.ini", ".hidden.txt"}},
-        {"*.CPP", {"main.cpp"}},
+        { "*.txt; *.ini", { "notes.txt", "setup.ini", "sub/data.ini", ".hidden.txt" } },
+        { "", { "notes.txt", "setup.ini", "main.cpp", "sub/data.ini", ".hidden.txt" } },
+        { "*.CPP", { "main.cpp" } },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Masks);
@@ -94,7 +95,8 @@ bool ArchiveStateKept(const TTree &tree)
         return true;
     tree.Write("probe", "x");
     std::uint32_t attr = 0;
-    const bool kept = WriteFileAttributes(tree.Path("probe"), 0) && ReadFileAttributes(tree.Path("probe"), attr) && !(attr & faArchive);
+    const bool kept = WriteFileAttributes(tree.Path("probe"), 0) && ReadFileAttributes(tree.Path("probe"), attr)
+        && !(attr & faArchive);
     fs::remove(tree.Path("probe"));
     return kept;
 }
@@ -136,15 +138,16 @@ TEST(TBackup, ReadOnlyCopyIsOverwrittenAndTheSourceLosesReadOnly)
     FillProject(tree);
     TBackup first = MakeBackup(tree, "notes.txt", 0);
     first.Execute();
-    fs::permissions(tree.Path("backup/tool/Ver1/notes.txt"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+    fs::permissions(tree.Path("backup/tool/Ver1/notes.txt"),
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
     tree.Write("work/tool/notes.txt", "second");
-    fs::permissions(tree.Path("work/tool/notes.txt"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+    fs::permissions(tree.Path("work/tool/notes.txt"),
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
     TBackup second = MakeBackup(tree, "notes.txt", 0);
     second.Execute();
     EXPECT_EQ(tree.Read("backup/tool/Ver1/notes.txt"), "second");
-    EXPECT_NE(fs::status(tree.Path("backup/tool/Ver1/notes.txt")).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_NE(
+        fs::status(tree.Path("backup/tool/Ver1/notes.txt")).permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_NE(fs::status(tree.Path("work/tool/notes.txt")).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
@@ -153,11 +156,12 @@ TEST(TBackup, HiddenSystemAndReadOnlyAttributes)
     if (!ArchiveAttributeKept)
         GTEST_SKIP() << "Linux keeps no hidden or system attribute; dot names stand for hidden";
     TTree tree;
-    const char *files[] = {"read-only.txt", "hidden.txt", "system.txt", "plain/in.txt", "hid/in.txt", "sys/in.txt"};
+    const char *files[] = { "read-only.txt", "hidden.txt", "system.txt", "plain/in.txt", "hid/in.txt", "sys/in.txt" };
     for (const char *file : files)
         tree.Write(std::string("work/tool/") + file, file);
-    const std::pair<const char *, std::uint32_t> attributes[] = {{"read-only.txt", faReadOnly | faArchive},
-        {"hidden.txt", faHidden | faArchive}, {"system.txt", faSysFile | faArchive}, {"hid", faHidden}, {"sys", faSysFile}};
+    const std::pair<const char *, std::uint32_t> attributes[]
+        = { { "read-only.txt", faReadOnly | faArchive }, { "hidden.txt", faHidden | faArchive },
+              { "system.txt", faSysFile | faArchive }, { "hid", faHidden }, { "sys", faSysFile } };
     for (auto [name, attr] : attributes)
         ASSERT_TRUE(WriteFileAttributes(tree.Path("work/tool/") + name, attr)) << name;
 
@@ -165,7 +169,7 @@ TEST(TBackup, HiddenSystemAndReadOnlyAttributes)
     TBackup plain = MakeBackup(tree, "*.txt", 0);
     plain.Attributes = faReadOnly | faArchive;
     plain.Execute();
-    EXPECT_EQ(tree.Files("backup/tool/Ver1"), (std::set<std::string>{"read-only.txt", "plain/in.txt"}));
+    EXPECT_EQ(tree.Files("backup/tool/Ver1"), (std::set<std::string> { "read-only.txt", "plain/in.txt" }));
     std::uint32_t attr = 0;
     ASSERT_TRUE(ReadFileAttributes(tree.Path("work/tool/read-only.txt"), attr));
     EXPECT_EQ(attr & faReadOnly, 0u);
@@ -175,7 +179,8 @@ TEST(TBackup, HiddenSystemAndReadOnlyAttributes)
     TBackup all = MakeBackup(tree, "hidden.txt;*.txt", 0);
     all.Execute();
     EXPECT_EQ(all.FilesCopied(), 5);
-    EXPECT_EQ(tree.Files("backup/tool/Ver1"), (std::set<std::string>{"read-only.txt", "hidden.txt", "system.txt", "plain/in.txt"}));
+    EXPECT_EQ(tree.Files("backup/tool/Ver1"),
+        (std::set<std::string> { "read-only.txt", "hidden.txt", "system.txt", "plain/in.txt" }));
     ASSERT_TRUE(ReadFileAttributes(tree.Path("work/tool/hidden.txt"), attr));
     EXPECT_EQ(attr & (faHidden | faArchive | faReadOnly), ArchiveStateKept(tree) ? faHidden : faHidden | faArchive);
 }
@@ -193,7 +198,7 @@ TEST(TBackup, BackupInsideTheProjectIsNotWalkedInto)
     backup.SetMasks("*.txt");
     backup.ExcludeFolder = tree.Path("proj/proj");
     backup.Execute();
-    EXPECT_EQ(tree.Files("proj/proj/Ver1"), (std::set<std::string>{"a.txt", "sub/b.txt"}));
+    EXPECT_EQ(tree.Files("proj/proj/Ver1"), (std::set<std::string> { "a.txt", "sub/b.txt" }));
 
     // Even without the exclusion the target itself is never a source.
     TBackup plain;
@@ -202,7 +207,7 @@ TEST(TBackup, BackupInsideTheProjectIsNotWalkedInto)
     plain.SetSourcePath(tree.Path("proj"));
     plain.SetMasks("a.txt");
     plain.Execute();
-    EXPECT_EQ(tree.Files("proj/Ver2"), (std::set<std::string>{"a.txt", "proj/Ver1/a.txt"}));
+    EXPECT_EQ(tree.Files("proj/Ver2"), (std::set<std::string> { "a.txt", "proj/Ver1/a.txt" }));
 }
 
 std::string MessageOf(const std::function<void()> &action)
@@ -223,14 +228,17 @@ TEST(TBackup, FailuresAndTheirMessages)
     EXPECT_EQ(MessageOf([&] { backup.SetSourcePath(tree.Path("nowhere")); }), "Source path does not exist");
     EXPECT_EQ(MessageOf([&] { backup.SetTargetPath(tree.Path("nowhere")); }), "Target path does not exist");
     tree.Write("blocker", "a file where a folder should go");
-    EXPECT_NE(MessageOf([&] { TBackup::ForceFolder(tree.Path("blocker/sub")); }).find("Cannot create folder " + tree.Path("blocker/sub")),
-              std::string::npos);
+    EXPECT_NE(MessageOf([&] {
+        TBackup::ForceFolder(tree.Path("blocker/sub"));
+    }).find("Cannot create folder " + tree.Path("blocker/sub")),
+        std::string::npos);
 
     // A target that cannot be written: the copy error names the file in lower case.
     tree.Write("work/tool/Upper.TXT", "x");
     TBackup blocked = MakeBackup(tree, "upper.txt", 0);
     fs::create_directories(tree.Path("backup/tool/Ver1/Upper.TXT"));
-    EXPECT_EQ(MessageOf([&] { blocked.Execute(); }), "Error occured during backup of \"upper.txt\".\rBackup may not be complete");
+    EXPECT_EQ(MessageOf([&] { blocked.Execute(); }),
+        "Error occured during backup of \"upper.txt\".\rBackup may not be complete");
 
     // A file larger than the free space of the target's file system.
     std::int64_t free = 0;
@@ -264,13 +272,20 @@ TEST(TBackup, VolumeNameIsTheMountPoint)
 
 TEST(TBackup, Masks)
 {
-    struct TCase {
+    struct TCase
+    {
         const char *Name, *Mask;
         bool Match;
     } cases[] = {
-        {"a.txt", "*.txt", true}, {"A.TXT", "*.txt", true}, {"a.txt.bak", "*.txt", false}, {"noext", "*.*", true},
-        {"noext", "*.", true},    {"a.b", "*.", false},      {"ab.c", "?b.*", true},       {"b.c", "?b.*", false},
-        {"x", "", false},
+        { "a.txt", "*.txt", true },
+        { "A.TXT", "*.txt", true },
+        { "a.txt.bak", "*.txt", false },
+        { "noext", "*.*", true },
+        { "noext", "*.", true },
+        { "a.b", "*.", false },
+        { "ab.c", "?b.*", true },
+        { "b.c", "?b.*", false },
+        { "x", "", false },
     };
     for (const TCase &c : cases)
         EXPECT_EQ(MatchesMask(c.Name, c.Mask), c.Match) << c.Name << " " << c.Mask;

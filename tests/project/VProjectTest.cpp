@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
+#include "TempDir.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/FormDescription.h"
 #include "platform/forms/Forms.h"
 #include "project/MainformDescription.h"
 #include "project/VProject.h"
-#include "FileSizeLimit.h"
-#include "TempDir.h"
 #include "winstate/WinRstor.h"
 
 #include <cstdio>
@@ -61,26 +61,28 @@ TEST(TProject, CaptionAndTitleFromTheStoredDescription)
     RegisterComponentClass("TMSOfficeCaption", "TComponent", [](TComponent *o) { return new TOfficeCaption(o); });
     const std::string stored = MainformDescription();
     const std::string company = "Morvath Computer & Service --- ";
-    struct TCase {
+    struct TCase
+    {
         const char *Name;
         std::string Description;
         std::string Title, Caption, WindowText;
     } cases[] = {
-        {"stored values", stored, "Vorlant", company + "Vorlant  [Version 1.0 (Build 70)]", ""},
-        {"beta", Replaced(stored, "FileVersion = '1'", "FileVersion = '0.9'"), "Vorlant",
-         company + "Vorlant  [Version 1.0 - beta - (Build 70)]", ""},
-        {"two-part version", Replaced(stored, "FileVersion = '1'", "FileVersion = '2.5'"), "Vorlant",
-         company + "Vorlant  [Version 1.0 (Build 70)]", ""},
-        {"no number", Replaced(stored, "FileVersion = '1'", "FileVersion = '1.2.3'"), "Vorlant",
-         company + "Vorlant  [Version 1.0 (Build 70)]", ""},
-        {"no build caption", Replaced(stored, "UseBuildinCaption = True", "UseBuildinCaption = False"), "Vorlant",
-         "Vorlant  [Version 1.0]", ""},
-        {"underscores", Replaced(stored, "Productname = 'Vorlant'", "Productname = 'My_Tool_X'"), "My Tool X",
-         company + "My Tool X  [Version 1.0 (Build 70)]", ""},
-        {"AutoNaming off", Replaced(stored, "Build = 70", "AutoNaming = False\n    Build = 70"), "before", "", ""},
-        {"office caption",
-         Replaced(stored, "  object Project1: TProject", "  object MSOfficeCaption1: TMSOfficeCaption\n  end\n  object Project1: TProject"),
-         "Vorlant", "", company + "Vorlant  [Version 1.0 (Build 70)]"},
+        { "stored values", stored, "Vorlant", company + "Vorlant  [Version 1.0 (Build 70)]", "" },
+        { "beta", Replaced(stored, "FileVersion = '1'", "FileVersion = '0.9'"), "Vorlant",
+            company + "Vorlant  [Version 1.0 - beta - (Build 70)]", "" },
+        { "two-part version", Replaced(stored, "FileVersion = '1'", "FileVersion = '2.5'"), "Vorlant",
+            company + "Vorlant  [Version 1.0 (Build 70)]", "" },
+        { "no number", Replaced(stored, "FileVersion = '1'", "FileVersion = '1.2.3'"), "Vorlant",
+            company + "Vorlant  [Version 1.0 (Build 70)]", "" },
+        { "no build caption", Replaced(stored, "UseBuildinCaption = True", "UseBuildinCaption = False"), "Vorlant",
+            "Vorlant  [Version 1.0]", "" },
+        { "underscores", Replaced(stored, "Productname = 'Vorlant'", "Productname = 'My_Tool_X'"), "My Tool X",
+            company + "My Tool X  [Version 1.0 (Build 70)]", "" },
+        { "AutoNaming off", Replaced(stored, "Build = 70", "AutoNaming = False\n    Build = 70"), "before", "", "" },
+        { "office caption",
+            Replaced(stored, "  object Project1: TProject",
+                "  object MSOfficeCaption1: TMSOfficeCaption\n  end\n  object Project1: TProject"),
+            "Vorlant", "", company + "Vorlant  [Version 1.0 (Build 70)]" },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -117,12 +119,19 @@ TEST(TProject, RunTimeKeepsTheDesignOnlyValuesOutAndNamesTheExecutable)
 TEST(TProject, VersionTextsAndResourceFileNames)
 {
     TProject p(nullptr);
-    struct TCase {
+    struct TCase
+    {
         const char *Assigned, *Stored;
         int Beta; // 1 true, 0 false, -1 raises
     } versions[] = {
-        {"V 1.0 beta", "1.0", 0}, {"abc", "0.01", 1}, {"", "0.01", 1}, {"0.9", "0.9", 1},
-        {"2.5", "2.5", 0},        {"1", "1", 0},      {"1.2.3", "1.2.3", -1}, {"1.", "1.", 0},
+        { "V 1.0 beta", "1.0", 0 },
+        { "abc", "0.01", 1 },
+        { "", "0.01", 1 },
+        { "0.9", "0.9", 1 },
+        { "2.5", "2.5", 0 },
+        { "1", "1", 0 },
+        { "1.2.3", "1.2.3", -1 },
+        { "1.", "1.", 0 },
     };
     for (const TCase &c : versions) {
         SCOPED_TRACE(c.Assigned);
@@ -136,14 +145,21 @@ TEST(TProject, VersionTextsAndResourceFileNames)
     EXPECT_EQ(CleanVersion("x"), "0.01");
 
     const std::pair<const char *, bool> filled[] = {
-        {"Vorlant", true}, {"  x\t", true}, {" <x>", true}, {"<Private information>", false}, {" \t\r\n", false}, {"", false},
+        { "Vorlant", true },
+        { "  x\t", true },
+        { " <x>", true },
+        { "<Private information>", false },
+        { " \t\r\n", false },
+        { "", false },
     };
     for (const auto &[text, expected] : filled)
         EXPECT_EQ(TProject::IsFilled(text), expected) << '"' << text << '"';
 
     const std::pair<const char *, const char *> files[] = {
-        {"Version.txt", "Version.res"}, {"Version", "Version.res"}, {"my.dir/Version", "my.dir/Version.res"},
-        {"a.b.rc", "a.b.res"},
+        { "Version.txt", "Version.res" },
+        { "Version", "Version.res" },
+        { "my.dir/Version", "my.dir/Version.res" },
+        { "a.b.rc", "a.b.res" },
     };
     for (const auto &[assigned, stored] : files) {
         p.SetResourceFile(assigned);
@@ -153,7 +169,8 @@ TEST(TProject, VersionTextsAndResourceFileNames)
 
 // ---- version resource -------------------------------------------------------------------------
 
-struct TBytes {
+struct TBytes
+{
     std::string Data;
     TBytes &U16(unsigned v)
     {
@@ -241,18 +258,19 @@ TEST(TVersionInfo, WorkedExampleByteForByte)
 
 TEST(TVersionInfo, ParseVersion)
 {
-    struct TCase {
+    struct TCase
+    {
         const char *Text;
         std::uint32_t Ms, Ls;
     } cases[] = {
-        {"1.70", 0x00010046, 0},
-        {"1.0.70", 0x00010000, 0x00460000},
-        {"2..5", 0x00020000, 0},
-        {"1.70000", 0x00011170, 0},
-        {"1.2.3.4.5", 0x00010002, 0x00030004},
-        {"v1.x2", 0x00010002, 0} /* only digits and points count: "1.2" */,
-        {"99999999999.1", 0, 0},
-        {"", 0, 0},
+        { "1.70", 0x00010046, 0 },
+        { "1.0.70", 0x00010000, 0x00460000 },
+        { "2..5", 0x00020000, 0 },
+        { "1.70000", 0x00011170, 0 },
+        { "1.2.3.4.5", 0x00010002, 0x00030004 },
+        { "v1.x2", 0x00010002, 0 } /* only digits and points count: "1.2" */,
+        { "99999999999.1", 0, 0 },
+        { "", 0, 0 },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Text);
@@ -310,14 +328,15 @@ TEST(TProject, VersionResourceOfTheComponentFlagsAndLogLine)
     std::remove(resFile.c_str());
     EXPECT_EQ(bytes, WorkedExample().ResourceBytes()) << "the worked example is the component's own resource";
 
-    struct TCase {
+    struct TCase
+    {
         const char *Name;
         std::function<void(TProject &)> Change;
         unsigned Flags;
     } cases[] = {
-        {"beta", [](TProject &q) { q.SetFileVersion("0.9"); }, 0x02},
-        {"no number", [](TProject &q) { q.SetFileVersion("1.2.3"); }, 0x02},
-        {"special and private", [](TProject &q) { q.SetSpecialBuild("nightly"), q.SetPrivateBuild("mine"); }, 0x28},
+        { "beta", [](TProject &q) { q.SetFileVersion("0.9"); }, 0x02 },
+        { "no number", [](TProject &q) { q.SetFileVersion("1.2.3"); }, 0x02 },
+        { "special and private", [](TProject &q) { q.SetSpecialBuild("nightly"), q.SetPrivateBuild("mine"); }, 0x28 },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -355,7 +374,7 @@ TEST(TVersionInfo, ResFileIsReplacedWholeOrNotAtAll)
     std::vector<std::string> names;
     for (const auto &entry : fs::directory_iterator(dir.Path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"Version.res"}) << "no temporary file stays behind";
+    EXPECT_EQ(names, std::vector<std::string> { "Version.res" }) << "no temporary file stays behind";
     info.WriteResFile(res);
     EXPECT_EQ(ReadText(res), info.ResourceBytes());
 }
@@ -374,14 +393,14 @@ TEST(TVersionInfo, ThirdPartyReaderAcceptsTheFile)
     info.WriteResFile(dir.Path() + "/Version.txt");
     ASSERT_TRUE(fs::exists(dir.Path() + "/Version.res"));
     std::string command = std::string(tool) + " -i '" + dir.Path() + "/Version.res' -o '" + dir.Path() + "/out.rc' 2>'"
-                        + dir.Path() + "/err.txt'";
+        + dir.Path() + "/err.txt'";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(dir.Path() + "/err.txt");
     std::string rc = ReadText(dir.Path() + "/out.rc");
-    for (const char *expected : {"FILEVERSION 1, 70, 0, 0", "PRODUCTVERSION 1, 0, 70, 0", "BLOCK \"040704E4\"", "\"Comments\", \"x\"",
-                                 "\"CompanyName\", \"Morvath Computer & Service\"", "\"FileVersion\", \"1.70\"",
-                                 "\"InternalName\", \"Vorlant\"", "\"LegalCopyright\", \"Copyright (c) Morvath Computer & Service, 2005\"",
-                                 "\"OriginalFilename\", \"vorlant-designer\"", "\"ProductName\", \"Vorlant\"",
-                                 "\"ProductVersion\", \"1.0.70\"", "\"SpecialBuild\", \"special\"", "0x407, 1252", "FILEFLAGS 0x20"})
+    for (const char *expected : { "FILEVERSION 1, 70, 0, 0", "PRODUCTVERSION 1, 0, 70, 0", "BLOCK \"040704E4\"",
+             "\"Comments\", \"x\"", "\"CompanyName\", \"Morvath Computer & Service\"", "\"FileVersion\", \"1.70\"",
+             "\"InternalName\", \"Vorlant\"", "\"LegalCopyright\", \"Copyright (c) Morvath Computer & Service, 2005\"",
+             "\"OriginalFilename\", \"vorlant-designer\"", "\"ProductName\", \"Vorlant\"",
+             "\"ProductVersion\", \"1.0.70\"", "\"SpecialBuild\", \"special\"", "0x407, 1252", "FILEFLAGS 0x20" })
         EXPECT_NE(rc.find(expected), std::string::npos) << expected << "\n" << rc;
 }
 

@@ -40,7 +40,8 @@ int Polygons(const TEmfPicture &pic)
     return n;
 }
 
-struct TFolderScope {
+struct TFolderScope
+{
     explicit TFolderScope(const QString &folder) { SetReportFolder(folder.toStdString()); }
     ~TFolderScope() { SetReportFolder(std::string()); }
 };
@@ -74,7 +75,7 @@ TEST(DriveReport, TemplateHasItsPageObjectsAndVariable)
     EXPECT_LE(footer.bottom(), 190);
     EXPECT_TRUE(DriveReportFooter().contains(QStringLiteral("Vorlant")));
     EXPECT_TRUE(DriveReportFooter().contains(QStringLiteral("Copyright")));
-    EXPECT_EQ(report.VariableNames(), (QStringList{QStringLiteral(" New Category1"), QStringLiteral("drive")}));
+    EXPECT_EQ(report.VariableNames(), (QStringList { QStringLiteral(" New Category1"), QStringLiteral("drive") }));
     EXPECT_FALSE(report.Variable(QStringLiteral("drive")).isValid());
 }
 
@@ -96,16 +97,17 @@ TEST(DriveReport, PictureKeepsOutOfSharedFoldersAndPlantedLinks)
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(base + "/cache"));
     const std::string cache = base + "/cache/vorlant/";
     const bool root = ::geteuid() == 0;
-    struct Case {
+    struct Case
+    {
         const char *name;
         mode_t mode;
         bool othersOwn; // the folder belongs to another user (only root can make that)
         bool ownFolder; // the picture stays in the program's folder
     } cases[] = {
-        {"mine", 0755, false, true},
-        {"writable-by-all", 0777, false, false},
-        {"sticky-shared", 01777, false, false},
-        {"another-users", 0755, true, false},
+        { "mine", 0755, false, true },
+        { "writable-by-all", 0777, false, false },
+        { "sticky-shared", 01777, false, false },
+        { "another-users", 0755, true, false },
     };
     for (const Case &c : cases) {
         if (c.othersOwn && !root)
@@ -119,7 +121,9 @@ TEST(DriveReport, PictureKeepsOutOfSharedFoldersAndPlantedLinks)
         }
         EXPECT_EQ(PictureFolder(folder), c.ownFolder ? folder : cache);
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(cache.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u) << "the cache folder is the user's alone";
     if (oldCache.isNull())
@@ -154,12 +158,13 @@ TEST(DriveReport, PreparingTwiceLeavesOneFileWithTheLastChart)
     TReport report;
     BuildDriveReport(report);
     int bars = 3;
-    report.SetOnBeforePrint([&](TReportObject *) { DriveReportBeforePrint(report, "C:", Bars(bars), QSize(400, 250)); });
+    report.SetOnBeforePrint(
+        [&](TReportObject *) { DriveReportBeforePrint(report, "C:", Bars(bars), QSize(400, 250)); });
     report.SetOnGetValue([](const QString &name, QVariant &value) { DriveReportGetValue(name, value, "C:"); });
     ASSERT_TRUE(report.PrepareReport());
     bars = 7;
     ASSERT_TRUE(report.PrepareReport());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("tmp.emf")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("tmp.emf") });
     const TEmfPicture file = TEmfPicture::FromFile(TmpEmfPath());
     EXPECT_EQ(file.Bounds(), QRect(QPoint(0, 0), QPoint(399, 249))); // the chart's size
     EXPECT_EQ(Polygons(file), 1 + 7);
@@ -185,7 +190,8 @@ TEST(DriveReport, UnwritableFolderGivesTheErrorReportOnce)
     report.SetOnBeforePrint([&](TReportObject *) { DriveReportBeforePrint(report, "C:", Bars(2), QSize(300, 200)); });
     EXPECT_FALSE(report.PrepareReport());
     EXPECT_EQ(report.Prepared(), nullptr);
-    EXPECT_EQ(shown, QStringList{QStringLiteral("Datei %1 kann nicht erstellt werden")
-                                     .arg(QString::fromStdString(TmpEmfPath()))});
+    EXPECT_EQ(shown,
+        QStringList {
+            QStringLiteral("Datei %1 kann nicht erstellt werden").arg(QString::fromStdString(TmpEmfPath())) });
     EXPECT_EQ(ErrorReportText(shown), QStringLiteral("The following error(s) have occured:\n") + shown.first());
 }

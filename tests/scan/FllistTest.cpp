@@ -49,15 +49,15 @@ TEST(TFilesList, EqualKeysPutTheLatestFirst)
     AddSize(bySize, "nine", 9);
     EXPECT_EQ(bySize.Add("five-second", "/p", 5, 0, 0), 1);
     AddSize(bySize, "seven", 7);
-    EXPECT_EQ(Names(bySize), (std::vector<std::string>{"nine", "seven", "five-second", "five-first"}));
+    EXPECT_EQ(Names(bySize), (std::vector<std::string> { "nine", "seven", "five-second", "five-first" }));
     int index = -1;
     EXPECT_TRUE(bySize.Find(*bySize.Items(3), index));
     EXPECT_EQ(index, 2); // the first record with an equal key
 
     TFilesList unsorted;
-    for (auto [name, size] : {std::pair{"a", 5}, {"b", 9}, {"c", 5}, {"d", 7}})
+    for (auto [name, size] : { std::pair { "a", 5 }, { "b", 9 }, { "c", 5 }, { "d", 7 } })
         AddSize(unsorted, name, size);
-    EXPECT_EQ(Names(unsorted), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(Names(unsorted), (std::vector<std::string> { "a", "b", "c", "d" }));
 }
 
 TEST(TFilesList, EmptyListAndDelete)
@@ -77,7 +77,7 @@ TEST(TFilesList, EmptyListAndDelete)
     list.Delete(list.Count());
     EXPECT_EQ(list.Count(), 3);
     list.Delete(1);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"third", "first"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "third", "first" }));
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.RecordCount(), 0u);
@@ -87,23 +87,23 @@ TEST(TFilesList, SetSortModeSortsOnlyOnChange)
 {
     // In insertion order, a sort still moves records: the quicksort swaps equal keys.
     TFilesList list;
-    for (const char *name : {"a", "b", "c"})
+    for (const char *name : { "a", "b", "c" })
         AddSize(list, name, 1);
     list.SetSortMode(smNone);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "a", "b", "c" }));
     list.Sort();
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "c", "b", "a" }));
     list.SetSortMode(smName);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "a", "b", "c" }));
     // The size kind changes the order only while ranking by size.
     list.SetSortMode(smName, TSizeKind::OnDisk);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "a", "b", "c" }));
     list.SetSortMode(smSize, TSizeKind::OnDisk);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "c", "b", "a" }));
     list.SetSortMode(smSize, TSizeKind::Length);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "a", "b", "c" }));
     list.SetSortMode(smSize, TSizeKind::Length);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "a", "b", "c" }));
 }
 
 // Each record keeps its length, its size on disk and its count of names; the list ranks by the
@@ -119,12 +119,12 @@ TEST(TFilesList, SizeOnDiskRanksWhenChosen)
     list.Append("unknown", folder, 3000, 0, 0); // the walk could not tell: its length
     list.Append("huge", folder, 1, 0, 0, INT64_MAX, 0xFFFFFFFFu); // held at 512 TiB and 2^24 - 1 names
     list.RankAppended();
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"sparse", "unknown", "full", "odd", "huge"}));
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "sparse", "unknown", "full", "odd", "huge" }));
     list.SetSortMode(smSize, TSizeKind::OnDisk);
     EXPECT_EQ(list.SizeKind(), TSizeKind::OnDisk);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"huge", "full", "unknown", "odd", "sparse"}));
-    const std::int64_t expected[] = {((1LL << 40) - 2) * 512, 4096, 3000, 1024, 0};
-    const std::uint32_t names[] = {0xFFFFFFu, 3, 1, 1, 1};
+    EXPECT_EQ(Names(list), (std::vector<std::string> { "huge", "full", "unknown", "odd", "sparse" }));
+    const std::int64_t expected[] = { ((1LL << 40) - 2) * 512, 4096, 3000, 1024, 0 };
+    const std::uint32_t names[] = { 0xFFFFFFu, 3, 1, 1, 1 };
     for (int i = 0; i < list.Count(); ++i) {
         EXPECT_EQ(list.Items(i)->DiskSize(), expected[i]) << list.Items(i)->Name();
         EXPECT_EQ(list.Items(i)->SizeOf(TSizeKind::OnDisk), expected[i]);
@@ -141,34 +141,34 @@ TEST(TFilesList, KeysAndTheirRanges)
     TFilesList bySize;
     bySize.SetSortMode(smSize);
     const std::int64_t gib = 1LL << 30;
-    for (auto [name, size] : {std::pair<const char *, std::int64_t>{"small", 1}, {"two", 2 * gib + 1},
-                              {"five", 5 * gib}, {"three", 3 * gib}, {"huge", 1LL << 62}})
+    for (auto [name, size] : { std::pair<const char *, std::int64_t> { "small", 1 }, { "two", 2 * gib + 1 },
+             { "five", 5 * gib }, { "three", 3 * gib }, { "huge", 1LL << 62 } })
         AddSize(bySize, name, size);
-    EXPECT_EQ(Names(bySize), (std::vector<std::string>{"huge", "five", "three", "two", "small"}));
+    EXPECT_EQ(Names(bySize), (std::vector<std::string> { "huge", "five", "three", "two", "small" }));
     EXPECT_EQ(bySize.Items(1)->Size(), 5 * gib);
 
     TFilesList byTime;
     byTime.SetSortMode(smTime);
     const std::int64_t year = 365LL * 86400;
-    for (auto [name, stamp] : {std::pair<const char *, std::int64_t>{"1975", 5 * year}, {"2050", 80 * year},
-                               {"1960", -10 * year}, {"2200", 230 * year}, {"2000", 30 * year}})
+    for (auto [name, stamp] : { std::pair<const char *, std::int64_t> { "1975", 5 * year }, { "2050", 80 * year },
+             { "1960", -10 * year }, { "2200", 230 * year }, { "2000", 30 * year } })
         byTime.Add(name, "/p", 0, 0x20, stamp);
-    EXPECT_EQ(Names(byTime), (std::vector<std::string>{"2200", "2050", "2000", "1975", "1960"}));
+    EXPECT_EQ(Names(byTime), (std::vector<std::string> { "2200", "2050", "2000", "1975", "1960" }));
     EXPECT_EQ(byTime.Items(4)->TimeStamp(), -10 * year);
     EXPECT_EQ(byTime.Items(4)->Attr(), 0x20u);
 
     TFilesList byName;
     byName.SetSortMode(smName);
-    for (const char *name : {"beta", "ALPHA", "Gamma", "alpha2"})
+    for (const char *name : { "beta", "ALPHA", "Gamma", "alpha2" })
         byName.Add(name, "/p", 0, 0, 0);
-    EXPECT_EQ(Names(byName), (std::vector<std::string>{"ALPHA", "alpha2", "beta", "Gamma"}));
+    EXPECT_EQ(Names(byName), (std::vector<std::string> { "ALPHA", "alpha2", "beta", "Gamma" }));
 }
 
 TEST(TFileObject, PackedTimeAndDateTime)
 {
 #ifdef _WIN32
     // The system's zone counts there, not the C library's TZ.
-    TIME_ZONE_INFORMATION zone{};
+    TIME_ZONE_INFORMATION zone {};
     if (GetTimeZoneInformation(&zone) != TIME_ZONE_ID_UNKNOWN || zone.Bias != 0)
         GTEST_SKIP() << "needs a system time zone of UTC without daylight saving";
 #else
@@ -180,7 +180,8 @@ TEST(TFileObject, PackedTimeAndDateTime)
     const TFileObject &r = *list.Items(0);
     EXPECT_EQ(r.Name(), "f");
     EXPECT_EQ(r.Path(), "/dir");
-    EXPECT_EQ(static_cast<std::uint32_t>(r.Time()), (21u << 25) | (2u << 21) | (3u << 16) | (4u << 11) | (5u << 5) | 3u);
+    EXPECT_EQ(
+        static_cast<std::uint32_t>(r.Time()), (21u << 25) | (2u << 21) | (3u << 16) | (4u << 11) | (5u << 5) | 3u);
     EXPECT_DOUBLE_EQ(r.DateTime(), 36925.0 + (4 * 3600 + 5 * 60 + 6) / 86400.0);
     list.Add("old", "/dir", 0, 0, -86400); // 1969-12-31: before the packed format, true date-time kept
     list.Add("far", "/dir", 0, 0, 5000000000LL); // 2128
@@ -196,12 +197,16 @@ TEST(TFileObject, PackedTimeAndDateTime)
 TEST(TFileObject, PackedTimeIsTheSystemsOwn)
 {
     const SYSTEMTIME times[] = {
-        {2001, 2, 6, 3, 4, 5, 6, 0},       {2021, 7, 4, 15, 12, 30, 59, 999}, {1980, 1, 2, 1, 0, 0, 0, 0},
-        {1999, 12, 5, 31, 23, 59, 59, 0}, {2107, 12, 6, 30, 23, 59, 58, 0}, {2024, 3, 0, 31, 1, 30, 0, 0},
+        { 2001, 2, 6, 3, 4, 5, 6, 0 },
+        { 2021, 7, 4, 15, 12, 30, 59, 999 },
+        { 1980, 1, 2, 1, 0, 0, 0, 0 },
+        { 1999, 12, 5, 31, 23, 59, 59, 0 },
+        { 2107, 12, 6, 30, 23, 59, 58, 0 },
+        { 2024, 3, 0, 31, 1, 30, 0, 0 },
     };
     TFilesList list;
     for (const SYSTEMTIME &st : times) {
-        FILETIME utc{}, local{};
+        FILETIME utc {}, local {};
         ASSERT_TRUE(SystemTimeToFileTime(&st, &utc));
         WORD date = 0, time = 0;
         ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local) && FileTimeToDosDateTime(&local, &date, &time));
@@ -218,7 +223,7 @@ TEST(TFileObject, PackedTimeIsTheSystemsOwn)
 TEST(TFilesList, BulkRankingEqualsInsertionThenQuickSort)
 {
     std::mt19937 random(20260101);
-    const char *names[] = {"a", "A", "b", "B", "ab", "aB"};
+    const char *names[] = { "a", "A", "b", "B", "ab", "aB" };
     for (int round = 0; round < 60; ++round) {
         const int mode = 1 + round % 3;
         const int n = 1 + static_cast<int>(random() % 2500);
@@ -248,7 +253,7 @@ TEST(TFilesList, BulkRankingEqualsInsertionThenQuickSort)
         rankedBySort.Sort(); // ranking and quicksort in one step, as after a scan
         ASSERT_EQ(Ids(bulk), Ids(literal)) << "round " << round;
         ASSERT_EQ(Ids(rankedBySort), Ids(literal)) << "round " << round;
-        for (int other : {3, 1, 2, 0, 2, 3}) {
+        for (int other : { 3, 1, 2, 0, 2, 3 }) {
             literal.SetMode(other);
             literal.Sort();
             bulk.SetSortMode(static_cast<std::uint8_t>(other));

@@ -39,12 +39,12 @@ TEST(TEvent, StartsUnsignalledAndStaysSetOnceSet)
     EXPECT_FALSE(event.HandleAllocated()); // nothing created until first use
     EXPECT_TRUE(event.ManualReset());
     EXPECT_FALSE(event.InitialState());
-    EXPECT_EQ(WaitForAny({&event}, 0), WaitTimeout);
+    EXPECT_EQ(WaitForAny({ &event }, 0), WaitTimeout);
     EXPECT_FALSE(event.Signalled());
     EXPECT_TRUE(event.SetEvent());
     EXPECT_TRUE(event.Signalled());
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(WaitForAny({&event}, 0), 0u);
+        EXPECT_EQ(WaitForAny({ &event }, 0), 0u);
 }
 
 TEST(TEvent, SetOnFreshEventCreatesSignalledObject)
@@ -66,18 +66,17 @@ TEST(TKernelObject, CreationFailureRaisesAndRetries)
         EXPECT_STREQ(e.what(), "Can't create TBrokenObject");
     }
     EXPECT_FALSE(broken.HandleAllocated());
-    EXPECT_THROW(WaitForAny({&broken}, 0), EKernelObject);
+    EXPECT_THROW(WaitForAny({ &broken }, 0), EKernelObject);
 }
 
 TEST(TKernelObject, ConcurrentFirstUseCreatesOneObject)
 {
     for (int round = 0; round < 50; ++round) {
         TEvent event;
-        std::atomic<bool> go{false};
+        std::atomic<bool> go { false };
         THandle fromThread = 0;
         std::thread other([&] {
-            while (!go) {
-            }
+            while (!go) { }
             fromThread = event.Handle();
         });
         go = true;
@@ -93,13 +92,13 @@ TEST(WaitForObjects, ThreadsAndOtherObjects)
     thread.Resume();
     TEvent event;
     TObject plain;
-    EXPECT_EQ(WaitForAny({&thread, &event}, 0), WaitTimeout);
+    EXPECT_EQ(WaitForAny({ &thread, &event }, 0), WaitTimeout);
     event.SetEvent();
-    EXPECT_EQ(WaitForAny({&thread, &event}, 0), 1u);
-    EXPECT_EQ(WaitForObjects({&thread, &event}, true, 0), WaitTimeout);
+    EXPECT_EQ(WaitForAny({ &thread, &event }, 0), 1u);
+    EXPECT_EQ(WaitForObjects({ &thread, &event }, true, 0), WaitTimeout);
     thread.Terminate();
-    EXPECT_EQ(WaitForObjects({&thread, &event}, true, 5000), 0u); // ends when the thread has
+    EXPECT_EQ(WaitForObjects({ &thread, &event }, true, 5000), 0u); // ends when the thread has
     // An object that is neither stands for DefaultEvent, which nothing sets: only the time-out ends it.
-    EXPECT_EQ(WaitForAny({&plain}, 20), WaitTimeout);
+    EXPECT_EQ(WaitForAny({ &plain }, 20), WaitTimeout);
     EXPECT_FALSE(DefaultEvent().Signalled());
 }

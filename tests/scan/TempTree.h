@@ -34,7 +34,10 @@ public:
     static constexpr char Separator = '/';
 #endif
 
-    const std::string &Root() const { return TTempDir::Path(); }
+    const std::string &Root() const
+    {
+        return TTempDir::Path();
+    }
     /// `relative`, written with "/", with the platform's own separator.
     std::string Path(const std::string &relative) const
     {
@@ -46,7 +49,10 @@ public:
     }
 
     /// Creates the folder `relative` (and its parents).
-    void Folder(const std::string &relative) const { std::filesystem::create_directories(Path(relative)); }
+    void Folder(const std::string &relative) const
+    {
+        std::filesystem::create_directories(Path(relative));
+    }
 
     /// Creates the file `relative` (parents included) of `size` bytes (sparse: no disk space used)
     /// with the last-write time `mtime` (seconds since 1970 UTC).
@@ -66,8 +72,9 @@ public:
         LARGE_INTEGER end;
         end.QuadPart = size;
         const std::int64_t ticks = (mtime + 11644473600LL) * 10000000;
-        FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32)};
-        const bool done = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h) && SetFileTime(h, nullptr, nullptr, &time);
+        FILETIME time { static_cast<DWORD>(ticks), static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32) };
+        const bool done = SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h)
+            && SetFileTime(h, nullptr, nullptr, &time);
         CloseHandle(h);
         if (!done)
             throw std::runtime_error("cannot size or date " + path);
@@ -102,7 +109,11 @@ public:
             close(fd);
             throw std::runtime_error("cannot size " + name);
         }
-        struct timespec times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
+        struct timespec times[2] = { { static_cast<time_t>(mtime), 0 },
+            {
+                static_cast<time_t>(mtime),
+                0
+            } };
         futimens(fd, times);
         close(fd);
     }
@@ -116,8 +127,8 @@ public:
     /// Creates `levels` folders named `segment`, each inside the one before, below the root (opened
     /// one inside the other, so the path may be far longer than PATH_MAX), and in the deepest the
     /// file `name` as MakeFile makes it. Returns the file's full path.
-    std::string DeepFile(const std::string &segment, int levels, const std::string &name, std::int64_t size,
-                         std::int64_t mtime) const
+    std::string DeepFile(
+        const std::string &segment, int levels, const std::string &name, std::int64_t size, std::int64_t mtime) const
     {
         int fd = open(Root().c_str(), O_RDONLY | O_DIRECTORY);
         std::string path = Root();

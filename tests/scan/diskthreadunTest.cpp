@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "scan/LiteralList.h"
-#include "scan/TempTree.h"
 #include "platform/forms/Application.h"
 #include "platform/os/FileEnum.h"
+#include "scan/LiteralList.h"
+#include "scan/TempTree.h"
 #include "scan/diskthreadun.h"
 #include "scan/diskthreadun_walk.h"
 #include "scan/filefunction.h"
@@ -88,8 +88,8 @@ struct TWalkOrder
 TWalkOrder WalkOrder(const std::string &root)
 {
     TFilesList list; // no sort mode: the order the records came in
-    std::atomic<std::uint64_t> files{0};
-    std::atomic<const char *> folder{nullptr};
+    std::atomic<std::uint64_t> files { 0 };
+    std::atomic<const char *> folder { nullptr };
     TWalkControl control;
     control.Stopped = [] { return false; };
     control.PollStop = [] { return false; };
@@ -100,7 +100,7 @@ TWalkOrder WalkOrder(const std::string &root)
     TWalkOrder order;
     for (int i = 0; i < list.Count(); ++i) {
         const TFileObject &r = *list.Items(i);
-        order.Records.push_back(TLiteralRecord{r.Size(), r.TimeStamp(), r.Name(), i});
+        order.Records.push_back(TLiteralRecord { r.Size(), r.TimeStamp(), r.Name(), i });
         order.IdOf[BarLabel(r)] = i;
     }
     return order;
@@ -112,11 +112,11 @@ class TDiskThreadTree : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Tree.File("big", 5 * GiB, 35 * Year);                 // 2005
-        Tree.File("a.txt", 100, 20 * Year);                   // 1990
-        Tree.File("sub/c.dat", 3 * GiB + 1, 40 * Year);       // 2010
-        Tree.File("sub/deeper/d", 2000, 5 * Year);            // 1975
-        Tree.File("sub/e", 0, 180 * Year);                    // 2150
+        Tree.File("big", 5 * GiB, 35 * Year); // 2005
+        Tree.File("a.txt", 100, 20 * Year); // 1990
+        Tree.File("sub/c.dat", 3 * GiB + 1, 40 * Year); // 2010
+        Tree.File("sub/deeper/d", 2000, 5 * Year); // 1975
+        Tree.File("sub/e", 0, 180 * Year); // 2150
     }
     std::string L(const std::string &relative) const { return Tree.Path(relative); }
     TTempTree Tree;
@@ -128,12 +128,12 @@ TEST_F(TDiskThreadTree, GreatestFilesFillTheSink)
 {
     TRun run(Tree.Root(), 2, TRankMode::Greatest);
     run.Run();
-    EXPECT_EQ(run.Labels(), (std::vector<std::string>{L("big"), L("sub/c.dat"), L("sub/deeper/d")}));
+    EXPECT_EQ(run.Labels(), (std::vector<std::string> { L("big"), L("sub/c.dat"), L("sub/deeper/d") }));
     EXPECT_EQ(run.Bars.Rows()[0].Value, static_cast<double>(5 * GiB));
     EXPECT_EQ(run.Bars.Rows()[1].Size, 3 * GiB + 1);
     EXPECT_EQ(run.Bars.Rows()[1].MTime, 40 * Year);
     EXPECT_FALSE(run.Bars.DateTime());
-    EXPECT_EQ(run.Bars.AxisRange(), (TAxisRange{0, static_cast<double>(5 * GiB), TAxisFit::Growing}));
+    EXPECT_EQ(run.Bars.AxisRange(), (TAxisRange { 0, static_cast<double>(5 * GiB), TAxisFit::Growing }));
     EXPECT_EQ(run.Worker->FilesSoFar(), 5u);
     ASSERT_NE(run.Worker->ShownRecord(1), nullptr);
     EXPECT_EQ(run.Worker->ShownRecord(1)->Size(), 3 * GiB + 1);
@@ -147,14 +147,14 @@ TEST_F(TDiskThreadTree, OldestAndNewestFiles)
 {
     TRun oldest(Tree.Root(), 1, TRankMode::Oldest);
     oldest.Run();
-    EXPECT_EQ(oldest.Labels(), (std::vector<std::string>{L("sub/deeper/d"), L("a.txt")}));
+    EXPECT_EQ(oldest.Labels(), (std::vector<std::string> { L("sub/deeper/d"), L("a.txt") }));
     EXPECT_TRUE(oldest.Bars.DateTime());
     EXPECT_FALSE(oldest.Bars.AxisSet()); // a date-time fill leaves the axis alone
     EXPECT_DOUBLE_EQ(oldest.Bars.Rows()[0].Value, UnixToDateTime(5 * Year));
 
     TRun newest(Tree.Root(), 1, TRankMode::Newest);
     newest.Run();
-    EXPECT_EQ(newest.Labels(), (std::vector<std::string>{L("sub/e"), L("sub/c.dat")}));
+    EXPECT_EQ(newest.Labels(), (std::vector<std::string> { L("sub/e"), L("sub/c.dat") }));
     EXPECT_DOUBLE_EQ(newest.Bars.Rows()[0].Value, UnixToDateTime(180 * Year));
 }
 
@@ -162,7 +162,7 @@ TEST_F(TDiskThreadTree, CountEdges)
 {
     TRun one(Tree.Root(), 0, TRankMode::Oldest);
     one.Run();
-    EXPECT_EQ(one.Labels(), (std::vector<std::string>{L("sub/deeper/d")}));
+    EXPECT_EQ(one.Labels(), (std::vector<std::string> { L("sub/deeper/d") }));
 
     TRun all(Tree.Root(), 20, TRankMode::Greatest);
     all.Run();
@@ -175,7 +175,7 @@ TEST_F(TDiskThreadTree, CountEdges)
     EXPECT_FALSE(empty.Bars.AxisSet());
     empty.Worker->Rerank(20, TRankMode::Newest);
     EXPECT_EQ(empty.Bars.Count(), 0);
-    EXPECT_EQ(empty.Bars.AxisRange(), (TAxisRange{0, 0, TAxisFit::Fixed})); // the chart widens it to 1e-10
+    EXPECT_EQ(empty.Bars.AxisRange(), (TAxisRange { 0, 0, TAxisFit::Fixed })); // the chart widens it to 1e-10
 
     TRun missing(Tree.Path("no-such-folder"), 20, TRankMode::Greatest);
     missing.Run();
@@ -192,16 +192,16 @@ TEST_F(TDiskThreadTree, RerankEveryModeWithoutRescan)
 
     run.Worker->Rerank(2, TRankMode::Greatest);
     EXPECT_EQ(run.Labels(), first);
-    EXPECT_EQ(run.Bars.AxisRange(), (TAxisRange{0, 5.0 * GiB + 30, TAxisFit::Fixed}));
+    EXPECT_EQ(run.Bars.AxisRange(), (TAxisRange { 0, 5.0 * GiB + 30, TAxisFit::Fixed }));
 
     run.Worker->Rerank(1, TRankMode::Newest);
-    EXPECT_EQ(run.Labels(), (std::vector<std::string>{L("sub/e"), L("sub/c.dat")}));
+    EXPECT_EQ(run.Labels(), (std::vector<std::string> { L("sub/e"), L("sub/c.dat") }));
     EXPECT_TRUE(run.Bars.DateTime());
     EXPECT_DOUBLE_EQ(run.Bars.AxisRange().Minimum, UnixToDateTime(40 * Year) - 3);
     EXPECT_DOUBLE_EQ(run.Bars.AxisRange().Maximum, UnixToDateTime(180 * Year) + 3);
 
     run.Worker->Rerank(2, TRankMode::Oldest);
-    EXPECT_EQ(run.Labels(), (std::vector<std::string>{L("sub/deeper/d"), L("a.txt"), L("big")}));
+    EXPECT_EQ(run.Labels(), (std::vector<std::string> { L("sub/deeper/d"), L("a.txt"), L("big") }));
     EXPECT_DOUBLE_EQ(run.Bars.AxisRange().Minimum, UnixToDateTime(5 * Year) - 30);
     EXPECT_DOUBLE_EQ(run.Bars.AxisRange().Maximum, UnixToDateTime(35 * Year) + 30);
     EXPECT_EQ(run.Worker->ShownRecord(2)->Name(), "big");
@@ -214,8 +214,8 @@ TEST_F(TDiskThreadTree, RerankEveryModeWithoutRescan)
 TEST(TDiskThread, AwkwardTreesAndLinks)
 {
     TTempTree tree;
-    const std::vector<std::string> names = {"new\nline", "br{ace}", "back\\slash", "bad\xff\xfe-utf8", ".hidden",
-                                            "sp ace,comma\"quote"};
+    const std::vector<std::string> names
+        = { "new\nline", "br{ace}", "back\\slash", "bad\xff\xfe-utf8", ".hidden", "sp ace,comma\"quote" };
     for (size_t i = 0; i < names.size(); ++i)
         tree.File("dir/" + names[i], static_cast<std::int64_t>(100 + i), 0);
     tree.File("target/inside", 7, 0);
@@ -249,7 +249,9 @@ TEST(TDiskThread, SizeOnDiskRanksSparseFilesByWhatTheyOccupy)
     TTempTree tree;
     tree.File("sparse.img", 100LL << 20, 0);
     tree.DataFile("sub/data.bin", 1 << 20);
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(stat(tree.Path("sparse.img").c_str(), &st), 0);
     const std::int64_t sparseOnDisk = static_cast<std::int64_t>(st.st_blocks) * 512;
     ASSERT_LT(sparseOnDisk, 1 << 20) << "the file system keeps no holes";
@@ -257,7 +259,7 @@ TEST(TDiskThread, SizeOnDiskRanksSparseFilesByWhatTheyOccupy)
     TRun run(tree.Root(), 5, TRankMode::Greatest);
     run.Worker->SetSizeKind(TSizeKind::OnDisk);
     run.Run();
-    ASSERT_EQ(run.Labels(), (std::vector<std::string>{tree.Path("sub/data.bin"), tree.Path("sparse.img")}));
+    ASSERT_EQ(run.Labels(), (std::vector<std::string> { tree.Path("sub/data.bin"), tree.Path("sparse.img") }));
     EXPECT_GE(run.Bars.Rows()[0].Value, 1 << 20);
     EXPECT_EQ(run.Bars.Rows()[0].Value, static_cast<double>(run.Bars.Rows()[0].DiskSize));
     EXPECT_EQ(run.Bars.Rows()[1].DiskSize, sparseOnDisk);
@@ -265,10 +267,10 @@ TEST(TDiskThread, SizeOnDiskRanksSparseFilesByWhatTheyOccupy)
     EXPECT_EQ(run.Bars.AxisRange().Maximum, run.Bars.Rows()[0].Value);
 
     run.Worker->Rerank(5, TRankMode::Greatest, TSizeKind::Length);
-    EXPECT_EQ(run.Labels(), (std::vector<std::string>{tree.Path("sparse.img"), tree.Path("sub/data.bin")}));
+    EXPECT_EQ(run.Labels(), (std::vector<std::string> { tree.Path("sparse.img"), tree.Path("sub/data.bin") }));
     EXPECT_EQ(run.Bars.Rows()[0].Value, 100.0 * (1 << 20));
     run.Worker->Rerank(5, TRankMode::Greatest, TSizeKind::OnDisk);
-    EXPECT_EQ(run.Labels(), (std::vector<std::string>{tree.Path("sub/data.bin"), tree.Path("sparse.img")}));
+    EXPECT_EQ(run.Labels(), (std::vector<std::string> { tree.Path("sub/data.bin"), tree.Path("sparse.img") }));
     EXPECT_EQ(run.Worker->SizeKind(), TSizeKind::OnDisk);
 }
 
@@ -282,15 +284,15 @@ TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
     for (int a = 0; a < 6; ++a)
         for (int b = 0; b < 6; ++b)
             for (int f = 0; f < 15; ++f, ++made) {
-                const std::string folder = "a" + std::to_string(a) + (b % 2 ? "/b" + std::to_string(b) : "") +
-                                           (b > 3 ? "/deep/er" : "");
+                const std::string folder
+                    = "a" + std::to_string(a) + (b % 2 ? "/b" + std::to_string(b) : "") + (b > 3 ? "/deep/er" : "");
                 tree.File(folder + "/f" + std::to_string(made), made % 3, (made % 4) * Year);
                 if (made % 7 == 0) { // a second name elsewhere: still one file, its first name in walk order
                     const std::string other = "a" + std::to_string((a + 3) % 6);
                     tree.Folder(other);
                     ASSERT_EQ(link(tree.Path(folder + "/f" + std::to_string(made)).c_str(),
-                                   tree.Path(other + "/l" + std::to_string(made)).c_str()),
-                              0);
+                                  tree.Path(other + "/l" + std::to_string(made)).c_str()),
+                        0);
                 }
             }
     auto ranking = [&](int helpers, TRankMode mode) {
@@ -307,10 +309,10 @@ TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
         }
         return order;
     };
-    for (TRankMode mode : {TRankMode::Greatest, TRankMode::Oldest}) {
+    for (TRankMode mode : { TRankMode::Greatest, TRankMode::Oldest }) {
         const auto single = ranking(0, mode);
         ASSERT_EQ(single.size(), static_cast<size_t>(made));
-        for (int helpers : {1, 3})
+        for (int helpers : { 1, 3 })
             EXPECT_EQ(ranking(helpers, mode), single) << helpers << " helpers, mode " << static_cast<int>(mode);
     }
 }
@@ -321,8 +323,8 @@ namespace {
 // receives the folders it could not list.
 void Walk(const std::string &root, TFilesList &list, int helpers, std::uint64_t &unreadable)
 {
-    std::atomic<std::uint64_t> files{0};
-    std::atomic<const char *> folder{nullptr};
+    std::atomic<std::uint64_t> files { 0 };
+    std::atomic<const char *> folder { nullptr };
     TWalkControl control;
     control.Stopped = [] { return false; };
     control.PollStop = [] { return false; };
@@ -422,10 +424,10 @@ TEST(TDiskThread, DeepTreeUnderFewOpenFiles)
     ASSERT_EQ(expected.size(), static_cast<size_t>(files));
     const pid_t pid = fork();
     if (pid == 0) {
-        const struct rlimit few = {64, 64};
+        const struct rlimit few = { 64, 64 };
         if (setrlimit(RLIMIT_NOFILE, &few) != 0 || RaiseOpenFilesLimit() != 64)
             _exit(3);
-        for (int helpers : {0, 3}) {
+        for (int helpers : { 0, 3 }) {
             const auto order = WalkOrder(tree.Root(), helpers, unreadable);
             if (order != expected || unreadable != 0) {
                 std::fprintf(stderr, "%d helpers: %zu of %zu files, %llu folders not read\n", helpers, order.size(),
@@ -437,7 +439,7 @@ TEST(TDiskThread, DeepTreeUnderFewOpenFiles)
         // they are counted, the root's own files still listed.
         const int free = dup(0);
         close(free);
-        const struct rlimit none = {static_cast<rlim_t>(free) + 1, static_cast<rlim_t>(free) + 1};
+        const struct rlimit none = { static_cast<rlim_t>(free) + 1, static_cast<rlim_t>(free) + 1 };
         if (setrlimit(RLIMIT_NOFILE, &none) != 0 || WalkOrder(tree.Root(), 0, unreadable).size() != 4
             || unreadable != 2)
             _exit(2);
@@ -464,7 +466,8 @@ protected:
             // Windows: Wine takes milliseconds to delete a file that holds data.
             for (int d = 0; d < 100; ++d)
                 for (int f = 0; f < 100; ++f)
-                    Shared->File("d" + std::to_string(d) + "/f" + std::to_string(f), TTempTree::Separator == '/' ? d * 100 + f : 0, 0);
+                    Shared->File("d" + std::to_string(d) + "/f" + std::to_string(f),
+                        TTempTree::Separator == '/' ? d * 100 + f : 0, 0);
         }
         return *Shared;
     }
@@ -524,7 +527,7 @@ TEST(TDiskThread, RerankAfterStopKeepsTheOrderOfEqualKeys)
             const auto size = static_cast<std::int64_t>(random() % 5), stamp = static_cast<std::int64_t>(random() % 4);
             // Empty files under Windows, as in the suite below: Wine is slow to delete files that hold data.
             tree.File("d" + std::to_string(d) + "/f" + std::to_string(f), TTempTree::Separator == '/' ? size : 0,
-                      stamp * Year);
+                stamp * Year);
         }
     const TWalkOrder walk = WalkOrder(tree.Root());
     ASSERT_EQ(walk.Records.size(), 3000u);
@@ -551,7 +554,7 @@ TEST(TDiskThread, RerankAfterStopKeepsTheOrderOfEqualKeys)
     for (std::size_t i = 0; i < held; ++i)
         literal.Add(walk.Records[i]);
     literal.Sort();
-    for (TRankMode mode : {TRankMode::Greatest, TRankMode::Oldest, TRankMode::Greatest, TRankMode::Newest}) {
+    for (TRankMode mode : { TRankMode::Greatest, TRankMode::Oldest, TRankMode::Greatest, TRankMode::Newest }) {
         run.Worker->Rerank(5000, mode);
         literal.SetMode(SortModeFor(mode));
         literal.Sort();
@@ -583,7 +586,7 @@ TEST_F(TDiskThreadStop, FilesVanishingDuringTheWalkDoNoHarm)
 
 TEST_F(TDiskThreadStop, DestroyWhileBlockedInSynchronousCall)
 {
-    for (int waitMs : {0, 30}) {
+    for (int waitMs : { 0, 30 }) {
         int done = 0;
         TBarRows bars;
         {

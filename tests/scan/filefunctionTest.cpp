@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include "TestLocales.h"
 #include "platform/forms/Application.h"
-#include "platform/os/Drives.h"
-#include "platform/os/Threads.h"
 #include "platform/os/DateTimeText.h"
 #include "platform/os/DisplayText.h"
+#include "platform/os/Drives.h"
+#include "platform/os/Threads.h"
 #include "scan/filefunction.h"
-#include "TestLocales.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,20 +34,20 @@ TEST(filefunction, FormatFileSize)
 {
     TScopedLocale c("C");
     const std::pair<std::int64_t, const char *> table[] = {
-        {0, "0 Bytes"},
-        {1023, "1023 Bytes"},
-        {1024, "1.00 KB"},
-        {1536, "1.50 KB"},
-        {1048575, "1,024.00 KB"},
-        {1048576, "1.00 MB"},
-        {5000000, "4.77 MB"},
-        {1073741824, "1.00 GB"},
-        {1099511627775, "1,024.00 GB"},
+        { 0, "0 Bytes" },
+        { 1023, "1023 Bytes" },
+        { 1024, "1.00 KB" },
+        { 1536, "1.50 KB" },
+        { 1048575, "1,024.00 KB" },
+        { 1048576, "1.00 MB" },
+        { 5000000, "4.77 MB" },
+        { 1073741824, "1.00 GB" },
+        { 1099511627775, "1,024.00 GB" },
         // The legend shows tebibytes and more instead of an empty text.
-        {1099511627776, "1.00 TB"},
-        {5 * 1099511627776LL + 1099511627776LL / 2, "5.50 TB"},
-        {1125899906842624LL, "1.00 PB"},
-        {INT64_MAX, "8.00 EB"},
+        { 1099511627776, "1.00 TB" },
+        { 5 * 1099511627776LL + 1099511627776LL / 2, "5.50 TB" },
+        { 1125899906842624LL, "1.00 PB" },
+        { INT64_MAX, "8.00 EB" },
     };
     for (const auto &[n, expected] : table)
         EXPECT_EQ(FormatFileSize(n), expected) << "n = " << n;
@@ -104,7 +104,7 @@ TEST(filefunction, GetDrivesIfType)
         EXPECT_STREQ(e.what(), "No drivelist in filefunction.GetDrivesIfType");
     }
     // The root file system of this machine is a fixed, non-empty drive; the list is not cleared.
-    std::vector<std::string> all{"keep"}, nonEmpty;
+    std::vector<std::string> all { "keep" }, nonEmpty;
     GetDrivesIfType(&all, DRIVE_FIXED, false);
     GetDrivesIfType(&nonEmpty, DRIVE_FIXED, true);
     EXPECT_EQ(all.front(), "keep");
@@ -122,17 +122,22 @@ TEST(filefunction, GetDrivesIfType)
 
 TEST(filefunction, DriveTypesFromFileSystems)
 {
-    struct TCase {
+    struct TCase
+    {
         const char *FsType;
         bool Removable, Optical;
         std::uint32_t Expected;
     };
     const TCase table[] = {
-        {"ext4", false, false, DRIVE_FIXED},   {"btrfs", false, false, DRIVE_FIXED},
-        {"vfat", true, false, DRIVE_REMOVABLE}, {"nfs4", false, false, DRIVE_REMOTE},
-        {"cifs", false, false, DRIVE_REMOTE},  {"fuse.sshfs", false, false, DRIVE_REMOTE},
-        {"iso9660", false, false, DRIVE_CDROM}, {"udf", true, true, DRIVE_CDROM},
-        {"tmpfs", false, false, DRIVE_RAMDISK},
+        { "ext4", false, false, DRIVE_FIXED },
+        { "btrfs", false, false, DRIVE_FIXED },
+        { "vfat", true, false, DRIVE_REMOVABLE },
+        { "nfs4", false, false, DRIVE_REMOTE },
+        { "cifs", false, false, DRIVE_REMOTE },
+        { "fuse.sshfs", false, false, DRIVE_REMOTE },
+        { "iso9660", false, false, DRIVE_CDROM },
+        { "udf", true, true, DRIVE_CDROM },
+        { "tmpfs", false, false, DRIVE_RAMDISK },
     };
     for (const auto &c : table)
         EXPECT_EQ(DriveTypeFromFileSystem(c.FsType, c.Removable, c.Optical), c.Expected) << c.FsType;
@@ -145,7 +150,7 @@ class TOneCall : public TThread
 {
 public:
     ~TOneCall() override { TerminateAndWait(); }
-    std::atomic<bool> Served{false};
+    std::atomic<bool> Served { false };
 
 protected:
     void Execute() override

@@ -12,9 +12,9 @@ TEST(TBarGroup, EnablesItsMembersTogetherButNotOthers)
     auto *bar = window.addToolBar("bar");
     auto *button = new TBarButton(&form, "brnreadNew", bar, "Read new");
     auto *edit = new TBarEdit(&form, "dxBarEdit1", bar, "Files count:", 100, true);
-    auto *combo = new TBarCombo(&form, "dxBarCombo1", bar, "Show: ", 100, {"a", "b"});
+    auto *combo = new TBarCombo(&form, "dxBarCombo1", bar, "Show: ", 100, { "a", "b" });
     auto *exit = new TBarButton(&form, "dxBarButton2", bar, "Exit", true);
-    auto *group = new TBarGroup(&form, "dxBarGroup1", {button, edit, combo});
+    auto *group = new TBarGroup(&form, "dxBarGroup1", { button, edit, combo });
     window.show();
     EXPECT_TRUE(edit->Enabled()); // creating the group leaves the members alone
     group->SetEnabled(false);

@@ -20,7 +20,8 @@ void Fill(TChart &chart, int n)
     s.SetDateTime(false);
     for (int i = 0; i < n; ++i)
         s.Add((n - i) * 1048576.0,
-              "/srv/archive/projects/customer-" + std::to_string(i) + "/deliverables/2026/very/long/folder/name/file.bin");
+            "/srv/archive/projects/customer-" + std::to_string(i)
+                + "/deliverables/2026/very/long/folder/name/file.bin");
     s.LeftAxis().SetMinMax(0, n * 1048576.0 + 30);
 }
 
@@ -43,7 +44,8 @@ TEST(TChart, DefaultLegendTextIsRoundedValueThenLabelWithoutCarriageReturns)
     chart.Series().Add(0, "a\rb");
     EXPECT_EQ(chart.DefaultLegendText(0), "1.234.567 C:\\data\\big file.iso");
     EXPECT_EQ(chart.DefaultLegendText(1), "0 a b");
-    chart.SetOnGetLegendText([](TChart *, int index, std::string &text) { text = "#" + std::to_string(index) + " " + text; });
+    chart.SetOnGetLegendText(
+        [](TChart *, int index, std::string &text) { text = "#" + std::to_string(index) + " " + text; });
     EXPECT_EQ(chart.LegendText(1), "#1 0 a b");
     QLocale::setDefault(QLocale::c());
 }
@@ -60,7 +62,7 @@ TEST(TChart, EveryBarGetsItsOwnPaletteColourAndIsPainted)
     TChart chart;
     Fill(chart, 3);
     chart.SetView3D(false);
-    QImage image = chart.RenderImage({800, 600});
+    QImage image = chart.RenderImage({ 800, 600 });
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(chart.PointColor(i), TChart::PaletteColor(i));
         EXPECT_GT(CountColour(image, TChart::PaletteColor(i)), 50) << i; // bar bottom and swatch
@@ -103,27 +105,27 @@ TEST(TChart, SavesPngAndSvgOfTheGivenSize)
     Fill(chart, 5);
     chart.Series().SetDateTime(true);
     chart.Series().LeftAxis().SetMinMax(45000, 46000);
-    ASSERT_TRUE(chart.SavePng(dir.filePath("c.png"), {640, 400}));
+    ASSERT_TRUE(chart.SavePng(dir.filePath("c.png"), { 640, 400 }));
     EXPECT_EQ(QImage(dir.filePath("c.png")).size(), QSize(640, 400));
-    ASSERT_TRUE(chart.SaveSvg(dir.filePath("c.svg"), {640, 400}));
+    ASSERT_TRUE(chart.SaveSvg(dir.filePath("c.svg"), { 640, 400 }));
     QFile svg(dir.filePath("c.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     QByteArray text = svg.readAll();
     EXPECT_TRUE(text.contains("width=\"") && text.contains("640")) << text.left(300).constData();
     EXPECT_TRUE(text.contains("Drive /data"));
-    EXPECT_FALSE(chart.SavePng("/nonexistent-dir/x.png", {10, 10}));
+    EXPECT_FALSE(chart.SavePng("/nonexistent-dir/x.png", { 10, 10 }));
 }
 
 TEST(TChart, EmptySeriesAndTinyTargetsPaintWithoutFault)
 {
     TChart chart;
     chart.SetStatusText("Scanning: 12 files");
-    for (QSize size : {QSize(1, 1), QSize(50, 20), QSize(640, 480)})
+    for (QSize size : { QSize(1, 1), QSize(50, 20), QSize(640, 480) })
         EXPECT_EQ(chart.RenderImage(size).size(), size);
-    EXPECT_EQ(CountColour(chart.RenderImage({640, 480}), TChart::PaletteColor(0)), 0); // no bar, no swatch
+    EXPECT_EQ(CountColour(chart.RenderImage({ 640, 480 }), TChart::PaletteColor(0)), 0); // no bar, no swatch
     Fill(chart, 21);
     chart.Series().LeftAxis().SetMinMax(0, 0); // an empty drive's re-rank widens to 1e-10
-    const QImage filled = chart.RenderImage({320, 200});
+    const QImage filled = chart.RenderImage({ 320, 200 });
     EXPECT_EQ(filled.size(), QSize(320, 200));
     EXPECT_GT(CountColour(filled, TChart::PaletteColor(0)), 0);
 }

@@ -12,9 +12,9 @@
 
 #include <set>
 
-#include "toolkit/EmfTestTexts.h"
 #include "toolkit/EmfFormat.h"
 #include "toolkit/EmfPicture.h"
+#include "toolkit/EmfTestTexts.h"
 #include "toolkit/EmfWriter.h"
 
 namespace {
@@ -111,7 +111,7 @@ TEST(TEmfDevice, WritesRecordsForEveryKindOfDrawing)
             EXPECT_GT(advance, 100 * TEmfDevice::Scale); // a long line of 12 pt text
         }
     }
-    EXPECT_EQ(EmfTexts(pic), QStringList{Hostile}); // kept as text, every character intact
+    EXPECT_EQ(EmfTexts(pic), QStringList { Hostile }); // kept as text, every character intact
     EXPECT_GE(types.count(Emf::EMR_POLYPOLYGON), 4u);
     EXPECT_EQ(types.count(Emf::EMR_EXTTEXTOUTW), 1u);
     EXPECT_EQ(types.count(Emf::EMR_STRETCHDIBITS), 1u);
@@ -146,7 +146,8 @@ TEST(TEmfPicture, PlaybackLooksLikeTheDirectPainting)
             && std::abs(qBlue(a) - qBlue(b)) < 40;
     };
     // Points inside solid areas, gradient bars, the image and the background.
-    const QPoint probes[] = {{25, 150}, {55, 150}, {150, 200}, {330, 50}, {340, 120}, {390, 10}, {200, 290}};
+    const QPoint probes[]
+        = { { 25, 150 }, { 55, 150 }, { 150, 200 }, { 330, 50 }, { 340, 120 }, { 390, 10 }, { 200, 290 } };
     for (QPoint pt : probes)
         EXPECT_TRUE(close(direct.pixel(pt), back.pixel(pt)))
             << pt.x() << "," << pt.y() << ": " << std::hex << direct.pixel(pt) << " vs " << back.pixel(pt);
@@ -161,7 +162,8 @@ TEST(TEmfPicture, PlaybackLooksLikeTheDirectPainting)
 TEST(TEmfPicture, RejectsBrokenFiles)
 {
     const QByteArray good = WriteSample(QSize(50, 40));
-    struct Case {
+    struct Case
+    {
         const char *what;
         QByteArray data;
     };
@@ -170,14 +172,14 @@ TEST(TEmfPicture, RejectsBrokenFiles)
     QByteArray badSize = good;
     badSize[TEmfPicture(good).Records().at(1).Offset + 4] = 3; // second record's size not a multiple of four
     const Case cases[] = {
-        {"empty", QByteArray()},
-        {"cut", good.left(good.size() - 20)},
-        {"signature", badSignature},
-        {"record size", badSize},
-        {"not emf", QByteArray(200, 'a')},
+        { "empty", QByteArray() },
+        { "cut", good.left(good.size() - 20) },
+        { "signature", badSignature },
+        { "record size", badSize },
+        { "not emf", QByteArray(200, 'a') },
     };
     for (const Case &c : cases)
-        EXPECT_THROW(TEmfPicture{c.data}, std::runtime_error) << c.what;
+        EXPECT_THROW(TEmfPicture { c.data }, std::runtime_error) << c.what;
 }
 
 TEST(TEmfDevice, SaveToFileOverwritesAndReportsFailure)
@@ -185,10 +187,16 @@ TEST(TEmfDevice, SaveToFileOverwritesAndReportsFailure)
     QTemporaryDir dir;
     const std::string file = dir.filePath(QStringLiteral("tmp.emf")).toStdString();
     TEmfDevice small(QSize(10, 10));
-    { QPainter p(&small); p.fillRect(0, 0, 10, 10, Qt::red); }
+    {
+        QPainter p(&small);
+        p.fillRect(0, 0, 10, 10, Qt::red);
+    }
     small.SaveToFile(file);
     TEmfDevice big(QSize(30, 20));
-    { QPainter p(&big); p.fillRect(0, 0, 30, 20, Qt::blue); }
+    {
+        QPainter p(&big);
+        p.fillRect(0, 0, 30, 20, Qt::blue);
+    }
     big.SaveToFile(file);
     EXPECT_EQ(TEmfPicture::FromFile(file).PixelSize(), QSize(30, 20));
 
@@ -216,7 +224,7 @@ TEST(TEmfDevice, AnotherProgramReadsTheFile)
         f.write(WriteSample(QSize(400, 300)));
     }
     QProcess conv;
-    conv.start(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg});
+    conv.start(QStringLiteral("emf2svg-conv"), { QStringLiteral("-i"), emf, QStringLiteral("-o"), svg });
     ASSERT_TRUE(conv.waitForFinished(60000)) << "emf2svg-conv missing (scripts/deps.sh test installs it)";
     ASSERT_EQ(conv.exitCode(), 0) << conv.readAllStandardError().toStdString();
     QFile f(svg);

@@ -22,12 +22,12 @@
 #include <cstdlib>
 
 #include "FileSizeLimit.h"
-#include "toolkit/RtfTestReader.h"
-#include "toolkit/TestTools.h"
 #include "toolkit/EmfWriter.h"
 #include "toolkit/ReportEngine.h"
 #include "toolkit/ReportPreview.h"
+#include "toolkit/RtfTestReader.h"
 #include "toolkit/RtfWriter.h"
+#include "toolkit/TestTools.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ void WriteEmf(const QString &file, QSize size)
 }
 
 /// A landscape A4 template like the drive report: title, picture, footer.
-struct TSampleReport {
+struct TSampleReport
+{
     TReport Report;
     TReportMemo *Title;
     TReportPicture *Picture;
@@ -97,18 +98,19 @@ TEST(TReport, EvaluatesExpressionsThroughGetValueThenVariables)
         if (name == QLatin1String("tricky"))
             value = QStringLiteral("[drive]");
     });
-    struct Case {
+    struct Case
+    {
         QString text, expected;
         int errors;
     };
     const Case cases[] = {
-        {QStringLiteral("Disk Report for Drive [drive]"), QStringLiteral("Disk Report for Drive C:"), 0},
-        {QStringLiteral("[Drive]"), QString(), 1}, // names are case-sensitive: no such variable
-        {QStringLiteral("[empty]|"), QStringLiteral("|"), 0},
-        {QStringLiteral("[tricky]"), QStringLiteral("[drive]"), 0}, // values are not evaluated again
-        {QStringLiteral("a [b"), QStringLiteral("a [b"), 0},
-        {QStringLiteral("[ New Category1]"), QString(), 1}, // a category is no value
-        {QStringLiteral("[Page#] of [TotalPages#]"), QStringLiteral("1 of 1"), 0},
+        { QStringLiteral("Disk Report for Drive [drive]"), QStringLiteral("Disk Report for Drive C:"), 0 },
+        { QStringLiteral("[Drive]"), QString(), 1 }, // names are case-sensitive: no such variable
+        { QStringLiteral("[empty]|"), QStringLiteral("|"), 0 },
+        { QStringLiteral("[tricky]"), QStringLiteral("[drive]"), 0 }, // values are not evaluated again
+        { QStringLiteral("a [b"), QStringLiteral("a [b"), 0 },
+        { QStringLiteral("[ New Category1]"), QString(), 1 }, // a category is no value
+        { QStringLiteral("[Page#] of [TotalPages#]"), QStringLiteral("1 of 1"), 0 },
     };
     for (const Case &c : cases) {
         QStringList errors;
@@ -119,8 +121,8 @@ TEST(TReport, EvaluatesExpressionsThroughGetValueThenVariables)
     report.SetOnGetValue(nullptr);
     QStringList errors;
     EXPECT_EQ(report.Evaluate(QStringLiteral("[drive]"), errors), QStringLiteral("var"));
-    EXPECT_EQ(report.VariableNames(), (QStringList{QStringLiteral(" New Category1"), QStringLiteral("drive"),
-                                                   QStringLiteral("empty")}));
+    EXPECT_EQ(report.VariableNames(),
+        (QStringList { QStringLiteral(" New Category1"), QStringLiteral("drive"), QStringLiteral("empty") }));
 }
 
 TEST(TReport, PrepareCallsBeforePrintPerObjectAndCollectsErrors)
@@ -138,7 +140,7 @@ TEST(TReport, PrepareCallsBeforePrintPerObjectAndCollectsErrors)
         s.Report.SetVariable(QStringLiteral("drive"), QStringLiteral("D:"));
     });
     ASSERT_TRUE(s.Report.PrepareReport());
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("Memo1"), QStringLiteral("Picture1")}));
+    EXPECT_EQ(calls, (QStringList { QStringLiteral("Memo1"), QStringLiteral("Picture1") }));
     const TPreparedPage *page = s.Report.Prepared();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->Items.size(), 2u);
@@ -157,8 +159,9 @@ TEST(TReport, PrepareCallsBeforePrintPerObjectAndCollectsErrors)
     EXPECT_FALSE(s.Report.PrepareReport());
     EXPECT_EQ(s.Report.Prepared(), nullptr);
     EXPECT_EQ(s.ErrorReports, 1);
-    EXPECT_EQ(s.ShownErrors, (QStringList{QStringLiteral("Datei /x/Memo1 kann nicht erstellt werden"),
-                                          QStringLiteral("Datei /x/Picture1 kann nicht erstellt werden")}));
+    EXPECT_EQ(s.ShownErrors,
+        (QStringList { QStringLiteral("Datei /x/Memo1 kann nicht erstellt werden"),
+            QStringLiteral("Datei /x/Picture1 kann nicht erstellt werden") }));
 }
 
 TEST(TReport, DefaultErrorReportIsAMessageBox)
@@ -189,14 +192,13 @@ TEST(TReport, ExportsOneLandscapeA4PdfPageWithTextAndEmbeddedFonts)
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     s.Report.ExportPdf(pdf.toStdString());
 
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = RunTool(QStringLiteral("pdfinfo"), { pdf });
     ASSERT_FALSE(info.isEmpty()) << "pdfinfo (poppler-utils) missing or failed";
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts"))))
-        << info.toStdString();
-    EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts")))) << info.toStdString();
+    EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })
                     .contains(QStringLiteral("Disk Report for Drive C:")));
-    const QStringList fonts = RunTool(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n')).mid(2);
+    const QStringList fonts = RunTool(QStringLiteral("pdffonts"), { pdf }).split(QLatin1Char('\n')).mid(2);
     ASSERT_FALSE(fonts.join(QString()).trimmed().isEmpty());
     for (const QString &line : fonts) {
         if (!line.trimmed().isEmpty()) {
@@ -206,12 +208,15 @@ TEST(TReport, ExportsOneLandscapeA4PdfPageWithTextAndEmbeddedFonts)
 
     // The picture is drawn as vectors: rendering the page shows both halves at their places.
     const QString png = dir.filePath(QStringLiteral("page"));
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, png});
+    RunTool(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+            png });
     const QImage page(png + QStringLiteral(".png"));
     ASSERT_FALSE(page.isNull());
     // Picture 600 x 400 fitted to 277 x 167 mm: 250.5 x 167 mm, from x = 10 + 13.25 mm.
-    auto at = [&](double xMm, double yMm) { return page.pixelColor(int(xMm / 297 * page.width()), int(yMm / 210 * page.height())); };
+    auto at = [&](double xMm, double yMm) {
+        return page.pixelColor(int(xMm / 297 * page.width()), int(yMm / 210 * page.height()));
+    };
     EXPECT_GT(at(60, 110).red(), 200);
     EXPECT_LT(at(60, 110).blue(), 80);
     EXPECT_GT(at(230, 110).blue(), 200);
@@ -240,11 +245,12 @@ TEST(TReport, RtfHoldsTitlePictureAndEscapesHostileText)
         ASSERT_TRUE(static_cast<unsigned char>(c) < 0x80) << "RTF must be 7-bit";
     const TRtfContent content = ReadRtf(rtf);
     EXPECT_TRUE(content.Balanced);
-    EXPECT_TRUE(content.Text.contains(QStringLiteral("Disk Report for Drive ") + hostile)) << content.Text.toStdString();
+    EXPECT_TRUE(content.Text.contains(QStringLiteral("Disk Report for Drive ") + hostile))
+        << content.Text.toStdString();
     EXPECT_EQ(content.Pictures, 1);
-    EXPECT_EQ(content.Blips, QStringList{QStringLiteral("emfblip")});
+    EXPECT_EQ(content.Blips, QStringList { QStringLiteral("emfblip") });
     EXPECT_EQ(content.FirstPictureData, s.Picture->Emf().Data());
-    for (const char *word : {"landscape", "lndscpsxn", "pngblip"})
+    for (const char *word : { "landscape", "lndscpsxn", "pngblip" })
         EXPECT_TRUE(content.Words.contains(QLatin1String(word))) << word;
     EXPECT_TRUE(content.Words.contains(QStringLiteral("paperw"))); // 297 mm = 16838 twips
     EXPECT_TRUE(rtf.contains("\\paperw16838\\paperh11906"));
@@ -258,7 +264,7 @@ TEST(TReport, RtfHoldsTitlePictureAndEscapesHostileText)
     ASSERT_TRUE(s.Report.PrepareReport());
     const TRtfContent raster = ReadRtf(RtfDocument(*s.Report.Prepared()));
     EXPECT_EQ(raster.Pictures, 1);
-    EXPECT_EQ(raster.Blips, QStringList{QStringLiteral("pngblip")});
+    EXPECT_EQ(raster.Blips, QStringList { QStringLiteral("pngblip") });
     EXPECT_EQ(QImage::fromData(raster.FirstPictureData).pixelColor(5, 5), QColor(Qt::green));
 }
 
@@ -273,13 +279,15 @@ TEST(TReport, PrintsThroughQPrinterAndRefusesUnwritableOutputs)
     const QString out = dir.filePath(QStringLiteral("printed.pdf"));
     printer.setOutputFileName(out);
     ASSERT_TRUE(s.Report.Print(printer));
-    EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).contains(QStringLiteral("Drive E:")));
-    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), {out}).contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts"))));
+    EXPECT_TRUE(
+        RunTool(QStringLiteral("pdftotext"), { out, QStringLiteral("-") }).contains(QStringLiteral("Drive E:")));
+    EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), { out })
+                    .contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595 pts"))));
 
     QFile blocker(dir.filePath(QStringLiteral("plain")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    for (const char *name : {"plain/r.pdf", "plain/r.rtf"}) {
+    for (const char *name : { "plain/r.pdf", "plain/r.rtf" }) {
         const std::string file = dir.filePath(QString::fromLatin1(name)).toStdString();
         try {
             if (QString::fromLatin1(name).endsWith(QLatin1String("pdf")))
@@ -334,7 +342,7 @@ TEST(TReportPreview, FailedExportIsShownAndKeepsTheOldFile)
     QFile old(file);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("the old report"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("report.pdf") });
 }
 #endif
 
@@ -364,11 +372,11 @@ TEST(TReportPreview, OpensModalMaximisedAtPageWidthWithItsFourCommands)
         for (QAction *a : preview->findChild<QToolBar *>()->actions())
             if (!a->text().isEmpty())
                 commands << a->text();
-        EXPECT_EQ(commands, (QStringList{QStringLiteral("Print"), QStringLiteral("Page setup")}));
+        EXPECT_EQ(commands, (QStringList { QStringLiteral("Print"), QStringLiteral("Page setup") }));
         QStringList exports;
         for (QAction *a : preview->findChild<QToolButton *>(QStringLiteral("btnExport"))->actions())
             exports << a->text();
-        EXPECT_EQ(exports, (QStringList{QStringLiteral("PDF file..."), QStringLiteral("RTF file...")}));
+        EXPECT_EQ(exports, (QStringList { QStringLiteral("PDF file..."), QStringLiteral("RTF file...") }));
         EXPECT_NE(preview->findChild<QComboBox *>(QStringLiteral("cbZoom")), nullptr);
         if (qEnvironmentVariableIsSet("VORLANT_DUMP"))
             preview->grab().save(QStringLiteral("/tmp/preview.png"));

@@ -9,7 +9,8 @@
 
 #include <vector>
 
-struct TRtfContent {
+struct TRtfContent
+{
     bool Balanced = false; ///< every group closed, nothing after the outer group
     QString Text; ///< body text; \par and \line as "\n"
     int Pictures = 0; ///< pictures shown (alternatives in \nonshppict not counted)
@@ -21,7 +22,8 @@ struct TRtfContent {
 inline TRtfContent ReadRtf(const QByteArray &rtf)
 {
     TRtfContent out;
-    struct Group {
+    struct Group
+    {
         bool skip = false;
         bool picture = false;
     };
@@ -41,7 +43,7 @@ inline TRtfContent ReadRtf(const QByteArray &rtf)
             continue;
         }
         if (c == '{') {
-            stack.push_back(stack.empty() ? Group{} : stack.back());
+            stack.push_back(stack.empty() ? Group {} : stack.back());
             ++i;
             continue;
         }

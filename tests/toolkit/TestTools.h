@@ -13,7 +13,8 @@
 
 /// How a program ended: its exit code (-1 when it did not end normally within two minutes) and
 /// what it wrote.
-struct TProgramResult {
+struct TProgramResult
+{
     int Code = -1;
     QString Out, Err;
 };

@@ -28,7 +28,7 @@ protected:
     {
         // Registry entries of the close go to temporary hives; the INI file is the real one.
         TRegistryStore::SetDefault(
-            std::make_shared<TRegistryStore>(TRegistryPlaces{Dir / "user", Dir / "machine", Dir / "autostart"}));
+            std::make_shared<TRegistryStore>(TRegistryPlaces { Dir / "user", Dir / "machine", Dir / "autostart" }));
         const std::string exe = Application().ExeName();
         Ini = exe.substr(0, exe.rfind('.') > exe.rfind('/') ? exe.rfind('.') : exe.size()) + ".INI";
         std::filesystem::remove(Ini);
@@ -98,12 +98,13 @@ TEST_F(MainStore, InstalledCopyKeepsItsFilesInTheUserFolders)
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(Dir / "cache"));
     const std::string blocked = UnwritableFolder(Dir);
 
-    struct Case {
+    struct Case
+    {
         const char *What;
         std::string Folder, Ini, Emf;
     } cases[] = {
-        {"portable copy", Dir / "portable", Dir / "portable/vorlant.INI", Dir / "portable/tmp.emf"},
-        {"installed copy", blocked, Dir / "config/vorlant.INI", Dir / "cache/vorlant/tmp.emf"},
+        { "portable copy", Dir / "portable", Dir / "portable/vorlant.INI", Dir / "portable/tmp.emf" },
+        { "installed copy", blocked, Dir / "config/vorlant.INI", Dir / "cache/vorlant/tmp.emf" },
     };
     std::filesystem::create_directories(Dir / "portable");
     for (const Case &c : cases) {

@@ -11,7 +11,7 @@
 TEST(TVorlantMainform, TitleAndCaptionFromTheStoredVersionData)
 {
     Application().SetTitle("before");
-    TVorlantMainform form({"/"});
+    TVorlantMainform form({ "/" });
     const std::string caption = "Morvath Computer & Service --- Vorlant  [Version 1.0 (Build 70)]";
     EXPECT_EQ(Application().Title(), "Vorlant");
     EXPECT_EQ(form.Caption(), caption);

@@ -11,7 +11,8 @@
 
 namespace {
 
-struct TPaintCounter : QObject {
+struct TPaintCounter : QObject
+{
     int Count = 0;
     bool eventFilter(QObject *, QEvent *e) override
     {
@@ -45,11 +46,12 @@ int CountIn(const QImage &img, QColor c, QRect area)
 
 TEST(TTextGauge, ShareOfLosesOneExactlyWhereExtendedArithmeticDoes)
 {
-    const std::set<int> lower = {5, 10, 15, 20, 23, 27, 30, 40, 43, 46, 49, 53, 54, 59, 60, 67, 73, 80, 86, 92, 98, 99};
+    const std::set<int> lower
+        = { 5, 10, 15, 20, 23, 27, 30, 40, 43, 46, 49, 53, 54, 59, 60, 67, 73, 80, 86, 92, 98, 99 };
     for (int p = 0; p <= 100; ++p)
         EXPECT_EQ(TTextGauge::ShareOf(p, 100), lower.count(p) ? p - 1 : p) << p;
     // Not a multiple of 100: always the integer quotient.
-    for (int size : {19, 20, 101, 293, 1000003})
+    for (int size : { 19, 20, 101, 293, 1000003 })
         for (int p = 0; p <= 100; ++p)
             if ((static_cast<long long>(size) * p) % 100 != 0) {
                 EXPECT_EQ(TTextGauge::ShareOf(p, size), static_cast<long long>(size) * p / 100) << size << " " << p;
@@ -92,7 +94,7 @@ TEST(TTextGauge, SettersRaiseEventsAndRepaintOnlyWhenThePercentMoves)
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(paints.Count, 0);
     g->SetProgress(510);
-    EXPECT_EQ(events, (decltype(events){{"value", 510}}));
+    EXPECT_EQ(events, (decltype(events) { { "value", 510 } }));
     EXPECT_EQ(paints.Count, 1); // painted before the setter returned
 
     g->SetMaxValue(100); // lowers Progress to 100 without OnSetValue
@@ -102,7 +104,7 @@ TEST(TTextGauge, SettersRaiseEventsAndRepaintOnlyWhenThePercentMoves)
     events.clear();
     g->SetProgress(150);
     EXPECT_EQ(g->Progress(), 100);
-    EXPECT_EQ(events, (decltype(events){{"value", 100}}));
+    EXPECT_EQ(events, (decltype(events) { { "value", 100 } }));
 
     // The owner in design mode: no events.
     TComponent form(nullptr);
@@ -138,25 +140,27 @@ TEST(TTextGauge, RangeThatWouldCrossIsRefusedWithTheRangeMessage)
 TEST(TTextGauge, BarsFillExactlyTheirShare)
 {
     const QColor fore(Qt::blue), back(Qt::white);
-    struct TCase {
+    struct TCase
+    {
         TTextGaugeKind Kind;
         int W, H, Percent;
         QRect Fore; // the filled pixels; the rest of the gauge is BackColor
     };
     const TCase cases[] = {
-        {gkHorizontalBar, 100, 19, 50, QRect(0, 0, 50, 19)},
-        {gkHorizontalBar, 100, 19, 100, QRect(0, 0, 100, 19)}, // F = 101 = W: the whole width
-        {gkHorizontalBar, 100, 19, 5, QRect(0, 0, 5, 19)},     // ShareOf(5, 101) = 5
-        {gkHorizontalBar, 100, 19, 0, QRect()},
-        {gkVerticalBar, 100, 19, 100, QRect(0, 1, 100, 18)}, // F capped at H - 1: row 0 stays back
-        {gkVerticalBar, 100, 19, 50, QRect(0, 10, 100, 9)},
+        { gkHorizontalBar, 100, 19, 50, QRect(0, 0, 50, 19) },
+        { gkHorizontalBar, 100, 19, 100, QRect(0, 0, 100, 19) }, // F = 101 = W: the whole width
+        { gkHorizontalBar, 100, 19, 5, QRect(0, 0, 5, 19) }, // ShareOf(5, 101) = 5
+        { gkHorizontalBar, 100, 19, 0, QRect() },
+        { gkVerticalBar, 100, 19, 100, QRect(0, 1, 100, 18) }, // F capped at H - 1: row 0 stays back
+        { gkVerticalBar, 100, 19, 50, QRect(0, 10, 100, 9) },
     };
     for (const auto &c : cases) {
         auto g = MakeGauge(c.W, c.H, c.Kind);
         g->SetProgress(c.Percent);
         QImage img = g->PaintImage();
         EXPECT_EQ(CountIn(img, fore, c.Fore), c.Fore.width() * c.Fore.height()) << c.Kind << " " << c.Percent;
-        EXPECT_EQ(CountIn(img, back, img.rect()), c.W * c.H - c.Fore.width() * c.Fore.height()) << c.Kind << " " << c.Percent;
+        EXPECT_EQ(CountIn(img, back, img.rect()), c.W * c.H - c.Fore.width() * c.Fore.height())
+            << c.Kind << " " << c.Percent;
     }
 }
 
@@ -179,9 +183,9 @@ TEST(TTextGauge, BorderRingAndPlainAreaAndInvertedText)
     EXPECT_NE(g->PaintImage(), text);
     // Pies and needles paint without fault at every edge percent; the share shows in ForeColor.
     g->SetShowText(false);
-    for (auto kind : {gkPie, gkNeedle}) {
+    for (auto kind : { gkPie, gkNeedle }) {
         std::map<int, int> fore;
-        for (int p : {0, 1, 50, 99, 100}) {
+        for (int p : { 0, 1, 50, 99, 100 }) {
             g->SetKind(kind);
             g->SetProgress(p);
             const QImage image = g->PaintImage();

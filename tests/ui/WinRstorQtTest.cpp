@@ -29,8 +29,7 @@
 
 namespace {
 
-template <class T>
-T *Named(QWidget *parent, const char *name, T *w)
+template<class T> T *Named(QWidget *parent, const char *name, T *w)
 {
     w->setObjectName(QString::fromLatin1(name));
     parent->layout()->addWidget(w);
@@ -47,7 +46,7 @@ public:
         wr = new TWinRestorer(this, std::move(registry));
         wr->SetName("wr");
         pcPages = Named(this, "pcPages", new QTabWidget);
-        for (const char *page : {"tsOne", "tsTwo"}) {
+        for (const char *page : { "tsOne", "tsTwo" }) {
             auto *w = new QWidget;
             w->setObjectName(QString::fromLatin1(page));
             pcPages->addTab(w, QString::fromLatin1(page));
@@ -71,7 +70,7 @@ public:
         seCount = Named(this, "seCount", new QSpinBox);
         seCount->setRange(0, 1000);
         rgMode = Named(this, "rgMode", new TRadioGroup);
-        rgMode->SetItems({"a", "b", "c"});
+        rgMode->SetItems({ "a", "b", "c" });
         dgTable = Named(this, "dgTable", new QTableView);
         Bridge = new TQtWinStateBridge(this);
         Bridge->QtPlacement().SetMonitorSource([] { return std::vector<TMonitorBounds> { { 0, 0, 1280, 1024 } }; });
@@ -107,7 +106,7 @@ class WinRstorQt : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Registry = std::make_shared<TRegistryStore>(TRegistryPlaces{Dir / "user", Dir / "machine", Dir / "as"});
+        Registry = std::make_shared<TRegistryStore>(TRegistryPlaces { Dir / "user", Dir / "machine", Dir / "as" });
     }
     std::string Ini() const { return Dir / "App.INI"; }
     TTempDir Dir;
@@ -119,13 +118,13 @@ protected:
 TEST_F(WinRstorQt, ListBoxExampleSavesTheDocumentedValues)
 {
     TForm1 form(Registry, Ini());
-    form.lbFiles->addItems({"a", "b"});
+    form.lbFiles->addItems({ "a", "b" });
     form.lbFiles->setCurrentRow(1);
     form.wr->SaveComponents();
     TIniFile ini(Ini());
     EXPECT_EQ(ini.ReadSectionValues("TForm1_Controls\\lbFiles"),
-        (std::vector<std::string>{"lbFiles_Count=2", "lbFiles_0=a", "lbFiles_1=b"}));
-    EXPECT_EQ(ini.ReadSectionValues("TForm1_Controls\\lbFilesidx"), (std::vector<std::string>{"lbFilesidx=1"}));
+        (std::vector<std::string> { "lbFiles_Count=2", "lbFiles_0=a", "lbFiles_1=b" }));
+    EXPECT_EQ(ini.ReadSectionValues("TForm1_Controls\\lbFilesidx"), (std::vector<std::string> { "lbFilesidx=1" }));
 }
 
 TEST_F(WinRstorQt, EveryControlRoundTrips)
@@ -134,23 +133,23 @@ TEST_F(WinRstorQt, EveryControlRoundTrips)
         TForm1 form(Registry, Ini());
         form.pcPages->setCurrentIndex(1);
         form.tbLevel->setValue(42);
-        auto *item = new QTreeWidgetItem(form.lvFiles, QStringList{"file", "12 KB", "C:\\"});
+        auto *item = new QTreeWidgetItem(form.lvFiles, QStringList { "file", "12 KB", "C:\\" });
         (void)item;
         form.miChecked->setChecked(true);
         form.edPath->setText("  /home/user  ");
         form.cbOption->setChecked(true);
         form.rbFirst->setChecked(true);
-        for (const char *d : {"C:", "D:"}) {
+        for (const char *d : { "C:", "D:" }) {
             auto *it = new QListWidgetItem(QString::fromLatin1(d), form.clbDrives);
             it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
             it->setCheckState(Qt::Unchecked);
         }
         form.clbDrives->item(1)->setCheckState(Qt::Checked);
         form.clbDrives->setCurrentRow(1);
-        form.lbFiles->addItems({"x", "y", "z"});
+        form.lbFiles->addItems({ "x", "y", "z" });
         form.lbFiles->setCurrentRow(2);
         form.mmNotes->setPlainText("line one\nline two");
-        form.cbChoice->addItems({"alpha", "beta"});
+        form.cbChoice->addItems({ "alpha", "beta" });
         form.cbChoice->setCurrentIndex(-1);
         form.cbChoice->setEditText("typed");
         form.sbScroll->setValue(7);
@@ -199,13 +198,14 @@ TEST_F(WinRstorQt, EveryControlRoundTrips)
 
 TEST_F(WinRstorQt, MissingOrEmptyStoredListsKeepTheDesign)
 {
-    WriteText(Ini(), "[TForm1_Controls\\clbDrives]\nclbDrives_Count=0\n[TForm1_Controls\\clbDrivesidx]\nclbDrivesidx=1\n"
-                     "[TForm1_Controls]\npcPages=tsNone\n[TForm1_Controls\\cbChoice]\ncbChoice_Count=1\ncbChoice_0=one\n"
-                     "cbChoice_text=stored\n[TForm1_Controls\\cbChoiceidx]\ncbChoiceidx=0\n");
+    WriteText(Ini(),
+        "[TForm1_Controls\\clbDrives]\nclbDrives_Count=0\n[TForm1_Controls\\clbDrivesidx]\nclbDrivesidx=1\n"
+        "[TForm1_Controls]\npcPages=tsNone\n[TForm1_Controls\\cbChoice]\ncbChoice_Count=1\ncbChoice_0=one\n"
+        "cbChoice_text=stored\n[TForm1_Controls\\cbChoiceidx]\ncbChoiceidx=0\n");
     TForm1 form(Registry, Ini());
     form.mmNotes->setPlainText("designed");
-    form.lbFiles->addItems({"designed"});
-    form.clbDrives->addItems({"C:", "D:"});
+    form.lbFiles->addItems({ "designed" });
+    form.clbDrives->addItems({ "C:", "D:" });
     form.pcPages->setCurrentIndex(1);
     form.wr->RestoreComponents();
     EXPECT_EQ(form.mmNotes->toPlainText(), "designed");
@@ -237,7 +237,7 @@ TEST_F(WinRstorQt, DataGridColumns)
     TIniFile ini(Ini());
     EXPECT_EQ(ini.ReadInteger("TForm1_Controls\\dgTable", "dgTable_Count", 0), 2);
     EXPECT_EQ(ini.ReadSectionValues("TForm1_Controls\\dgTable_0"),
-        (std::vector<std::string>{"Width=150", "Field=folder", "Title=Folder"}));
+        (std::vector<std::string> { "Width=150", "Field=folder", "Title=Folder" }));
     EXPECT_EQ(ini.ReadString("TForm1_Controls\\dgTable_1", "Field", ""), "name");
     {
         TForm1 form(Registry, Ini());
@@ -268,8 +268,9 @@ TEST_F(WinRstorQt, DataGridColumns)
 
 TEST_F(WinRstorQt, GeometryOfARealWindow)
 {
-    WriteText(Ini(), "[WindowsRestorer]\nTForm1_Top=100\nTForm1_Left=200\nTForm1_Width=500\nTForm1_Height=300\n"
-                     "TForm1_WindowState=2\n");
+    WriteText(Ini(),
+        "[WindowsRestorer]\nTForm1_Top=100\nTForm1_Left=200\nTForm1_Width=500\nTForm1_Height=300\n"
+        "TForm1_WindowState=2\n");
     TForm1 form(Registry, Ini());
     form.wr->Loaded();
     form.wr->SetFileName(Ini()); // Loaded put the INI next to the test program

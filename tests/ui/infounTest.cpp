@@ -43,7 +43,9 @@ TEST_F(TInfoformTest, LayoutFollowsTheText)
         longText += "Checking Drive /mnt/volume" + std::to_string(i) + ", ";
     f->ShowInfo(longText);
     QFontMetrics fm(f->inftext->font());
-    int h = fm.boundingRect(QRect(0, 0, 295, 0), Qt::TextWordWrap | Qt::TextExpandTabs, QString::fromStdString(longText)).height();
+    int h
+        = fm.boundingRect(QRect(0, 0, 295, 0), Qt::TextWordWrap | Qt::TextExpandTabs, QString::fromStdString(longText))
+              .height();
     ASSERT_GT(h, 93);
     EXPECT_EQ(f->inftext->height(), h + 20);
     EXPECT_EQ(f->Height(), 4 + h + 20 + 20);

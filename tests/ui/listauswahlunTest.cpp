@@ -24,7 +24,7 @@ TListauswahldlg *OpenDialog()
 // Runs SelectFromList while a timer plays the user: ticks the rows in `tick`, then presses the
 // button called `button` ("Ok", "Abbrechen", "Hilfe" then "Ok", or "close" for the close box).
 std::string Choose(const std::string &lines, const std::vector<int> &tick, const std::string &button,
-                   const std::string &separator = "\r\n", QStringList *shown = nullptr)
+    const std::string &separator = "\r\n", QStringList *shown = nullptr)
 {
     QTimer::singleShot(0, [&] {
         TListauswahldlg *dlg = OpenDialog();
@@ -60,20 +60,21 @@ std::string Choose(const std::string &lines, const std::vector<int> &tick, const
 
 TEST(TListauswahldlg, ReturnsTheTickedLinesOnlyOnOk)
 {
-    struct TCase {
+    struct TCase
+    {
         std::string Lines;
         std::vector<int> Tick;
         std::string Button, Separator, Expected;
     };
     const TCase cases[] = {
-        {"C:\r\nD:\r\nE:\r\n", {1, 2}, "Ok", "\r\n", "D:\r\nE:"},
-        {"C:\r\nD:\r\nE:\r\n", {}, "Ok", "\r\n", ""},
-        {"C:\r\nD:\r\nE:\r\n", {0, 1}, "Abbrechen", "\r\n", ""},
-        {"C:\r\nD:\r\nE:\r\n", {0, 1}, "close", "\r\n", ""},
-        {"C:\r\nD:\r\nE:\r\n", {0, 2}, "Ok", "", "C:E:"},
-        {"C:\r\nD:\r\nE:\r\n", {0}, "Hilfe", "\r\n", "C:"},
-        {"", {}, "Ok", "\r\n", ""},
-        {"/\n/home with blank\n", {0, 1}, "Ok", ";", "/;/home with blank"},
+        { "C:\r\nD:\r\nE:\r\n", { 1, 2 }, "Ok", "\r\n", "D:\r\nE:" },
+        { "C:\r\nD:\r\nE:\r\n", {}, "Ok", "\r\n", "" },
+        { "C:\r\nD:\r\nE:\r\n", { 0, 1 }, "Abbrechen", "\r\n", "" },
+        { "C:\r\nD:\r\nE:\r\n", { 0, 1 }, "close", "\r\n", "" },
+        { "C:\r\nD:\r\nE:\r\n", { 0, 2 }, "Ok", "", "C:E:" },
+        { "C:\r\nD:\r\nE:\r\n", { 0 }, "Hilfe", "\r\n", "C:" },
+        { "", {}, "Ok", "\r\n", "" },
+        { "/\n/home with blank\n", { 0, 1 }, "Ok", ";", "/;/home with blank" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(Choose(c.Lines, c.Tick, c.Button, c.Separator), c.Expected) << c.Button << " " << c.Lines;
@@ -83,7 +84,7 @@ TEST(TListauswahldlg, OffersOneUntickedItemPerLine)
 {
     QStringList shown;
     Choose("C:\r\nD:\r\n", {}, "Ok", "\r\n", &shown);
-    EXPECT_EQ(shown, QStringList({"C:", "D:"})); // a trailing break adds no empty item
+    EXPECT_EQ(shown, QStringList({ "C:", "D:" })); // a trailing break adds no empty item
     TListauswahldlg dlg(nullptr);
     EXPECT_EQ(dlg.Caption(), "Auswahl");
     EXPECT_EQ(dlg.ToolbarButton972->text(), "Ok");

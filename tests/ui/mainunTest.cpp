@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "QtWait.h"
+#include "chartview/Chartformun.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
-#include "chartview/Chartformun.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
 #include "ui/mainun.h"
@@ -27,7 +27,8 @@ namespace {
 // Plays the user in the next selection dialog: records what it offers (and which lines arrive
 // ticked) and how many tabs exist while it is open, leaves exactly the lines in `tick` ticked and
 // presses "Ok" (or "Abbrechen" when `ok` is false).
-struct TPlayer {
+struct TPlayer
+{
     QStringList Offered;
     QStringList ArrivedTicked;
     int TabsWhileOpen = -1;
@@ -99,7 +100,10 @@ protected:
     }
     void TearDown() override { FreeInfoform(); }
 
-    std::vector<std::string> Offered() const { return {Alpha.toStdString(), Beta.toStdString(), Gamma.toStdString()}; }
+    std::vector<std::string> Offered() const
+    {
+        return { Alpha.toStdString(), Beta.toStdString(), Gamma.toStdString() };
+    }
 
     QTemporaryDir FDir;
     QString Alpha, Beta, Gamma;
@@ -113,7 +117,7 @@ TEST(StrToInt, AcceptsOnlyDecimal32BitIntegers)
     EXPECT_EQ(StrToInt("-2147483648"), INT_MIN);
     EXPECT_EQ(StrToInt("+2147483647"), INT_MAX);
     for (const char *bad :
-        {"", "abc", "2147483648", "-2147483649", "12a", " 5", "-", "99999999999999999999", "+-5", "0x10"}) {
+        { "", "abc", "2147483648", "-2147483649", "12a", " 5", "-", "99999999999999999999", "+-5", "0x10" }) {
         try {
             StrToInt(bad);
             ADD_FAILURE() << bad;
@@ -374,7 +378,7 @@ TEST_F(TVorlantMainformTest, CancelledFirstSelectionLeavesAnEmptyWindow)
     TVorlantMainform form(Offered());
     form.show();
     TPlayer user;
-    user.Next(form, {Alpha}, false);
+    user.Next(form, { Alpha }, false);
     form.FormActivate();
     ASSERT_TRUE(WaitUntil([&] { return user.Played && form.brnreadNew->Enabled(); }));
     EXPECT_TRUE(form.btnprint->Enabled());

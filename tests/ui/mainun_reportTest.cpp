@@ -13,15 +13,15 @@
 
 #include <functional>
 
+#include "QtWait.h"
+#include "chartview/Chartformun.h"
 #include "platform/forms/Application.h"
 #include "report/DriveReport.h"
-#include "QtWait.h"
 #include "scan/filefunction.h"
-#include "toolkit/EmfTestTexts.h"
-#include "toolkit/TestTools.h"
 #include "toolkit/EmfPicture.h"
+#include "toolkit/EmfTestTexts.h"
 #include "toolkit/ReportPreview.h"
-#include "chartview/Chartformun.h"
+#include "toolkit/TestTools.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
 #include "ui/mainun.h"
@@ -30,7 +30,8 @@ namespace {
 
 /// Every modal window that opens while the object lives: its class and text are recorded, then it
 /// is closed (a preview after `onPreview` has looked at it).
-struct TModalWatch {
+struct TModalWatch
+{
     QStringList Seen; ///< "preview", or the message box's text
     std::function<void(TReportPreview *)> OnPreview;
     QTimer Poll;
@@ -77,14 +78,15 @@ protected:
     /// A window that has scanned both folders.
     std::unique_ptr<TVorlantMainform> Scanned()
     {
-        auto form = std::make_unique<TVorlantMainform>(std::vector<std::string>{C.toStdString(), D.toStdString()});
+        auto form = std::make_unique<TVorlantMainform>(std::vector<std::string> { C.toStdString(), D.toStdString() });
         form->show();
         form->FormActivate();
         EXPECT_TRUE(WaitUntil([&] { return form->PickedCount() == 2 && form->DoneCount() == 2; }));
         return form;
     }
     /// The preview's prepared title and the picture file's legend, from one "Print".
-    struct TPrinted {
+    struct TPrinted
+    {
         QString Title;
         QStringList Legend;
         bool PictureIsFile = false;
@@ -132,11 +134,11 @@ TEST_F(MainformReport, TwoDrivesReportTheActiveTabAndLeaveOnePictureFile)
     printed = Print(*form, watch);
     EXPECT_EQ(printed.Title, QStringLiteral("Disk Report for Drive ") + c);
     EXPECT_TRUE(printed.Legend.join(QLatin1Char('\n')).contains(QStringLiteral("c4.bin")));
-    EXPECT_EQ(watch.Seen, (QStringList{QStringLiteral("preview"), QStringLiteral("preview")}));
+    EXPECT_EQ(watch.Seen, (QStringList { QStringLiteral("preview"), QStringLiteral("preview") }));
     EXPECT_EQ(form->frxReport1.Variable(QStringLiteral("drive")).toString(), c);
     // One picture file, holding the last chart.
-    const QStringList files = QDir(QString::fromStdString(ReportFolder())).entryList({QStringLiteral("*.emf")});
-    EXPECT_EQ(files, QStringList{QStringLiteral("tmp.emf")});
+    const QStringList files = QDir(QString::fromStdString(ReportFolder())).entryList({ QStringLiteral("*.emf") });
+    EXPECT_EQ(files, QStringList { QStringLiteral("tmp.emf") });
 }
 
 TEST_F(MainformReport, ReRankChangesTheNextPicture)
@@ -170,8 +172,9 @@ TEST_F(MainformReport, UnwritableFolderShowsTheErrorReportAndNoPreview)
     auto form = Scanned();
     form->btnprintClick();
     ASSERT_EQ(watch.Seen.size(), 1);
-    EXPECT_EQ(watch.Seen.front(), QStringLiteral("The following error(s) have occured:\nDatei %1 kann nicht erstellt werden")
-                                      .arg(QString::fromStdString(TmpEmfPath())));
+    EXPECT_EQ(watch.Seen.front(),
+        QStringLiteral("The following error(s) have occured:\nDatei %1 kann nicht erstellt werden")
+            .arg(QString::fromStdString(TmpEmfPath())));
     EXPECT_EQ(form->frxReport1.Prepared(), nullptr);
     // Nothing else is lost: the tabs and charts stay, and printing works again once possible.
     EXPECT_EQ(form->Page95Control1->count(), 2);
@@ -187,8 +190,8 @@ TEST_F(MainformReport, PrintWithoutATabSaysSo)
     TModalWatch watch;
     QTemporaryDir folder;
     SetReportFolder(folder.path().toStdString() + PathDelim);
-    TVorlantMainform form(std::vector<std::string>{C.toStdString()});
+    TVorlantMainform form(std::vector<std::string> { C.toStdString() });
     form.btnprintClick();
-    EXPECT_EQ(watch.Seen, QStringList{QStringLiteral("There is no drive chart to print yet. Scan a drive first.")});
+    EXPECT_EQ(watch.Seen, QStringList { QStringLiteral("There is no drive chart to print yet. Scan a drive first.") });
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }

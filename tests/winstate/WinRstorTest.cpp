@@ -97,7 +97,8 @@ protected:
         WriteText(FApp.Exe, "");
         FApp.SetTitle("Demo");
         SetApplication(&FApp);
-        Registry = std::make_shared<TRegistryStore>(TRegistryPlaces{Dir / "user", Dir / "machine", Dir / "autostart"});
+        Registry
+            = std::make_shared<TRegistryStore>(TRegistryPlaces { Dir / "user", Dir / "machine", Dir / "autostart" });
         ForgetTestEntries();
     }
     void TearDown() override
@@ -111,12 +112,12 @@ protected:
     void ForgetTestEntries()
     {
         const std::string run = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\";
-        for (TRegRoot root : {HKeyLocalMachine, HKeyCurrentUser}) {
-            for (const char *key : {"Software\\Quenby Software", "Software\\Copy", "Software\\Mine",
-                     "Software\\Microsoft\\Windows\\Currentversion\\App Paths\\App.exe"})
+        for (TRegRoot root : { HKeyLocalMachine, HKeyCurrentUser }) {
+            for (const char *key : { "Software\\Quenby Software", "Software\\Copy", "Software\\Mine",
+                     "Software\\Microsoft\\Windows\\Currentversion\\App Paths\\App.exe" })
                 Registry->DeleteKey(root, key);
-            for (const char *key : {"run", "RunServices"})
-                for (const std::string &name : {std::string("Disk tool"), FApp.Exe})
+            for (const char *key : { "run", "RunServices" })
+                for (const std::string &name : { std::string("Disk tool"), FApp.Exe })
                     if (Registry->KeyExists(root, run + key))
                         Registry->DeleteValue(root, run + key, name);
         }
@@ -162,9 +163,9 @@ TEST_F(WinRstor, ConstructedState)
 
 TEST_F(WinRstor, RegkeyMapsToRootHandles)
 {
-    const std::pair<tregkeys, TRegRoot> table[] = {{rhkey_classes_root, 0x80000000u}, {rhkey_current_user, 0x80000001u},
-        {rhkey_local_machine, 0x80000002u}, {rhkey_users, 0x80000003u}, {rhkey_current_config, 0x80000005u},
-        {rhkey_dyn_data, 0x80000006u}};
+    const std::pair<tregkeys, TRegRoot> table[] = { { rhkey_classes_root, 0x80000000u },
+        { rhkey_current_user, 0x80000001u }, { rhkey_local_machine, 0x80000002u }, { rhkey_users, 0x80000003u },
+        { rhkey_current_config, 0x80000005u }, { rhkey_dyn_data, 0x80000006u } };
     TWinRestorer wr(nullptr, Registry);
     for (auto [key, handle] : table) {
         wr.SetRegkey(key);
@@ -183,15 +184,16 @@ TEST_F(WinRstor, StoreLocation)
     setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
     const std::string windowsIni = Dir / "config/App.INI";
 #endif
-    struct Case {
+    struct Case
+    {
         TSaveTo saveTo;
         std::string stored;
         std::string expected;
     } cases[] = {
-        {SLocalDir, Dir / "Other.ini", Dir / "Tools/App.INI"},
-        {SWinDir, Dir / "Other.ini", windowsIni},
-        {SRegistry, "", "Software\\Quenby Software\\Demo"},
-        {SRegistry, "Software\\Mine", "Software\\Mine"},
+        { SLocalDir, Dir / "Other.ini", Dir / "Tools/App.INI" },
+        { SWinDir, Dir / "Other.ini", windowsIni },
+        { SRegistry, "", "Software\\Quenby Software\\Demo" },
+        { SRegistry, "Software\\Mine", "Software\\Mine" },
     };
     for (const Case &c : cases) {
         TWinRestorer wr(nullptr, Registry);
@@ -305,21 +307,22 @@ TEST_F(WinRstor, SettingsLinksAreFollowedOnlyWhenNobodyElseCouldHavePlacedThem)
         GTEST_SKIP() << "planting links as another user needs root";
     const uid_t me = ::geteuid();
     constexpr uid_t nobody = 65534;
-    struct Case {
+    struct Case
+    {
         const char *what;
         mode_t folderMode;
         uid_t folderOwner, linkOwner;
         bool followed;
     };
     const Case cases[] = {
-        {"another user's link in a shared folder", 01777, me, nobody, false},
-        {"my link in a folder others may write", 0777, me, me, false},
-        {"my link in another user's folder", 0755, nobody, me, false},
-        {"my link in my own folder, as a dot-file manager makes it", 0755, me, me, true},
+        { "another user's link in a shared folder", 01777, me, nobody, false },
+        { "my link in a folder others may write", 0777, me, me, false },
+        { "my link in another user's folder", 0755, nobody, me, false },
+        { "my link in my own folder, as a dot-file manager makes it", 0755, me, me, true },
     };
     int n = 0;
     for (const Case &c : cases) {
-        for (const bool hive : {false, true}) {
+        for (const bool hive : { false, true }) {
             SCOPED_TRACE(std::string(c.what) + (hive ? ", registry hive" : ", INI file"));
             const std::string folder = Dir / ("settings" + std::to_string(++n));
             std::filesystem::create_directory(folder);
@@ -332,7 +335,7 @@ TEST_F(WinRstor, SettingsLinksAreFollowedOnlyWhenNobodyElseCouldHavePlacedThem)
             std::filesystem::create_symlink(victim, file);
             ASSERT_EQ(::lchown(file.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
 
-            auto hives = std::make_shared<TRegistryStore>(TRegistryPlaces{folder, UnwritableFolder(Dir), Dir / "a"});
+            auto hives = std::make_shared<TRegistryStore>(TRegistryPlaces { folder, UnwritableFolder(Dir), Dir / "a" });
             TWinRestorer wr(nullptr, hives);
             if (hive) {
                 wr.SetRegkey(rhkey_current_user);
@@ -368,13 +371,14 @@ TEST_F(WinRstor, RegistryProbeDeletesTestSubkeyAndFallsBackToCurrentUser)
     EXPECT_EQ(wr.Regkey(), rhkey_local_machine);
     EXPECT_FALSE(Registry->KeyExists(HKeyLocalMachine, "Software\\Quenby Software\\Demo\\test"));
     wr.WriteInteger("WindowsRestorer", "TForm1_Width", 800);
-    EXPECT_EQ(Registry->ReadDWord(HKeyLocalMachine, "Software\\Quenby Software\\Demo\\WindowsRestorer", "TForm1_Width"), 800u);
+    EXPECT_EQ(Registry->ReadDWord(HKeyLocalMachine, "Software\\Quenby Software\\Demo\\WindowsRestorer", "TForm1_Width"),
+        800u);
     // An integer where a string is expected raises through the store.
     EXPECT_THROW(wr.ReadString("WindowsRestorer", "TForm1_Width", ""), ERegistryException);
 
 #ifndef _WIN32 // the emulation's hive folders; the real HKEY_LOCAL_MACHINE is writable under Wine
     // HKEY_LOCAL_MACHINE cannot be written: the store moves to HKEY_CURRENT_USER with the same path.
-    auto locked = std::make_shared<TRegistryStore>(TRegistryPlaces{Dir / "user", UnwritableFolder(Dir), Dir / "a"});
+    auto locked = std::make_shared<TRegistryStore>(TRegistryPlaces { Dir / "user", UnwritableFolder(Dir), Dir / "a" });
     TWinRestorer moved(nullptr, locked);
     moved.SetSaveTo(SRegistry);
     moved.SetFileName("Software\\Quenby Software\\Demo");
@@ -398,7 +402,7 @@ TEST_F(WinRstor, RegistryWithNoWritableRootReadsThroughReadOnlyAccessor)
     ::chmod((Dir / "user/HKEY_CURRENT_USER.reg").c_str(), 0644);
     const std::string before = ReadText(Dir / "user/HKEY_CURRENT_USER.reg");
     EXPECT_UNPRIVILEGED(([&] {
-        auto places = TRegistryPlaces{Dir / "user", Dir / "plain-file/x", Dir / "a"};
+        auto places = TRegistryPlaces { Dir / "user", Dir / "plain-file/x", Dir / "a" };
         WriteText(Dir / "plain-file", "x"); // may fail as nobody; then the folder is missing, also unwritable
         TWinRestorer wr(nullptr, std::make_shared<TRegistryStore>(places));
         wr.SetSaveTo(SRegistry);
@@ -438,16 +442,16 @@ TEST_F(WinRstor, AssignCopiesEverySection)
 
 TEST_F(WinRstor, SaveGeometryWritesBoundsMonitorAndState)
 {
-    struct Case {
+    struct Case
+    {
         int left;
         std::vector<TMonitorBounds> monitors;
         int storedLeft;
         int monitor;
     } cases[] = {
-        {1500, {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}}, 1500, 1},
-        {3000, {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}}, 3000, 2},
-        {-8, {{0, 0, 1280, 1024}}, 0, 0},
-        {1275, {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}}, 1275, 1}, // within 10 pixels of the edge
+        { 1500, { { 0, 0, 1280, 1024 }, { 1280, 0, 1280, 1024 } }, 1500, 1 },
+        { 3000, { { 0, 0, 1280, 1024 }, { 1280, 0, 1280, 1024 } }, 3000, 2 }, { -8, { { 0, 0, 1280, 1024 } }, 0, 0 },
+        { 1275, { { 0, 0, 1280, 1024 }, { 1280, 0, 1280, 1024 } }, 1275, 1 }, // within 10 pixels of the edge
     };
     for (const Case &c : cases) {
         TTestForm form(nullptr);
@@ -468,7 +472,7 @@ TEST_F(WinRstor, SaveGeometryWritesBoundsMonitorAndState)
     std::filesystem::remove(Ini());
     TTestForm form(nullptr);
     TWinRestorer *wr = MakeForm(form);
-    wr->SaveGeometry(&form, {TWhatSave::location});
+    wr->SaveGeometry(&form, { TWhatSave::location });
     TIniFile ini(Ini());
     EXPECT_FALSE(ini.ValueExists("WindowsRestorer", "TForm1_WindowState"));
     EXPECT_TRUE(ini.ValueExists("WindowsRestorer", "TForm1_Height"));
@@ -476,10 +480,11 @@ TEST_F(WinRstor, SaveGeometryWritesBoundsMonitorAndState)
 
 TEST_F(WinRstor, RestoreGeometryRules)
 {
-    const std::vector<TMonitorBounds> one = {{0, 0, 1280, 1024}};
-    const std::vector<TMonitorBounds> sideBySide = {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}};
-    const std::vector<TMonitorBounds> below = {{0, 0, 1280, 1024}, {0, 1024, 1280, 1024}};
-    struct Case {
+    const std::vector<TMonitorBounds> one = { { 0, 0, 1280, 1024 } };
+    const std::vector<TMonitorBounds> sideBySide = { { 0, 0, 1280, 1024 }, { 1280, 0, 1280, 1024 } };
+    const std::vector<TMonitorBounds> below = { { 0, 0, 1280, 1024 }, { 0, 1024, 1280, 1024 } };
+    struct Case
+    {
         const char *name;
         std::string ini;
         std::vector<TMonitorBounds> monitors;
@@ -487,29 +492,30 @@ TEST_F(WinRstor, RestoreGeometryRules)
         int left, top, width, height;
         TWindowState state;
     } cases[] = {
-        {"first run keeps the design", "", one, STWhatSave::All(), 100, 50, 640, 480, TWindowState::wsNormal},
-        {"stored bounds", "TForm1_Top=100\nTForm1_Left=200\nTForm1_Width=800\nTForm1_Height=600\n", one,
-            STWhatSave::All(), 200, 100, 800, 600, TWindowState::wsNormal},
-        {"negative top not applied", "TForm1_Top=-4\nTForm1_Left=0\n", one, STWhatSave::All(), 0, 50, 640, 480,
-            TWindowState::wsNormal},
-        {"left 2000 on two monitors", "TForm1_Left=2000\n", sideBySide, STWhatSave::All(), 2000, 50, 640, 480,
-            TWindowState::wsNormal},
-        {"left 2000 on one monitor", "TForm1_Left=2000\n", one, STWhatSave::All(), 0, 50, 640, 480, TWindowState::wsNormal},
-        {"top 1100, second monitor to the right", "TForm1_Top=1100\n", sideBySide, STWhatSave::All(), 100, 0, 640, 480,
-            TWindowState::wsNormal},
-        {"top 1100, second monitor below", "TForm1_Top=1100\n", below, STWhatSave::All(), 100, 1100, 640, 480,
-            TWindowState::wsNormal},
-        {"width 0 keeps the size", "TForm1_Width=0\nTForm1_Height=600\n", one, STWhatSave::All(), 100, 50, 640, 480,
-            TWindowState::wsNormal},
-        {"missing height keeps the size", "TForm1_Width=900\n", one, STWhatSave::All(), 100, 50, 640, 480,
-            TWindowState::wsNormal},
-        {"size not in the set", "TForm1_Width=900\nTForm1_Height=700\n", one, {TWhatSave::location, TWhatSave::state},
-            100, 50, 640, 480, TWindowState::wsNormal},
-        {"minimised comes back normal", "TForm1_WindowState=1\n", one, STWhatSave::All(), 100, 50, 640, 480,
-            TWindowState::wsNormal},
-        {"maximised", "TForm1_WindowState=2\n", one, STWhatSave::All(), 100, 50, 640, 480, TWindowState::wsMaximized},
-        {"left beyond the desktop without location", "TForm1_Left=5000\n", one, {TWhatSave::size}, 100, 50, 640, 480,
-            TWindowState::wsNormal},
+        { "first run keeps the design", "", one, STWhatSave::All(), 100, 50, 640, 480, TWindowState::wsNormal },
+        { "stored bounds", "TForm1_Top=100\nTForm1_Left=200\nTForm1_Width=800\nTForm1_Height=600\n", one,
+            STWhatSave::All(), 200, 100, 800, 600, TWindowState::wsNormal },
+        { "negative top not applied", "TForm1_Top=-4\nTForm1_Left=0\n", one, STWhatSave::All(), 0, 50, 640, 480,
+            TWindowState::wsNormal },
+        { "left 2000 on two monitors", "TForm1_Left=2000\n", sideBySide, STWhatSave::All(), 2000, 50, 640, 480,
+            TWindowState::wsNormal },
+        { "left 2000 on one monitor", "TForm1_Left=2000\n", one, STWhatSave::All(), 0, 50, 640, 480,
+            TWindowState::wsNormal },
+        { "top 1100, second monitor to the right", "TForm1_Top=1100\n", sideBySide, STWhatSave::All(), 100, 0, 640, 480,
+            TWindowState::wsNormal },
+        { "top 1100, second monitor below", "TForm1_Top=1100\n", below, STWhatSave::All(), 100, 1100, 640, 480,
+            TWindowState::wsNormal },
+        { "width 0 keeps the size", "TForm1_Width=0\nTForm1_Height=600\n", one, STWhatSave::All(), 100, 50, 640, 480,
+            TWindowState::wsNormal },
+        { "missing height keeps the size", "TForm1_Width=900\n", one, STWhatSave::All(), 100, 50, 640, 480,
+            TWindowState::wsNormal },
+        { "size not in the set", "TForm1_Width=900\nTForm1_Height=700\n", one,
+            { TWhatSave::location, TWhatSave::state }, 100, 50, 640, 480, TWindowState::wsNormal },
+        { "minimised comes back normal", "TForm1_WindowState=1\n", one, STWhatSave::All(), 100, 50, 640, 480,
+            TWindowState::wsNormal },
+        { "maximised", "TForm1_WindowState=2\n", one, STWhatSave::All(), 100, 50, 640, 480, TWindowState::wsMaximized },
+        { "left beyond the desktop without location", "TForm1_Left=5000\n", one, { TWhatSave::size }, 100, 50, 640, 480,
+            TWindowState::wsNormal },
     };
     for (const Case &c : cases) {
         WriteText(Ini(), "[WindowsRestorer]\n" + c.ini);
@@ -533,7 +539,7 @@ TEST_F(WinRstor, RegistryTypeMismatchInGeometry)
     TWinRestorer *wr = MakeForm(form, SRegistry);
     wr->WriteString("WindowsRestorer", "TForm1_Top", "x");
     wr->WriteInteger("WindowsRestorer", "TForm1_Left", 300);
-    wr->RestoreGeometry(&form, {TWhatSave::location});
+    wr->RestoreGeometry(&form, { TWhatSave::location });
     EXPECT_EQ(Placement.T, 0);
     EXPECT_EQ(Placement.L, 300);
     wr->WriteString("WindowsRestorer", "TForm1_Width", "x");
@@ -563,7 +569,7 @@ TEST_F(WinRstor, ComponentTraversal)
     EXPECT_TRUE(wr->OpenStore());
     wr->SaveComponents();
     EXPECT_FALSE(wr->StoreOpen()); // closed after saving
-    EXPECT_EQ(asked, (std::vector<std::string>{"wr", "edPath", "edSkip"}));
+    EXPECT_EQ(asked, (std::vector<std::string> { "wr", "edPath", "edSkip" }));
     TIniFile ini(Ini());
     EXPECT_EQ(ini.ReadString("Options", "edPath", ""), "/home");
     EXPECT_FALSE(ini.SectionExists("TForm1_Controls"));
@@ -579,7 +585,7 @@ TEST_F(WinRstor, ComponentTraversal)
     wr->SetBeforeRead([&](TObject *) { events.push_back("before"); });
     wr->SetAfterReaded([&](TObject *) { events.push_back("after"); });
     wr->RestoreComponents();
-    EXPECT_EQ(events, (std::vector<std::string>{"before"}));
+    EXPECT_EQ(events, (std::vector<std::string> { "before" }));
     wr->SetOnReadComponentValue([](TObject *, TComponent *, std::string &section, std::string) {
         section = "Options";
         return true;
@@ -588,7 +594,7 @@ TEST_F(WinRstor, ComponentTraversal)
     edPath->Text = "changed";
     wr->RestoreComponents();
     EXPECT_EQ(edPath->Text, "/home");
-    EXPECT_EQ(events, (std::vector<std::string>{"before", "before", "after"}));
+    EXPECT_EQ(events, (std::vector<std::string> { "before", "before", "after" }));
 }
 
 // --- start-up and application path -----------------------------------------------------------
@@ -608,8 +614,8 @@ TEST_F(WinRstor, AutostartValues)
     wr.SetAutostart(true, false, "");
     EXPECT_EQ(Registry->ReadString(HKeyLocalMachine, run, "Disk tool"), "\"" + FApp.Exe + "\" ");
     wr.SetAutostart(true, true, "ignored");
-    EXPECT_EQ(Registry->ReadString(HKeyLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunServices",
-                  "Disk tool"),
+    EXPECT_EQ(Registry->ReadString(
+                  HKeyLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunServices", "Disk tool"),
         "\"" + FApp.Exe + "\" ");
     wr.SetAutostart(false, false, "");
     EXPECT_FALSE(wr.IsAutostart(false));
@@ -622,7 +628,7 @@ TEST_F(WinRstor, AutostartValues)
 
 #ifndef _WIN32
     // Only HKEY_CURRENT_USER writable: the entry goes there, and the box reads unchecked.
-    auto locked = std::make_shared<TRegistryStore>(TRegistryPlaces{Dir / "user", UnwritableFolder(Dir), Dir / "as"});
+    auto locked = std::make_shared<TRegistryStore>(TRegistryPlaces { Dir / "user", UnwritableFolder(Dir), Dir / "as" });
     TWinRestorer user(nullptr, locked);
     user.SetAutostart(true, false, "");
     EXPECT_EQ(locked->ReadString(HKeyCurrentUser, run, FApp.Exe), "\"" + FApp.Exe + "\" ");
@@ -722,13 +728,14 @@ TEST_F(WinRstor, StartReadsTheIniOnceAndCloseWritesItOnce)
 
 TEST_F(WinRstor, CloseByModalResult)
 {
-    struct Case {
+    struct Case
+    {
         bool modal;
         int result;
         bool savesValues;
         bool reverts;
-    } cases[] = {{false, mrNone, true, false}, {true, mrOk, true, false}, {true, mrYes, true, false},
-        {true, mrCancel, false, true}, {true, mrNo, false, false}, {true, mrAbort, false, false}};
+    } cases[] = { { false, mrNone, true, false }, { true, mrOk, true, false }, { true, mrYes, true, false },
+        { true, mrCancel, false, true }, { true, mrNo, false, false }, { true, mrAbort, false, false } };
     for (const Case &c : cases) {
         std::filesystem::remove(Ini());
         WriteText(Ini(), "[Options]\nedName=stored\n");
@@ -776,7 +783,7 @@ TEST_F(WinRstor, OwnCloseHandlerRunsFirstAndCannotStopTheSave)
     });
     form.DoCreate();
     EXPECT_EQ(form.DoClose(), TCloseAction::caNone);
-    EXPECT_EQ(log, (std::vector<std::string>{"own", "save"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "own", "save" }));
     EXPECT_TRUE(TIniFile(Ini()).ValueExists("WindowsRestorer", "TForm1_Width"));
 }
 
@@ -828,19 +835,20 @@ TEST_F(WinRstor, FormDescriptionSetsStoredPropertiesBeforeLoaded)
     RegisterWinRestorer();
     TRegistryStore::SetDefault(Registry); // the store a description creates uses the default registry
     TTestForm form(nullptr);
-    ReadFormDescription(form, "object Form1: TForm1\n"
-                              "  object wr: TWinRestorer\n"
-                              "    SaveTo = SRegistry\n"
-                              "    Regkey = rhkey_current_user\n"
-                              "    WhatSave = 3\n"
-                              "    SetAutoDir = False\n"
-                              "  end\n"
-                              "end\n");
+    ReadFormDescription(form,
+        "object Form1: TForm1\n"
+        "  object wr: TWinRestorer\n"
+        "    SaveTo = SRegistry\n"
+        "    Regkey = rhkey_current_user\n"
+        "    WhatSave = 3\n"
+        "    SetAutoDir = False\n"
+        "  end\n"
+        "end\n");
     auto *wr = dynamic_cast<TWinRestorer *>(form.FindComponent("wr"));
     ASSERT_NE(wr, nullptr);
     EXPECT_EQ(wr->SaveTo(), SRegistry);
     EXPECT_EQ(wr->Regkey(), rhkey_current_user);
-    EXPECT_EQ(wr->WhatSave(), (STWhatSave{TWhatSave::size, TWhatSave::location}));
+    EXPECT_EQ(wr->WhatSave(), (STWhatSave { TWhatSave::size, TWhatSave::location }));
     EXPECT_FALSE(wr->SetAutoDir());
     EXPECT_EQ(wr->FileName(), "Software\\Quenby Software\\Demo"); // Loaded ran
     EXPECT_EQ(wr->OwnerForm(), &form);

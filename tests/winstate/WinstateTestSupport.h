@@ -57,7 +57,7 @@ inline TUnprivileged RunUnprivileged(const std::function<bool()> &check)
 }
 
 /// Runs `check` unprivileged as a test step: skips the test when privileges cannot be dropped.
-#define EXPECT_UNPRIVILEGED(check)                                                                                    \
+#define EXPECT_UNPRIVILEGED(check)                                                                                     \
     do {                                                                                                               \
         TUnprivileged outcome_ = RunUnprivileged(check);                                                               \
         if (outcome_ == TUnprivileged::upUnavailable)                                                                  \

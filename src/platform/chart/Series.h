@@ -19,7 +19,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct TChartPoint {
+struct TChartPoint
+{
     double X = 0; ///< the bar's position: the number of points before it
     double Y = 0; ///< the value: bytes, or a date-time (days since 30 December 1899, local time)
     std::string Label; ///< the file's full path (bytes as found on disk)

@@ -11,7 +11,8 @@
 #include <unistd.h>
 #endif
 
-struct TPlainApplication::TCall {
+struct TPlainApplication::TCall
+{
     std::function<void()> Step;
     std::exception_ptr Error;
     bool Done = false;
@@ -100,7 +101,7 @@ void TPlainApplication::WaitForMessages(int timeoutMs)
     {
         std::unique_lock lock(FMutex);
         FCv.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
-                     [&] { return !FQueue.empty() || FWakeUp || FTerminated; });
+            [&] { return !FQueue.empty() || FWakeUp || FTerminated; });
     }
     ProcessMessages();
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Application: TApplicationServices and TPlainApplication, the GUI-thread services the core needs (synchronous calls from workers, message
-// processing, terminating flag, title, executable path, main form), as an interface with a plain
+// Application: TApplicationServices and TPlainApplication, the GUI-thread services the core needs (synchronous calls
+// from workers, message processing, terminating flag, title, executable path, main form), as an interface with a plain
 // implementation for the command line and the core's tests. The window installs a Qt one.
 #pragma once
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Component: TObject, TPersistent and TComponent, the object model our forms and non-visual components share (owner, name, owned
-// components, design and loading state, Loaded and Notification), with no GUI behind it.
+// Component: TObject, TPersistent and TComponent, the object model our forms and non-visual components share (owner,
+// name, owned components, design and loading state, Loaded and Notification), with no GUI behind it.
 #pragma once
 
 #include <functional>
@@ -88,7 +88,7 @@ public:
     /// Called by the form-description writer right before this component's stored properties are
     /// written (a component may update them first). The base does nothing; it may raise, which
     /// stops the writing.
-    virtual void WriteState() {}
+    virtual void WriteState() { }
     /// Asks to be told (Notification(component, opRemove)) when `component` is destroyed; the
     /// request is mutual, so neither keeps a dangling pointer to the other.
     void FreeNotification(TComponent *component);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// FormDescription: TComponentClass, TFormNode and EFormDescription: stored form descriptions. A registry of component classes (by class name) with
-// their stored properties in stored order, a reader that builds a form's components from a
+// FormDescription: TComponentClass, TFormNode and EFormDescription: stored form descriptions. A registry of component
+// classes (by class name) with their stored properties in stored order, a reader that builds a form's components from a
 // description through the property setters and then calls Loaded, and a writer that stores them
 // back in the same order.
 #pragma once
@@ -64,7 +64,8 @@ enum class TPropertyKind { Boolean, Integer, Float, String, Enum, Strings, Refer
 using TPropertyValue = std::variant<bool, std::int64_t, double, std::string, std::vector<std::string>, TComponent *>;
 
 /// One stored property of a component class.
-struct TPropertyInfo {
+struct TPropertyInfo
+{
     std::string Name;
     TPropertyKind Kind = TPropertyKind::String;
     /// Enum: the value names by ordinal.
@@ -109,29 +110,28 @@ public:
 
     // Typed helpers: T is the component class, `get` a callable taking const T &, `set` one taking
     // (T &, value). `stored` (optional) takes const T & and says whether the value is written.
-    template <class T, class G, class S>
+    template<class T, class G, class S>
     TComponentClass &AddBoolean(const std::string &name, G get, S set, std::function<bool(const T &)> stored = {});
-    template <class T, class G, class S>
+    template<class T, class G, class S>
     TComponentClass &AddInteger(const std::string &name, G get, S set, std::function<bool(const T &)> stored = {},
-                                std::int64_t minValue = INT32_MIN, std::int64_t maxValue = INT32_MAX);
-    template <class T, class G, class S>
+        std::int64_t minValue = INT32_MIN, std::int64_t maxValue = INT32_MAX);
+    template<class T, class G, class S>
     TComponentClass &AddFloat(const std::string &name, G get, S set, std::function<bool(const T &)> stored = {});
-    template <class T, class G, class S>
+    template<class T, class G, class S>
     TComponentClass &AddString(const std::string &name, G get, S set, std::function<bool(const T &)> stored = {});
     /// The getter returns and the setter takes the ordinal (any integral or enumeration type).
-    template <class T, class G, class S>
+    template<class T, class G, class S>
     TComponentClass &AddEnum(const std::string &name, std::vector<std::string> names, G get, S set,
-                             std::function<bool(const T &)> stored = {});
-    template <class T, class G, class S>
+        std::function<bool(const T &)> stored = {});
+    template<class T, class G, class S>
     TComponentClass &AddStrings(const std::string &name, G get, S set, std::function<bool(const T &)> stored = {});
     /// The getter returns and the setter takes a pointer to a component (R: the referenced class;
     /// a component of another class is refused with std::invalid_argument).
-    template <class T, class R, class G, class S>
+    template<class T, class R, class G, class S>
     TComponentClass &AddReference(const std::string &name, G get, S set, std::function<bool(const T &)> stored = {});
 
 private:
-    template <class T>
-    static std::function<bool(const TComponent &)> WrapStored(std::function<bool(const T &)> stored);
+    template<class T> static std::function<bool(const TComponent &)> WrapStored(std::function<bool(const T &)> stored);
 
     std::string FName;
     std::string FParent;
@@ -156,8 +156,10 @@ std::vector<const TPropertyInfo *> StoredPropertiesOfClass(const std::string &cl
 const TPropertyInfo *FindStoredProperty(const TComponent &component, const std::string &name);
 
 /// A parsed description (what the file says, before anything is created).
-struct TFormNode {
-    struct TProperty {
+struct TFormNode
+{
+    struct TProperty
+    {
         std::string Name;
         int Line = 0, Column = 0; ///< where the property name starts
         int ValueLine = 0, ValueColumn = 0; ///< where its value starts
@@ -193,11 +195,11 @@ TFormNode ParseFormDescription(const std::string &text, const std::string &sourc
 /// names, number ranges, references) before anything is touched; should a setter still raise, the
 /// components created so far are freed and the root is left unloaded (no Loaded call).
 /// `callLoaded` false leaves the Loaded calls to the caller (a form that calls Loaded itself).
-void ReadFormDescription(TComponent &root, const std::string &text, const std::string &source = {},
-                         bool callLoaded = true);
+void ReadFormDescription(
+    TComponent &root, const std::string &text, const std::string &source = {}, bool callLoaded = true);
 /// The same, from a parsed description.
-void ReadFormDescription(TComponent &root, const TFormNode &description, const std::string &source = {},
-                         bool callLoaded = true);
+void ReadFormDescription(
+    TComponent &root, const TFormNode &description, const std::string &source = {}, bool callLoaded = true);
 
 /// Writes `root` and every owned component whose class is registered, in component order:
 /// WriteState() of each component runs right before its properties are written, and a property
@@ -209,7 +211,7 @@ std::string QuoteFormString(const std::string &text);
 
 // ---- template definitions -------------------------------------------------------------------
 
-template <class T>
+template<class T>
 std::function<bool(const TComponent &)> TComponentClass::WrapStored(std::function<bool(const T &)> stored)
 {
     if (!stored)
@@ -217,8 +219,9 @@ std::function<bool(const TComponent &)> TComponentClass::WrapStored(std::functio
     return [stored](const TComponent &c) { return stored(static_cast<const T &>(c)); };
 }
 
-template <class T, class G, class S>
-TComponentClass &TComponentClass::AddBoolean(const std::string &name, G get, S set, std::function<bool(const T &)> stored)
+template<class T, class G, class S>
+TComponentClass &TComponentClass::AddBoolean(
+    const std::string &name, G get, S set, std::function<bool(const T &)> stored)
 {
     TPropertyInfo p;
     p.Name = name;
@@ -229,22 +232,24 @@ TComponentClass &TComponentClass::AddBoolean(const std::string &name, G get, S s
     return Add(std::move(p));
 }
 
-template <class T, class G, class S>
-TComponentClass &TComponentClass::AddInteger(const std::string &name, G get, S set, std::function<bool(const T &)> stored,
-                                             std::int64_t minValue, std::int64_t maxValue)
+template<class T, class G, class S>
+TComponentClass &TComponentClass::AddInteger(const std::string &name, G get, S set,
+    std::function<bool(const T &)> stored, std::int64_t minValue, std::int64_t maxValue)
 {
     TPropertyInfo p;
     p.Name = name;
     p.Kind = TPropertyKind::Integer;
     p.MinValue = minValue;
     p.MaxValue = maxValue;
-    p.Get = [get](const TComponent &c) { return TPropertyValue(static_cast<std::int64_t>(get(static_cast<const T &>(c)))); };
+    p.Get = [get](const TComponent &c) {
+        return TPropertyValue(static_cast<std::int64_t>(get(static_cast<const T &>(c))));
+    };
     p.Set = [set](TComponent &c, const TPropertyValue &v) { set(static_cast<T &>(c), std::get<std::int64_t>(v)); };
     p.Stored = WrapStored<T>(std::move(stored));
     return Add(std::move(p));
 }
 
-template <class T, class G, class S>
+template<class T, class G, class S>
 TComponentClass &TComponentClass::AddFloat(const std::string &name, G get, S set, std::function<bool(const T &)> stored)
 {
     TPropertyInfo p;
@@ -256,8 +261,9 @@ TComponentClass &TComponentClass::AddFloat(const std::string &name, G get, S set
     return Add(std::move(p));
 }
 
-template <class T, class G, class S>
-TComponentClass &TComponentClass::AddString(const std::string &name, G get, S set, std::function<bool(const T &)> stored)
+template<class T, class G, class S>
+TComponentClass &TComponentClass::AddString(
+    const std::string &name, G get, S set, std::function<bool(const T &)> stored)
 {
     TPropertyInfo p;
     p.Name = name;
@@ -268,9 +274,9 @@ TComponentClass &TComponentClass::AddString(const std::string &name, G get, S se
     return Add(std::move(p));
 }
 
-template <class T, class G, class S>
-TComponentClass &TComponentClass::AddEnum(const std::string &name, std::vector<std::string> names, G get, S set,
-                                          std::function<bool(const T &)> stored)
+template<class T, class G, class S>
+TComponentClass &TComponentClass::AddEnum(
+    const std::string &name, std::vector<std::string> names, G get, S set, std::function<bool(const T &)> stored)
 {
     TPropertyInfo p;
     p.Name = name;
@@ -278,7 +284,9 @@ TComponentClass &TComponentClass::AddEnum(const std::string &name, std::vector<s
     p.MinValue = 0;
     p.MaxValue = static_cast<std::int64_t>(names.size()) - 1;
     p.EnumNames = std::move(names);
-    p.Get = [get](const TComponent &c) { return TPropertyValue(static_cast<std::int64_t>(get(static_cast<const T &>(c)))); };
+    p.Get = [get](const TComponent &c) {
+        return TPropertyValue(static_cast<std::int64_t>(get(static_cast<const T &>(c))));
+    };
     p.Set = [set](TComponent &c, const TPropertyValue &v) {
         using TArg = decltype(get(std::declval<const T &>()));
         set(static_cast<T &>(c), static_cast<std::remove_cvref_t<TArg>>(std::get<std::int64_t>(v)));
@@ -287,20 +295,26 @@ TComponentClass &TComponentClass::AddEnum(const std::string &name, std::vector<s
     return Add(std::move(p));
 }
 
-template <class T, class G, class S>
-TComponentClass &TComponentClass::AddStrings(const std::string &name, G get, S set, std::function<bool(const T &)> stored)
+template<class T, class G, class S>
+TComponentClass &TComponentClass::AddStrings(
+    const std::string &name, G get, S set, std::function<bool(const T &)> stored)
 {
     TPropertyInfo p;
     p.Name = name;
     p.Kind = TPropertyKind::Strings;
-    p.Get = [get](const TComponent &c) { return TPropertyValue(std::vector<std::string>(get(static_cast<const T &>(c)))); };
-    p.Set = [set](TComponent &c, const TPropertyValue &v) { set(static_cast<T &>(c), std::get<std::vector<std::string>>(v)); };
+    p.Get = [get](const TComponent &c) {
+        return TPropertyValue(std::vector<std::string>(get(static_cast<const T &>(c))));
+    };
+    p.Set = [set](TComponent &c, const TPropertyValue &v) {
+        set(static_cast<T &>(c), std::get<std::vector<std::string>>(v));
+    };
     p.Stored = WrapStored<T>(std::move(stored));
     return Add(std::move(p));
 }
 
-template <class T, class R, class G, class S>
-TComponentClass &TComponentClass::AddReference(const std::string &name, G get, S set, std::function<bool(const T &)> stored)
+template<class T, class R, class G, class S>
+TComponentClass &TComponentClass::AddReference(
+    const std::string &name, G get, S set, std::function<bool(const T &)> stored)
 {
     TPropertyInfo p;
     p.Name = name;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// AtomicFile: ReadFileBytes, ReplaceFileContents and UpdateFile: whole-file reads, atomic replacement of written files (exports, pictures, resources)
-// and locked, atomic read-modify-write of small settings files (the INI file, the registry hives),
-// safe against a second running instance, a full disk, a crash mid-write and links planted by others.
+// AtomicFile: ReadFileBytes, ReplaceFileContents and UpdateFile: whole-file reads, atomic replacement of written files
+// (exports, pictures, resources) and locked, atomic read-modify-write of small settings files (the INI file, the
+// registry hives), safe against a second running instance, a full disk, a crash mid-write and links planted by others.
 #pragma once
 
 #include <cstdint>

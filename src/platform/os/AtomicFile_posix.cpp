@@ -95,7 +95,7 @@ using TFail = std::function<void(const std::string &what)>;
 /// the umask. The data is synced and its size checked. On failure the file is removed and `fail`
 /// called (which throws).
 std::string WriteTemporary(const std::string &folder, const std::string &stem, std::string_view data, mode_t mode,
-                           std::optional<mode_t> exactMode, const TFail &fail)
+    std::optional<mode_t> exactMode, const TFail &fail)
 {
     std::string name;
     int fd = -1;
@@ -116,7 +116,9 @@ std::string WriteTemporary(const std::string &folder, const std::string &stem, s
     };
     if (exactMode && ::fchmod(out.Get(), *exactMode) != 0)
         discard("cannot set the permissions of the temporary file");
-    struct stat written {};
+    struct stat written
+    {
+    };
     if (!WriteAll(out.Get(), data) || ::fsync(out.Get()) != 0 || ::fstat(out.Get(), &written) != 0)
         discard("cannot write the temporary file");
     if (written.st_size != static_cast<off_t>(data.size())) {
@@ -146,7 +148,9 @@ void RenameOver(const std::string &tmp, const std::string &path, const TFail &fa
 /// The file a trusted symbolic link at `path` names (links followed), or `path` itself.
 std::string ResolveLink(const std::string &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
     std::vector<char> buffer(PATH_MAX + 1);
@@ -218,7 +222,9 @@ void ReplaceFileContents(const std::string &path, std::string_view data, TFileAc
         fail("nothing to write");
     }
     std::optional<mode_t> exact;
-    struct stat old {};
+    struct stat old
+    {
+    };
     if (access == TFileAccess::faPrivate)
         exact = 0600;
     else if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
@@ -245,14 +251,18 @@ TFolderWrite TryWriteInFolder(const std::string &folder, const std::string &pref
 
 bool FolderPrivate(const std::string &folder)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
         && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::string UntrustedLink(const std::string &path)
 {
-    struct stat link {};
+    struct stat link
+    {
+    };
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
         return "";
     if (link.st_uid != ::geteuid())
@@ -282,7 +292,9 @@ void UpdateFile(const std::string &givenPath, const std::function<bool(std::stri
             fail("cannot lock its folder");
 
     std::string content;
-    struct stat old {};
+    struct stat old
+    {
+    };
     bool exists = false;
     switch (ReadFileBytes(path, content)) {
     case TFileRead::frOk:

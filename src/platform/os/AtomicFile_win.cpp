@@ -64,7 +64,7 @@ std::string WriteTemporary(const std::string &folder, const std::string &stem, s
         if (!out.Valid())
             fail("cannot create a temporary file in its folder");
         DWORD written = 0;
-        LARGE_INTEGER size{};
+        LARGE_INTEGER size {};
         ok = (data.empty()
                  || (WriteFile(out.Get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr)
                      && written == data.size()))

@@ -12,9 +12,9 @@ static constexpr double UnixEpochDays = 25569.0;
 
 double NowDateTime()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
+    tm local {};
     localtime_r(&now.tv_sec, &local);
     // The local wall-clock time, counted as if it were UTC, gives the local date-time number.
     double seconds = static_cast<double>(timegm(&local)) + now.tv_nsec / 1e9;
@@ -30,7 +30,7 @@ std::string FormatLocalDateTime(double dateTime, bool withTime)
 {
     const double seconds = std::floor((dateTime - UnixEpochDays) * 86400.0 + 0.5);
     const time_t t = static_cast<time_t>(seconds);
-    tm local{};
+    tm local {};
     gmtime_r(&t, &local); // the number is local time already
     locale_t user = NewUserLocale(LC_TIME_MASK, "LC_TIME");
     std::string format = user ? nl_langinfo_l(D_FMT, user) : "%Y-%m-%d";

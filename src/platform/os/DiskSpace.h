@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// DiskSpace: FreeDiskSpace and VolumeSpace (TVolumeSpace): the free space of the volume holding a path, and how to name that volume to the
-// user (a drive letter on Windows, the mount point on Linux).
+// DiskSpace: FreeDiskSpace and VolumeSpace (TVolumeSpace): the free space of the volume holding a path, and how to name
+// that volume to the user (a drive letter on Windows, the mount point on Linux).
 #pragma once
 
 #include <cstdint>

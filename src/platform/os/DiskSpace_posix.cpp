@@ -7,7 +7,9 @@
 
 bool VolumeSpace(const std::string &path, TVolumeSpace &space)
 {
-    struct statvfs vfs{};
+    struct statvfs vfs
+    {
+    };
     if (path.empty() || statvfs(path.c_str(), &vfs) != 0)
         return false;
     const auto unit = static_cast<std::int64_t>(vfs.f_frsize);
@@ -20,13 +22,17 @@ std::string VolumeName(const std::string &path)
 {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(path, ec).lexically_normal();
-    struct stat st{};
+    struct stat st
+    {
+    };
     while (::stat(p.c_str(), &st) != 0 && p.has_relative_path())
         p = p.parent_path();
     // The mount point is the last ancestor on the same device.
     while (p.has_relative_path()) {
         std::filesystem::path parent = p.parent_path();
-        struct stat up{};
+        struct stat up
+        {
+        };
         if (::stat(parent.c_str(), &up) != 0 || up.st_dev != st.st_dev)
             break;
         p = parent;

@@ -32,7 +32,7 @@ namespace {
 bool Identity(const std::string &path, BY_HANDLE_FILE_INFORMATION &info)
 {
     HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     const bool ok = GetFileInformationByHandle(h, &info);
@@ -44,7 +44,7 @@ bool Identity(const std::string &path, BY_HANDLE_FILE_INFORMATION &info)
 
 bool SameFileObject(const std::string &a, const std::string &b)
 {
-    BY_HANDLE_FILE_INFORMATION x{}, y{};
+    BY_HANDLE_FILE_INFORMATION x {}, y {};
     return Identity(a, x) && Identity(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber
         && x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }

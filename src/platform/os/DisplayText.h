@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// DisplayText: FormatNumber, FormatCount and DisplayName, the one formatter of the texts people read: numbers and counts with the user's
-// separators, and names (paths) escaped so that they show as what they are. Sizes (FormatFileSize in
-// scan/filefunction.h) and dates (FormatDateTimeC in DateTimeText.h) are made from it. The legend,
+// DisplayText: FormatNumber, FormatCount and DisplayName, the one formatter of the texts people read: numbers and
+// counts with the user's separators, and names (paths) escaped so that they show as what they are. Sizes
+// (FormatFileSize in scan/filefunction.h) and dates (FormatDateTimeC in DateTimeText.h) are made from it. The legend,
 // the hover, the report, the progress line and the command line's `text` format all use it, so they
 // show the same texts; machine formats (csv, json) do not.
 #pragma once

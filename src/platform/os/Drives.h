@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Drives: DriveTexts, DriveTypeOf and the mount table (TMountEntry): the drives a user can pick and their types. On Windows a drive is a letter and a colon
+// Drives: DriveTexts, DriveTypeOf and the mount table (TMountEntry): the drives a user can pick and their types. On
+// Windows a drive is a letter and a colon
 // ("C:"); on Linux every mounted file system a user thinks of as a disk is a drive, its text is the
 // mount point ("/", "/home") and its type comes from the file-system type and block device.
 #pragma once

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// FileEnum: TFolderReader and TDirEntry: reading one folder's entries with their size, last-write time and attribute bits. A
-// sub-folder is opened relative to its parent's open folder, so neither depth nor path length
-// limits a walk, and links are never followed.
+// FileEnum: TFolderReader and TDirEntry: reading one folder's entries with their size, last-write time and attribute
+// bits. A sub-folder is opened relative to its parent's open folder, so neither depth nor path length limits a walk,
+// and links are never followed.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,8 @@ constexpr std::uint32_t faAnyFile = 0x3F;
 constexpr std::uint32_t faReparsePoint = 0x400;
 
 /// One folder entry, as Next() reports it.
-struct TDirEntry {
+struct TDirEntry
+{
     /// The entry's name, bytes as stored on disk; valid until the next call of Next().
     std::string_view Name;
     std::uint32_t Attr = 0;
@@ -49,9 +50,9 @@ struct TDirEntry {
 class TFolderReader
 {
 public:
-    /// Opens the folder at `path` (a link given here is followed: it is what was asked for). `attrMask` works like the system's enumeration mask: entries
-    /// carrying hidden, system, volume or directory bits that the mask lacks are left out
-    /// (faAnyFile leaves nothing out). Valid() tells whether the folder could be opened.
+    /// Opens the folder at `path` (a link given here is followed: it is what was asked for). `attrMask` works like the
+    /// system's enumeration mask: entries carrying hidden, system, volume or directory bits that the mask lacks are
+    /// left out (faAnyFile leaves nothing out). Valid() tells whether the folder could be opened.
     explicit TFolderReader(const std::string &path, std::uint32_t attrMask = faAnyFile);
     /// Opens the sub-folder `name` of `parent` (which must stay open meanwhile). Not valid when it
     /// cannot be opened, is not a folder, or lies on another file system than the folder the walk

@@ -15,7 +15,8 @@
 
 // Entries are read with getdents64 into a buffer of our own: a DIR stream would cost two more
 // system calls per folder (fdopendir checks the descriptor) and an allocation.
-struct TFolderReader::TImpl {
+struct TFolderReader::TImpl
+{
     int Fd = -1;
     dev_t Device = 0;
     std::uint32_t Mask = faAnyFile;
@@ -85,7 +86,9 @@ TFolderReader::TFolderReader(const std::string &path, std::uint32_t attrMask)
         FImpl->Error = errno;
         return;
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (fstat(fd, &st) != 0) {
         FImpl->Error = errno;
         close(fd);
@@ -110,7 +113,9 @@ TFolderReader::TFolderReader(const TFolderReader &parent, std::string_view name)
             FImpl->Error = errno;
         return;
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (fstat(fd, &st) != 0 || st.st_dev != FImpl->Device) {
         close(fd);
         return;
@@ -178,7 +183,9 @@ bool TFolderReader::Next(TDirEntry &entry)
             entry.Links = 1;
             entry.Device = entry.Inode = 0;
         } else {
-            struct stat st {};
+            struct stat st
+            {
+            };
             if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 // Vanished since it was listed is no loss; anything else (a folder that may be
                 // listed but not entered) leaves the folder read in part.
@@ -203,7 +210,9 @@ bool TFolderReader::Next(TDirEntry &entry)
 
 std::uint64_t RaiseOpenFilesLimit()
 {
-    struct rlimit limit {};
+    struct rlimit limit
+    {
+    };
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return 1024;
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < limit.rlim_max) {

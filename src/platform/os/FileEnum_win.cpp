@@ -3,10 +3,11 @@
 
 #include <windows.h>
 
-struct TFolderReader::TImpl {
+struct TFolderReader::TImpl
+{
     std::string Path; // the folder's path as given, without a trailing separator
     HANDLE Find = INVALID_HANDLE_VALUE;
-    WIN32_FIND_DATAA Data{};
+    WIN32_FIND_DATAA Data {};
     bool Pending = false; // Data holds an entry not yet reported
     std::uint32_t Mask = faAnyFile;
     bool OutOfHandles = false; // the last open failed for want of handles
@@ -113,7 +114,9 @@ bool TFolderReader::Next(TDirEntry &entry)
         entry.Attr = attr;
         entry.Folder = (attr & FILE_ATTRIBUTE_DIRECTORY) && !(attr & FILE_ATTRIBUTE_REPARSE_POINT);
         const bool directory = (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        entry.Size = directory ? 0 : static_cast<std::int64_t>((static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow);
+        entry.Size = directory
+            ? 0
+            : static_cast<std::int64_t>((static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow);
         entry.DiskSize = entry.Size; // the enumeration does not tell the allocation
         // Nor the count of names: that takes opening every file (GetFileInformationByHandle), so
         // each file counts as one name and hard links are not told apart.
@@ -142,8 +145,8 @@ bool ReadFileAttributes(const std::string &path, std::uint32_t &attributes)
 
 bool WriteFileAttributes(const std::string &path, std::uint32_t attributes)
 {
-    const DWORD settable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
-        | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD settable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+        | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD attr = attributes & settable;
     return SetFileAttributesA(path.c_str(), attr ? attr : FILE_ATTRIBUTE_NORMAL);
 }
@@ -155,12 +158,12 @@ bool LocalFileTime(std::int64_t seconds, std::tm &out)
     if (seconds < -Since1601 || seconds > 0x7FFFFFFFFFFFFFFFLL / 10000000 - Since1601)
         return false;
     const std::uint64_t ticks = static_cast<std::uint64_t>(seconds + Since1601) * 10000000u;
-    const FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    FILETIME local{};
-    SYSTEMTIME st{};
+    const FILETIME utc { static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32) };
+    FILETIME local {};
+    SYSTEMTIME st {};
     if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &st))
         return false;
-    out = std::tm{};
+    out = std::tm {};
     out.tm_year = st.wYear - 1900;
     out.tm_mon = st.wMonth - 1;
     out.tm_mday = st.wDay;

@@ -68,7 +68,7 @@ std::u16string ToUtf16(const std::string &s)
             ok = (c & 0xC0) == 0x80;
             cp = (cp << 6) | (c & 0x3F);
         }
-        static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        static const char32_t minimum[] = { 0, 0, 0x80, 0x800, 0x10000 };
         ok = ok && cp >= minimum[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
         if (!ok) {
             out += static_cast<char16_t>(0xDC00 + b);
@@ -134,7 +134,7 @@ std::string HexString(const std::string &s)
     char buffer[8];
     bool first = true;
     for (char16_t c : wide)
-        for (unsigned byte : {unsigned(c & 0xFF), unsigned(c >> 8)}) {
+        for (unsigned byte : { unsigned(c & 0xFF), unsigned(c >> 8) }) {
             std::snprintf(buffer, sizeof buffer, first ? "%02x" : ",%02x", byte);
             out += buffer;
             first = false;
@@ -182,8 +182,9 @@ bool ParseData(const std::string &data, TRegValue &value)
     std::string lower = LowerCase(d);
     if (lower.rfind("dword:", 0) == 0) {
         std::string digits = d.substr(6);
-        if (digits.empty() || digits.size() > 8
-            || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        if (digits.empty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c));
+            }))
             return false;
         value.Type = RegTypeDWord;
         value.DWord = static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16));
@@ -195,7 +196,8 @@ bool ParseData(const std::string &data, TRegValue &value)
             return false;
         std::u16string wide;
         for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-            wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+            wide += static_cast<char16_t>(
+                static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
         if (!wide.empty() && wide.back() == u'\0')
             wide.pop_back();
         value.Type = RegTypeString;
@@ -305,7 +307,7 @@ std::string TRegHive::IndexKey(size_t parent, const std::string &name)
 void TRegHive::Reindex()
 {
     if (FKeys.empty() || FKeys[0].Parent != NoKey)
-        FKeys.insert(FKeys.begin(), TRegHiveKey{});
+        FKeys.insert(FKeys.begin(), TRegHiveKey {});
     FIndex.clear();
     for (size_t i = 1; i < FKeys.size(); ++i)
         FIndex.emplace(IndexKey(FKeys[i].Parent, FKeys[i].Name), i);

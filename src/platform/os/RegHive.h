@@ -15,7 +15,8 @@ constexpr std::uint32_t RegTypeDWord = 4; ///< REG_DWORD
 /// One value. REG_SZ keeps its text in Text, REG_DWORD its number in DWord; any other type keeps
 /// the data exactly as it stood in the file (Raw, for example "hex(7):61,00,00,00") and is written
 /// back unchanged.
-struct TRegValue {
+struct TRegValue
+{
     std::string Name; ///< "" is the key's default value ("@")
     std::uint32_t Type = RegTypeString;
     std::string Text;
@@ -30,7 +31,8 @@ constexpr size_t RegMaxKeyNameLength = 255;
 
 /// One key. Keys form a tree: each knows its own name and its parent, so a hive costs memory in
 /// proportion to its text however deep its keys lie.
-struct TRegHiveKey {
+struct TRegHiveKey
+{
     static constexpr size_t NoParent = static_cast<size_t>(-1);
     std::string Name; ///< its own name as first spelled, no "\"; "" for the root
     size_t Parent = NoParent; ///< index of the parent key in the hive; NoParent for the root

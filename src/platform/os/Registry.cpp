@@ -43,4 +43,3 @@ void TRegistryStore::SetDefault(std::shared_ptr<TRegistryStore> store)
     std::lock_guard<std::mutex> lock(DefaultMutex);
     DefaultStore = std::move(store);
 }
-

@@ -36,7 +36,8 @@ public:
 enum class TRegDataType : std::uint32_t { rdString = 1, rdExpandString = 2, rdBinary = 3, rdInteger = 4 };
 
 /// Where the emulated registry lives (ignored on Windows, where the real registry is used).
-struct TRegistryPlaces {
+struct TRegistryPlaces
+{
     /// Folder of the HKEY_CURRENT_USER hive.
     std::string UserHives;
     /// Folder of the other roots' hives (HKEY_LOCAL_MACHINE ...); by default a system folder that

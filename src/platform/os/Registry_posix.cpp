@@ -3,9 +3,9 @@
 #include "Registry.h"
 
 #include "AtomicFile.h"
-#include "platform/forms/Component.h"
 #include "IniFile.h"
 #include "RegHive.h"
+#include "platform/forms/Component.h"
 
 #include <cctype>
 #include <cerrno>
@@ -19,7 +19,7 @@
 TRegistryPlaces DefaultRegistryPlaces()
 {
     std::string config = WindowsDirectory();
-    return {config + "/vorlant/registry", "/var/lib/vorlant/registry", config + "/autostart"};
+    return { config + "/vorlant/registry", "/var/lib/vorlant/registry", config + "/autostart" };
 }
 
 TRegistryStore::TRegistryStore(TRegistryPlaces places)
@@ -86,8 +86,7 @@ std::string WriteBlocker(const TRegistryPlaces &places, TRegRoot root, bool crea
 }
 
 /// Changes the root's hive: `change` returns whether it changed anything.
-template <class F>
-void Modify(const TRegistryPlaces &places, TRegRoot root, F change)
+template<class F> void Modify(const TRegistryPlaces &places, TRegRoot root, F change)
 {
     if (std::string why = WriteBlocker(places, root, true); !why.empty())
         throw ERegistryException("Access denied to registry root " + RootKeyName(root) + " (" + why + ")");
@@ -213,7 +212,8 @@ std::vector<std::string> TRegistryStore::ValueNames(TRegRoot root, const std::st
     return out;
 }
 
-std::optional<TRegDataType> TRegistryStore::ValueType(TRegRoot root, const std::string &key, const std::string &name) const
+std::optional<TRegDataType> TRegistryStore::ValueType(
+    TRegRoot root, const std::string &key, const std::string &name) const
 {
     TRegHive hive = Load(FPlaces, root);
     const TRegHiveKey *k = hive.Find(key);
@@ -263,7 +263,8 @@ void Store(const TRegistryPlaces &places, TRegRoot root, const std::string &key,
 
 } // namespace
 
-void TRegistryStore::WriteString(TRegRoot root, const std::string &key, const std::string &name, const std::string &value)
+void TRegistryStore::WriteString(
+    TRegRoot root, const std::string &key, const std::string &name, const std::string &value)
 {
     TRegValue v;
     v.Name = name;
@@ -299,7 +300,8 @@ bool TRegistryStore::DeleteValue(TRegRoot root, const std::string &key, const st
     return found;
 }
 
-void TRegistryStore::SetLoginStart(const std::string &name, const std::string &exePath, const std::string &params, bool enable)
+void TRegistryStore::SetLoginStart(
+    const std::string &name, const std::string &exePath, const std::string &params, bool enable)
 {
     std::string file = FPlaces.Autostart + "/" + DesktopFileName(name);
     std::error_code ec;
@@ -318,8 +320,8 @@ void TRegistryStore::SetLoginStart(const std::string &name, const std::string &e
             display += c;
     try {
         UpdateFile(file, [&](std::string &text) {
-            text = "[Desktop Entry]\nType=Application\nName=" + (display.empty() ? exePath : display) + "\nExec="
-                + ExecLine(exePath, params) + "\nX-GNOME-Autostart-enabled=true\n";
+            text = "[Desktop Entry]\nType=Application\nName=" + (display.empty() ? exePath : display)
+                + "\nExec=" + ExecLine(exePath, params) + "\nX-GNOME-Autostart-enabled=true\n";
             return true;
         });
     } catch (const EFileWriteError &e) {

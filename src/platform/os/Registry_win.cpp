@@ -20,8 +20,9 @@ HKEY RootHandle(TRegRoot root)
 std::string SystemMessage(LONG code)
 {
     char *text = nullptr;
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char *>(&text), 0, nullptr);
+    DWORD n
+        = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char *>(&text), 0, nullptr);
     std::string message = n ? std::string(text, n) : "error " + std::to_string(code);
     if (text)
         LocalFree(text);
@@ -63,7 +64,8 @@ public:
         if (result == ERROR_FILE_NOT_FOUND)
             throw ERegistryException("Registry key " + Describe(root, key) + " does not exist");
         if (result != ERROR_SUCCESS)
-            throw ERegistryException("Access denied to registry root " + RootKeyName(root) + " (" + SystemMessage(result) + ")");
+            throw ERegistryException(
+                "Access denied to registry root " + RootKeyName(root) + " (" + SystemMessage(result) + ")");
     }
     HKEY Get() const { return FKey; }
 
@@ -79,14 +81,16 @@ std::vector<std::string> Names(TRegRoot root, const std::string &key, bool subKe
         return {};
     DWORD longestKey = 0, longestValue = 0;
     if (RegQueryInfoKeyA(k.Get(), nullptr, nullptr, nullptr, nullptr, &longestKey, nullptr, nullptr, &longestValue,
-                         nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            nullptr, nullptr, nullptr)
+        != ERROR_SUCCESS)
         return {};
     std::vector<std::string> names;
     std::vector<char> buffer((subKeys ? longestKey : longestValue) + 2);
     for (DWORD index = 0;; ++index) {
         DWORD length = static_cast<DWORD>(buffer.size());
-        LONG result = subKeys ? RegEnumKeyExA(k.Get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr)
-                              : RegEnumValueA(k.Get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        LONG result = subKeys
+            ? RegEnumKeyExA(k.Get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr)
+            : RegEnumValueA(k.Get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
         if (result == ERROR_MORE_DATA) { // grew meanwhile
             buffer.resize(buffer.size() * 2 + 256);
             --index;
@@ -110,8 +114,8 @@ bool Query(TRegRoot root, const std::string &key, const std::string &name, DWORD
         if (RegQueryValueExA(k.Get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
             return false;
         data.resize(size);
-        LONG result = RegQueryValueExA(k.Get(), name.c_str(), nullptr, &type,
-                                       reinterpret_cast<BYTE *>(data.data()), &size);
+        LONG result
+            = RegQueryValueExA(k.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(data.data()), &size);
         if (result == ERROR_MORE_DATA)
             continue;
         if (result != ERROR_SUCCESS)
@@ -139,7 +143,7 @@ void SetValue(TRegRoot root, const std::string &key, const std::string &name, DW
     LONG result = RegSetValueExA(k.Get(), name.c_str(), 0, type, static_cast<const BYTE *>(data), size);
     if (result != ERROR_SUCCESS)
         throw ERegistryException("Cannot write the registry value \"" + name + "\" in " + Describe(root, key) + " ("
-                                 + SystemMessage(result) + ")");
+            + SystemMessage(result) + ")");
 }
 
 // Deletes root\key with everything below it, deepest first (RegDeleteKeyA takes no key with subkeys).
@@ -181,9 +185,10 @@ void TRegistryStore::CreateKey(TRegRoot root, const std::string &key)
         throw ERegistryException("Unknown registry root key " + std::to_string(root));
     HKEY created = nullptr;
     LONG result = RegCreateKeyExA(RootHandle(root), TRegHive::Normalize(key).c_str(), 0, nullptr,
-                                  REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &created, nullptr);
+        REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &created, nullptr);
     if (result != ERROR_SUCCESS)
-        throw ERegistryException("Access denied to registry root " + RootKeyName(root) + " (" + SystemMessage(result) + ")");
+        throw ERegistryException(
+            "Access denied to registry root " + RootKeyName(root) + " (" + SystemMessage(result) + ")");
     RegCloseKey(created);
 }
 
@@ -195,7 +200,8 @@ bool TRegistryStore::DeleteKey(TRegRoot root, const std::string &key)
     if (!KeyExists(root, path))
         return false;
     if (LONG result = DeleteTree(root, path); result != ERROR_SUCCESS)
-        throw ERegistryException("Cannot delete the registry key " + Describe(root, path) + " (" + SystemMessage(result) + ")");
+        throw ERegistryException(
+            "Cannot delete the registry key " + Describe(root, path) + " (" + SystemMessage(result) + ")");
     return true;
 }
 
@@ -209,7 +215,8 @@ std::vector<std::string> TRegistryStore::ValueNames(TRegRoot root, const std::st
     return Names(root, key, false);
 }
 
-std::optional<TRegDataType> TRegistryStore::ValueType(TRegRoot root, const std::string &key, const std::string &name) const
+std::optional<TRegDataType> TRegistryStore::ValueType(
+    TRegRoot root, const std::string &key, const std::string &name) const
 {
     DWORD type = 0;
     std::string data;
@@ -244,7 +251,8 @@ std::uint32_t TRegistryStore::ReadDWord(TRegRoot root, const std::string &key, c
     return value;
 }
 
-void TRegistryStore::WriteString(TRegRoot root, const std::string &key, const std::string &name, const std::string &value)
+void TRegistryStore::WriteString(
+    TRegRoot root, const std::string &key, const std::string &name, const std::string &value)
 {
     SetValue(root, key, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
 }
@@ -264,14 +272,12 @@ bool TRegistryStore::DeleteValue(TRegRoot root, const std::string &key, const st
         return false;
     if (result != ERROR_SUCCESS)
         throw ERegistryException("Cannot delete the registry value \"" + name + "\" in " + Describe(root, key) + " ("
-                                 + SystemMessage(result) + ")");
+            + SystemMessage(result) + ")");
     return true;
 }
 
 // The registry's own start-up key starts the program on Windows; there is no entry beside it.
-void TRegistryStore::SetLoginStart(const std::string &, const std::string &, const std::string &, bool)
-{
-}
+void TRegistryStore::SetLoginStart(const std::string &, const std::string &, const std::string &, bool) { }
 
 bool TRegistryStore::LoginStartExists(const std::string &) const
 {

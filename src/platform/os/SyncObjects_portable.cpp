@@ -12,7 +12,8 @@
 
 namespace {
 
-struct TSyncObject {
+struct TSyncObject
+{
     bool ManualReset = true;
     bool Signalled = false;
 };
@@ -29,7 +30,7 @@ THandle CreateEventObject(bool manualReset, bool initialState)
     std::lock_guard lock(gMutex);
     THandle handle = gNextHandle;
     gNextHandle += 4;
-    gObjects[handle] = TSyncObject{manualReset, initialState};
+    gObjects[handle] = TSyncObject { manualReset, initialState };
     return handle;
 }
 

@@ -3,8 +3,8 @@
 // Terminate/Terminated, Synchronize into the GUI thread, waitable until it ends).
 #pragma once
 
-#include "platform/forms/Component.h"
 #include "SyncObjects.h"
+#include "platform/forms/Component.h"
 
 #include <atomic>
 #include <functional>
@@ -51,8 +51,8 @@ private:
     void Run();
 
     std::thread FThread;
-    std::atomic<bool> FTerminated{false};
-    std::atomic<bool> FFinished{false};
+    std::atomic<bool> FTerminated { false };
+    std::atomic<bool> FFinished { false };
     bool FStarted = false;
     THandle FEndHandle = 0;
     std::string FFatalMessage;

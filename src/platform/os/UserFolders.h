@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// UserFolders: FolderWritable, UserCacheFolder, HomeFolder and TRuntimeFolder: where a program whose own folder is read-only (an installed copy) keeps its files,
-// and TRuntimeFolder, a private runtime folder for a program started without one.
+// UserFolders: FolderWritable, UserCacheFolder, HomeFolder and TRuntimeFolder: where a program whose own folder is
+// read-only (an installed copy) keeps its files, and TRuntimeFolder, a private runtime folder for a program started
+// without one.
 #pragma once
 
 #include "AtomicFile.h"

@@ -41,11 +41,11 @@ TEST(TComponent, OwnerFreesComponentsInReverseOrderAndTellsSiblings)
     EXPECT_EQ(form->FindComponent("A"), a);
     EXPECT_EQ(form->FindComponent("c"), nullptr);
     // The siblings hear of a newcomer while it is still being constructed, before it has a name.
-    EXPECT_EQ(log, (std::vector<std::string>{"a +"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "a +" }));
     log.clear();
     delete form;
     // b goes first; a is told about b's removal; then a goes.
-    EXPECT_EQ(log, (std::vector<std::string>{"free b", "a -b", "free a"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "free b", "a -b", "free a" }));
 }
 
 TEST(TComponent, FreeNotificationClearsDanglingReferences)
@@ -55,7 +55,7 @@ TEST(TComponent, FreeNotificationClearsDanglingReferences)
     auto *follower = new TProbe(nullptr, "follower", log);
     follower->FreeNotification(master);
     delete master;
-    EXPECT_EQ(log, (std::vector<std::string>{"free master", "follower -master"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "free master", "follower -master" }));
     delete follower; // must not tell the dead master
     EXPECT_EQ(log.back(), "free follower");
 }

@@ -37,8 +37,8 @@ void RegisterSample()
     auto log = [](const std::string &what) { Events.push_back(what); };
     RegisterComponentClass("TSample", "TComponent", [](TComponent *owner) { return new TSample(owner); })
         .AddBoolean<TSample>(
-            "Flag", [](const TSample &s) { return s.Flag; },
-            [log](TSample &s, bool v) { s.Flag = v, log("Flag"); }, [](const TSample &s) { return !s.Flag; })
+            "Flag", [](const TSample &s) { return s.Flag; }, [log](TSample &s, bool v) { s.Flag = v, log("Flag"); },
+            [](const TSample &s) { return !s.Flag; })
         .AddInteger<TSample>(
             "Count", [](const TSample &s) { return s.Count; },
             [log](TSample &s, std::int64_t v) {
@@ -46,16 +46,20 @@ void RegisterSample()
                     throw std::runtime_error("unlucky");
                 s.Count = static_cast<int>(v), log("Count");
             })
-        .AddFloat<TSample>("When", [](const TSample &s) { return s.When; }, [](TSample &s, double v) { s.When = v; })
+        .AddFloat<TSample>(
+            "When", [](const TSample &s) { return s.When; }, [](TSample &s, double v) { s.When = v; })
         .AddString<TSample>(
-            "Text", [](const TSample &s) { return s.Text; }, [log](TSample &s, const std::string &v) { s.Text = v, log("Text"); })
+            "Text", [](const TSample &s) { return s.Text; },
+            [log](TSample &s, const std::string &v) { s.Text = v, log("Text"); })
         .AddEnum<TSample>(
-            "Colour", {"clRed", "clGreen", "clBlue"}, [](const TSample &s) { return s.Colour; },
+            "Colour", { "clRed", "clGreen", "clBlue" }, [](const TSample &s) { return s.Colour; },
             [](TSample &s, int v) { s.Colour = v; })
         .AddStrings<TSample>(
-            "Lines", [](const TSample &s) { return s.Lines; }, [](TSample &s, const std::vector<std::string> &v) { s.Lines = v; })
+            "Lines", [](const TSample &s) { return s.Lines; },
+            [](TSample &s, const std::vector<std::string> &v) { s.Lines = v; })
         .AddReference<TSample, TSample>(
-            "Buddy", [](const TSample &s) { return s.Buddy; }, [log](TSample &s, TSample *v) { s.Buddy = v, log("Buddy"); },
+            "Buddy", [](const TSample &s) { return s.Buddy; },
+            [log](TSample &s, TSample *v) { s.Buddy = v, log("Buddy"); },
             [](const TSample &s) { return s.Buddy != nullptr; });
 }
 
@@ -110,10 +114,11 @@ TEST(FormDescription, ReadsThroughSettersThenLoadsAndWritesBackTheSameText)
     EXPECT_DOUBLE_EQ(one->When, 38587.66757);
     EXPECT_EQ(one->Text, "it's\r\ntwo lines");
     EXPECT_EQ(one->Colour, 2);
-    EXPECT_EQ(one->Lines, (std::vector<std::string>{"first", "", "\ttabbed"}));
+    EXPECT_EQ(one->Lines, (std::vector<std::string> { "first", "", "\ttabbed" }));
     EXPECT_EQ(one->Buddy, two);
     // Setters in stored order, references after every object, then Loaded in order.
-    EXPECT_EQ(Events, (std::vector<std::string>{"Flag", "Count", "Text", "Count", "Text", "Buddy", "One.Loaded", "Two.Loaded"}));
+    EXPECT_EQ(Events,
+        (std::vector<std::string> { "Flag", "Count", "Text", "Count", "Text", "Buddy", "One.Loaded", "Two.Loaded" }));
     EXPECT_FALSE(one->Loading());
     EXPECT_FALSE(form.Loading());
 
@@ -134,10 +139,11 @@ TEST(FormDescription, ReusesAComponentTheFormAlreadyHasAndLeavesLoadedToTheCalle
     ASSERT_EQ(form.ComponentCount(), 1);
     EXPECT_EQ(mine->Count, 5);
     EXPECT_TRUE(mine->Loading());
-    EXPECT_TRUE(Events == std::vector<std::string>{"Count"});
+    EXPECT_TRUE(Events == std::vector<std::string> { "Count" });
 }
 
-struct TBadCase {
+struct TBadCase
+{
     const char *Text;
     int Line, Column;
     const char *Message;
@@ -146,25 +152,31 @@ struct TBadCase {
 TEST(FormDescription, MalformedOrInapplicableDescriptionsNameLineAndColumnAndChangeNothing)
 {
     const TBadCase cases[] = {
-        {"object Main TSampleForm\nend\n", 1, 13, "expected \":\" after the component name"},
-        {"object Main: TSampleForm\n  object One: TSample\n  Count = 1\nend\n", 5, 1, "missing \"end\" of object Main"},
-        {"object Main: TSampleForm\n  object One: TSample\n    Text = 'open\n  end\nend\n", 3, 12, "unterminated string"},
-        {"object Main: TSampleForm\n  object One: TNothing\n  end\nend\n", 2, 3, "unknown component class TNothing"},
-        {"object Main: TSampleForm\n  object One: TSample\n    Colour = clPink\n  end\nend\n", 3, 14,
-         "Colour: clPink is not one of clRed, clGreen, clBlue"},
-        {"object Main: TSampleForm\n  object One: TSample\n    Size = 3\n  end\nend\n", 3, 5, "TSample has no stored property Size"},
-        {"object Main: TSampleForm\n  object One: TSample\n    Count = 'x'\n  end\nend\n", 3, 13, "Count expects an integer"},
-        {"object Main: TSampleForm\n  object One: TSample\n    Count = 4294967296\n  end\nend\n", 3, 13, "Count: 4294967296 is out of range"},
-        {"object Main: TSampleForm\n  object One: TSample\n    Buddy = Ghost\n  end\nend\n", 3, 13,
-         "Buddy: there is no component named Ghost"},
-        {"object Main: TSampleForm\n  object One: TSample\n  end\n  object one: TSample\n  end\nend\n", 4, 3,
-         "a component named one exists already"},
-        {"object Main: TOtherForm\nend\n", 1, 1, "the description is of class TOtherForm, the form is a TSampleForm"},
-        {"object Main: TSampleForm\nend\nend\n", 3, 1, "unexpected text after the final \"end\""},
-        {"object Main: TSampleForm\n  object One: TSample\n    Text = 'a'#300\n  end\nend\n", 3, 15, "character code"},
+        { "object Main TSampleForm\nend\n", 1, 13, "expected \":\" after the component name" },
+        { "object Main: TSampleForm\n  object One: TSample\n  Count = 1\nend\n", 5, 1,
+            "missing \"end\" of object Main" },
+        { "object Main: TSampleForm\n  object One: TSample\n    Text = 'open\n  end\nend\n", 3, 12,
+            "unterminated string" },
+        { "object Main: TSampleForm\n  object One: TNothing\n  end\nend\n", 2, 3, "unknown component class TNothing" },
+        { "object Main: TSampleForm\n  object One: TSample\n    Colour = clPink\n  end\nend\n", 3, 14,
+            "Colour: clPink is not one of clRed, clGreen, clBlue" },
+        { "object Main: TSampleForm\n  object One: TSample\n    Size = 3\n  end\nend\n", 3, 5,
+            "TSample has no stored property Size" },
+        { "object Main: TSampleForm\n  object One: TSample\n    Count = 'x'\n  end\nend\n", 3, 13,
+            "Count expects an integer" },
+        { "object Main: TSampleForm\n  object One: TSample\n    Count = 4294967296\n  end\nend\n", 3, 13,
+            "Count: 4294967296 is out of range" },
+        { "object Main: TSampleForm\n  object One: TSample\n    Buddy = Ghost\n  end\nend\n", 3, 13,
+            "Buddy: there is no component named Ghost" },
+        { "object Main: TSampleForm\n  object One: TSample\n  end\n  object one: TSample\n  end\nend\n", 4, 3,
+            "a component named one exists already" },
+        { "object Main: TOtherForm\nend\n", 1, 1, "the description is of class TOtherForm, the form is a TSampleForm" },
+        { "object Main: TSampleForm\nend\nend\n", 3, 1, "unexpected text after the final \"end\"" },
+        { "object Main: TSampleForm\n  object One: TSample\n    Text = 'a'#300\n  end\nend\n", 3, 15,
+            "character code" },
         // A setter that raises: the components made so far are freed again.
-        {"object Main: TSampleForm\n  object One: TSample\n  end\n  object Two: TSample\n    Count = 13\n  end\nend\n", 5, 13,
-         "Count: unlucky"},
+        { "object Main: TSampleForm\n  object One: TSample\n  end\n  object Two: TSample\n    Count = 13\n  end\nend\n",
+            5, 13, "Count: unlucky" },
     };
     for (const TBadCase &c : cases) {
         SCOPED_TRACE(c.Text);
@@ -189,22 +201,23 @@ TEST(FormDescription, PlainTextValuesForTheCommandLine)
     TSampleForm form;
     ReadFormDescription(form, Sample);
     const TSample &one = *dynamic_cast<TSample *>(form.FindComponent("One"));
-    struct TCase {
+    struct TCase
+    {
         const char *Property, *Text;
         const char *Error; // nullptr: accepted and printed back as Text
     } cases[] = {
-        {"Flag", "True", nullptr},
-        {"Flag", "maybe", "Flag: 'maybe' is not a Boolean (True or False)"},
-        {"Count", "-12", nullptr},
-        {"Count", "12x", "Count: '12x' is not an integer"},
-        {"Count", "2147483648", "Count: 2147483648 is out of range (-2147483648 to 2147483647)"},
-        {"When", "0.5", nullptr},
-        {"When", "0,5", "When: '0,5' is not a number (use \".\" as decimal separator)"},
-        {"Colour", "clGreen", nullptr},
-        {"Colour", "green", "Colour: 'green' is not one of clRed, clGreen, clBlue"},
-        {"Lines", "a\nb", nullptr},
-        {"Buddy", "Two", nullptr},
-        {"Buddy", "Ghost", "Buddy: there is no component named 'Ghost'"},
+        { "Flag", "True", nullptr },
+        { "Flag", "maybe", "Flag: 'maybe' is not a Boolean (True or False)" },
+        { "Count", "-12", nullptr },
+        { "Count", "12x", "Count: '12x' is not an integer" },
+        { "Count", "2147483648", "Count: 2147483648 is out of range (-2147483648 to 2147483647)" },
+        { "When", "0.5", nullptr },
+        { "When", "0,5", "When: '0,5' is not a number (use \".\" as decimal separator)" },
+        { "Colour", "clGreen", nullptr },
+        { "Colour", "green", "Colour: 'green' is not one of clRed, clGreen, clBlue" },
+        { "Lines", "a\nb", nullptr },
+        { "Buddy", "Two", nullptr },
+        { "Buddy", "Ghost", "Buddy: there is no component named 'Ghost'" },
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Property + std::string("=") + c.Text);

@@ -11,8 +11,8 @@ TEST(TIniFile, ValuesRoundTripExactly)
 {
     TTempDir dir;
     TIniFile ini(dir / "App.INI");
-    const std::vector<std::string> texts = {"plain", "", "  leading and trailing  ", "\"quoted\"", "'single'",
-        "a=b=c", "; not a comment", "[not a section]", "tab\tinside", "\"half", std::string(3000, 'x')};
+    const std::vector<std::string> texts = { "plain", "", "  leading and trailing  ", "\"quoted\"", "'single'", "a=b=c",
+        "; not a comment", "[not a section]", "tab\tinside", "\"half", std::string(3000, 'x') };
     for (size_t i = 0; i < texts.size(); ++i)
         ini.WriteString("Options", "v" + std::to_string(i), texts[i]);
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -33,13 +33,14 @@ TEST(TIniFile, ValuesRoundTripExactly)
 
 TEST(TIniFile, IntegerConversion)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         int expected;
-    } cases[] = {{"0x1F", 31}, {"0X1f", 31}, {"$10", 16}, {"0xFFFFFFFF", -1}, {"0x100000000", 7}, {"abc", 7},
-        {"", 7}, {"12abc", 7}, {" 35 ", 35}, {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX},
-        {"2147483648", 7}, {"+5", 5}, {"-", 7}, {"0x", 7}, {"+-5", 7}, {"\t-3\r", -3}, {"$", 7}, {"0x-1", 7},
-        {"$ff", 255}, {"-0x1", 7}};
+    } cases[] = { { "0x1F", 31 }, { "0X1f", 31 }, { "$10", 16 }, { "0xFFFFFFFF", -1 }, { "0x100000000", 7 },
+        { "abc", 7 }, { "", 7 }, { "12abc", 7 }, { " 35 ", 35 }, { "-2147483648", INT32_MIN },
+        { "2147483647", INT32_MAX }, { "2147483648", 7 }, { "+5", 5 }, { "-", 7 }, { "0x", 7 }, { "+-5", 7 },
+        { "\t-3\r", -3 }, { "$", 7 }, { "0x-1", 7 }, { "$ff", 255 }, { "-0x1", 7 } };
     for (const Case &c : cases)
         EXPECT_EQ(IniStrToIntDef(c.text, 7), c.expected) << c.text;
 
@@ -63,13 +64,14 @@ TEST(TIniFile, WritesKeepEveryOtherLine)
     ini.WriteString("options", "FILECOUNT", "35");
     ini.WriteString("Options", "New", "x");
     std::string text = ReadText(dir / "App.INI");
-    EXPECT_EQ(text, "; written by hand\r\n[Other]\r\nkeep = this \r\n\r\n[Options]\r\nFilecount=35\r\nNew=x\r\n"
-                    "; comment in the section\r\n\r\n[TForm1_Controls\\lbFiles]\r\nlbFiles_Count=2\r\n"
-                    "garbage line without equals\r\n");
+    EXPECT_EQ(text,
+        "; written by hand\r\n[Other]\r\nkeep = this \r\n\r\n[Options]\r\nFilecount=35\r\nNew=x\r\n"
+        "; comment in the section\r\n\r\n[TForm1_Controls\\lbFiles]\r\nlbFiles_Count=2\r\n"
+        "garbage line without equals\r\n");
     EXPECT_EQ(ini.ReadString("Other", "keep", ""), "this");
     EXPECT_EQ(ini.ReadInteger("TForm1_Controls\\LBFILES", "lbFiles_Count", 0), 2);
-    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Other", "Options", "TForm1_Controls\\lbFiles"}));
-    EXPECT_EQ(ini.ReadSectionValues("Options"), (std::vector<std::string>{"Filecount=35", "New=x"}));
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string> { "Other", "Options", "TForm1_Controls\\lbFiles" }));
+    EXPECT_EQ(ini.ReadSectionValues("Options"), (std::vector<std::string> { "Filecount=35", "New=x" }));
 
     ini.EraseSection("OPTIONS");
     EXPECT_FALSE(ini.SectionExists("Options"));
@@ -83,7 +85,7 @@ TEST(TIniFile, DuplicatesFirstCountsAndEraseRemovesAll)
     WriteText(dir / "d.ini", "[A]\nx=1\nx=2\n[B]\ny=1\n[a]\nx=3\n");
     TIniFile ini(dir / "d.ini");
     EXPECT_EQ(ini.ReadInteger("A", "x", 0), 1);
-    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string> { "A", "B" }));
     ini.EraseSection("a");
     EXPECT_EQ(ReadText(dir / "d.ini"), "[B]\ny=1\n");
 }
@@ -130,8 +132,8 @@ TEST(TIniFile, FuzzedFilesNeverCrashAndKeepTheirOtherValues)
     // Random files made of INI-ish fragments and raw bytes: reading never fails, and a write
     // changes the value written and nothing that could be read before.
     std::mt19937 rng(20261211);
-    const std::vector<std::string> pieces = {"[", "]", "=", "\n", "\r\n", "\r", ";", " ", "\t", "\"", "'", "S",
-        "s", "v", "x", "\\", "[S]", "v=1", "\xEF\xBB\xBF", std::string(1, '\0'), "\xff", "0x1F"};
+    const std::vector<std::string> pieces = { "[", "]", "=", "\n", "\r\n", "\r", ";", " ", "\t", "\"", "'", "S", "s",
+        "v", "x", "\\", "[S]", "v=1", "\xEF\xBB\xBF", std::string(1, '\0'), "\xff", "0x1F" };
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         int n = static_cast<int>(rng() % 40);

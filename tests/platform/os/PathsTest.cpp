@@ -17,20 +17,20 @@ using TPathCases = std::pair<const char *, const char *>;
 TEST(Paths, CleanWindowsPathOnEveryPlatform)
 {
     const TPathCases table[] = {
-        {"C:\\", "C:"},
-        {"C:\\\\", "C:"},
-        {"C:", "C:"},
-        {"C:x", "C:x"},
-        {"C:\\Windows\\", "C:\\Windows"},
-        {"C:\\\\boot.ini", "C:\\boot.ini"},
-        {"C:\\Windows\\\\notepad.exe", "C:\\Windows\\notepad.exe"},
-        {"C:/Windows//system32", "C:\\Windows\\system32"},
-        {"C:\\a/\\b\\/c", "C:\\a\\b\\c"},
-        {"abc", "abc"},
-        {"a/b", "a/b"},
-        {"\\\\server\\share\\", "\\\\server\\share"},
-        {"dir\\sub\\\\file", "dir\\sub\\file"},
-        {"", ""},
+        { "C:\\", "C:" },
+        { "C:\\\\", "C:" },
+        { "C:", "C:" },
+        { "C:x", "C:x" },
+        { "C:\\Windows\\", "C:\\Windows" },
+        { "C:\\\\boot.ini", "C:\\boot.ini" },
+        { "C:\\Windows\\\\notepad.exe", "C:\\Windows\\notepad.exe" },
+        { "C:/Windows//system32", "C:\\Windows\\system32" },
+        { "C:\\a/\\b\\/c", "C:\\a\\b\\c" },
+        { "abc", "abc" },
+        { "a/b", "a/b" },
+        { "\\\\server\\share\\", "\\\\server\\share" },
+        { "dir\\sub\\\\file", "dir\\sub\\file" },
+        { "", "" },
     };
     for (const auto &[input, expected] : table)
         EXPECT_EQ(CleanWindowsPath(input), expected) << "input: " << input;
@@ -39,16 +39,16 @@ TEST(Paths, CleanWindowsPathOnEveryPlatform)
 TEST(Paths, CleanPosixPathOnEveryPlatform)
 {
     const TPathCases table[] = {
-        {"/", "/"},
-        {"//", "/"},
-        {"///", "/"},
-        {"/home/", "/home"},
-        {"/home//user///x", "/home/user/x"},
-        {"//usr/lib", "/usr/lib"},
-        {"a\\\\b/", "a\\\\b"}, // a backslash is an ordinary character
-        {"rel//dir/", "rel/dir"},
-        {"abc", "abc"},
-        {"", ""},
+        { "/", "/" },
+        { "//", "/" },
+        { "///", "/" },
+        { "/home/", "/home" },
+        { "/home//user///x", "/home/user/x" },
+        { "//usr/lib", "/usr/lib" },
+        { "a\\\\b/", "a\\\\b" }, // a backslash is an ordinary character
+        { "rel//dir/", "rel/dir" },
+        { "abc", "abc" },
+        { "", "" },
     };
     for (const auto &[input, expected] : table)
         EXPECT_EQ(CleanPosixPath(input), expected) << "input: " << input;
@@ -56,26 +56,27 @@ TEST(Paths, CleanPosixPathOnEveryPlatform)
 
 TEST(Paths, FolderAndFileParts)
 {
-    struct TCase {
+    struct TCase
+    {
         const char *Path, *Folder, *Name, *Ini;
     };
     const TCase table[] = {
 #ifdef _WIN32
-        {"C:\\Tools\\App.exe", "C:\\Tools\\", "App.exe", "C:\\Tools\\App.INI"},
-        {"C:/Tools/App.exe", "C:/Tools/", "App.exe", "C:/Tools/App.INI"}, // "/" stands for "\"
-        {"C:App.exe", "C:", "App.exe", "C:App.INI"},
-        {"C:\\v1.2\\tool", "C:\\v1.2\\", "tool", "C:\\v1.2\\tool.INI"},
-        {"C:\\Tools\\", "C:\\Tools\\", "", "C:\\Tools\\.INI"},
+        { "C:\\Tools\\App.exe", "C:\\Tools\\", "App.exe", "C:\\Tools\\App.INI" },
+        { "C:/Tools/App.exe", "C:/Tools/", "App.exe", "C:/Tools/App.INI" }, // "/" stands for "\"
+        { "C:App.exe", "C:", "App.exe", "C:App.INI" },
+        { "C:\\v1.2\\tool", "C:\\v1.2\\", "tool", "C:\\v1.2\\tool.INI" },
+        { "C:\\Tools\\", "C:\\Tools\\", "", "C:\\Tools\\.INI" },
 #else
-        {"/opt/tools/app", "/opt/tools/", "app", "/opt/tools/app.INI"},
-        {"/opt/v1.2/tool", "/opt/v1.2/", "tool", "/opt/v1.2/tool.INI"}, // a folder's "." is no extension
-        {"/opt/a.b\\c", "/opt/", "a.b\\c", "/opt/a.INI"},               // "\" is part of the name
-        {"/app.tar.gz", "/", "app.tar.gz", "/app.tar.INI"},
-        {"/opt/", "/opt/", "", "/opt/.INI"},
+        { "/opt/tools/app", "/opt/tools/", "app", "/opt/tools/app.INI" },
+        { "/opt/v1.2/tool", "/opt/v1.2/", "tool", "/opt/v1.2/tool.INI" }, // a folder's "." is no extension
+        { "/opt/a.b\\c", "/opt/", "a.b\\c", "/opt/a.INI" }, // "\" is part of the name
+        { "/app.tar.gz", "/", "app.tar.gz", "/app.tar.INI" },
+        { "/opt/", "/opt/", "", "/opt/.INI" },
 #endif
-        {"App.exe", "", "App.exe", "App.INI"},
-        {"README", "", "README", "README.INI"},
-        {"", "", "", ".INI"},
+        { "App.exe", "", "App.exe", "App.INI" },
+        { "README", "", "README", "README.INI" },
+        { "", "", "", ".INI" },
     };
     for (const TCase &c : table) {
         EXPECT_EQ(ExtractFolder(c.Path), c.Folder) << c.Path;

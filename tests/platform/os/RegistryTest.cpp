@@ -82,7 +82,7 @@ namespace {
 
 TRegistryPlaces Places(const TTempDir &dir)
 {
-    return {dir / "user", dir / "machine", dir / "autostart"};
+    return { dir / "user", dir / "machine", dir / "autostart" };
 }
 
 } // namespace
@@ -92,8 +92,8 @@ TEST(TRegistryStore, ValuesRoundTripThroughTheHiveText)
     TTempDir dir;
     TRegistryStore reg(Places(dir));
     reg.CreateKey(HKeyCurrentUser, "Software\\Quenby Software\\Demo");
-    const std::vector<std::string> texts = {"plain", "", "with \"quotes\" and \\backslash\\", "two\nlines\r\n",
-        "\xc3\xa4\xe2\x82\xac", "bad utf8 \xff\xfe", std::string("nul\0inside", 10)};
+    const std::vector<std::string> texts = { "plain", "", "with \"quotes\" and \\backslash\\", "two\nlines\r\n",
+        "\xc3\xa4\xe2\x82\xac", "bad utf8 \xff\xfe", std::string("nul\0inside", 10) };
     for (size_t i = 0; i < texts.size(); ++i)
         reg.WriteString(HKeyCurrentUser, "software\\QUENBY software\\demo", "s" + std::to_string(i), texts[i]);
     reg.WriteDWord(HKeyCurrentUser, "Software\\Quenby Software\\Demo", "Width", 0xFFFFFFFFu);
@@ -101,7 +101,9 @@ TEST(TRegistryStore, ValuesRoundTripThroughTheHiveText)
 
     TRegistryStore again(Places(dir)); // a second instance reads the file afresh
     for (size_t i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(again.ReadString(HKeyCurrentUser, "Software\\Quenby Software\\Demo", "S" + std::to_string(i)), texts[i]) << i;
+        EXPECT_EQ(
+            again.ReadString(HKeyCurrentUser, "Software\\Quenby Software\\Demo", "S" + std::to_string(i)), texts[i])
+            << i;
     EXPECT_EQ(again.ReadDWord(HKeyCurrentUser, "Software\\Quenby Software\\Demo", "WIDTH"), 31u);
     EXPECT_EQ(again.ValueNames(HKeyCurrentUser, "Software\\Quenby Software\\Demo").size(), texts.size() + 1);
 
@@ -142,8 +144,8 @@ TEST(TRegistryStore, KeysNestAndDeleteWithSubkeys)
     reg.CreateKey(HKeyCurrentUser, "A\\B\\C");
     reg.CreateKey(HKeyCurrentUser, "A\\\\D\\"); // empty segments are ignored
     EXPECT_TRUE(reg.KeyExists(HKeyCurrentUser, "a\\b"));
-    EXPECT_EQ(reg.SubKeyNames(HKeyCurrentUser, "A"), (std::vector<std::string>{"B", "D"}));
-    EXPECT_EQ(reg.SubKeyNames(HKeyCurrentUser, ""), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(reg.SubKeyNames(HKeyCurrentUser, "A"), (std::vector<std::string> { "B", "D" }));
+    EXPECT_EQ(reg.SubKeyNames(HKeyCurrentUser, ""), (std::vector<std::string> { "A" }));
     EXPECT_TRUE(reg.DeleteKey(HKeyCurrentUser, "a\\B"));
     EXPECT_FALSE(reg.KeyExists(HKeyCurrentUser, "A\\B\\C"));
     EXPECT_TRUE(reg.KeyExists(HKeyCurrentUser, "A\\D"));
@@ -177,7 +179,8 @@ TEST(TRegistryStore, UnwritableRootRefusesWritesButReads)
         } catch (const ERegistryException &) {
             refused = true;
         }
-        return refused && user.ReadString(HKeyLocalMachine, "K", "v") == "kept" && !user.KeyWritable(HKeyLocalMachine, "K");
+        return refused && user.ReadString(HKeyLocalMachine, "K", "v") == "kept"
+            && !user.KeyWritable(HKeyLocalMachine, "K");
     }));
     EXPECT_EQ(ReadText(dir / "machine/HKEY_LOCAL_MACHINE.reg"), before);
 }
@@ -202,8 +205,9 @@ TEST(TRegistryStore, DamagedHiveKeepsWhatItCannotRead)
     EXPECT_EQ(reg.ValueType(HKeyCurrentUser, "Software\\X", "multi"), static_cast<TRegDataType>(7));
     reg.WriteString(HKeyCurrentUser, "Software\\X", "new", "v");
     std::string hive = ReadText(dir / "user/HKEY_CURRENT_USER.reg");
-    for (const char *kept : {"garbage before the signature", "\"broken\"=dword:zz", "\"multi\"=hex(7):61,00,00,00,00,00",
-             "[HKEY_LOCAL_MACHINE\\Foreign]", "\"f\"=\"g\"", "\"half\"=\"no end", "\"new\"=\"v\""})
+    for (const char *kept :
+        { "garbage before the signature", "\"broken\"=dword:zz", "\"multi\"=hex(7):61,00,00,00,00,00",
+            "[HKEY_LOCAL_MACHINE\\Foreign]", "\"f\"=\"g\"", "\"half\"=\"no end", "\"new\"=\"v\"" })
         EXPECT_NE(hive.find(kept), std::string::npos) << kept;
     EXPECT_EQ(reg.ReadString(HKeyCurrentUser, "Software\\X", "good"), "1");
 }
@@ -359,9 +363,9 @@ TEST(TRegHive, FuzzedHivesParseStablyAndKeepTheirValues)
 {
     // Any bytes parse; writing the result and parsing it again gives the same text and values.
     std::mt19937 rng(42);
-    const std::vector<std::string> pieces = {"[", "]", "HKEY_CURRENT_USER", "\\", "\"", "=", "@", "dword:", "hex:",
-        "hex(1):", "hex(7):", "41,00", "00", ",", "\n", "\r\n", " ", "-", "a", "B", "1f", "Windows Registry Editor Version 5.00",
-        std::string(1, '\0'), "\xff"};
+    const std::vector<std::string> pieces = { "[", "]", "HKEY_CURRENT_USER", "\\", "\"", "=", "@",
+        "dword:", "hex:", "hex(1):", "hex(7):", "41,00", "00", ",", "\n", "\r\n", " ", "-", "a", "B", "1f",
+        "Windows Registry Editor Version 5.00", std::string(1, '\0'), "\xff" };
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         int n = static_cast<int>(rng() % 50);
@@ -374,7 +378,7 @@ TEST(TRegHive, FuzzedHivesParseStablyAndKeepTheirValues)
         second.Parse(once);
         ASSERT_EQ(second.Text(), once) << "round " << round;
         TRegHiveKey &k = second.Create("Fuzz\\Key");
-        k.Values.push_back(TRegValue{"v", RegTypeString, "x\n\"y\"", 0, ""});
+        k.Values.push_back(TRegValue { "v", RegTypeString, "x\n\"y\"", 0, "" });
         TRegHive third("HKEY_CURRENT_USER");
         third.Parse(second.Text());
         const TRegHiveKey *found = third.Find("fuzz\\KEY");

@@ -27,7 +27,7 @@ public:
     {
     }
     ~TCaller() override { TerminateAndWait(); }
-    std::atomic<int> Served{0};
+    std::atomic<int> Served { 0 };
     bool GuiThreadSeen = true;
 
 protected:
@@ -50,7 +50,7 @@ TEST(SyncObjects, ResultsOfWaits)
 {
     THandle a = CreateEventObject(true, false);
     THandle b = CreateEventObject(true, false);
-    THandle both[] = {a, b};
+    THandle both[] = { a, b };
     EXPECT_EQ(WaitForHandles(2, both, false, 0), WaitTimeout);
     EXPECT_EQ(WaitForHandles(2, both, false, 20), WaitTimeout);
     ASSERT_TRUE(SetEventObject(b));
@@ -78,7 +78,7 @@ TEST(SyncObjects, AnObjectNamedTwiceAndTheLimit)
 {
     THandle unset = CreateEventObject(true, false);
     THandle set = CreateEventObject(true, true);
-    THandle twice[] = {unset, set, unset, set};
+    THandle twice[] = { unset, set, unset, set };
     EXPECT_EQ(WaitForHandles(4, twice, false, 0), 1u);
     EXPECT_EQ(WaitForHandles(4, twice, true, 0), WaitTimeout);
     SetEventObject(unset);
@@ -88,7 +88,7 @@ TEST(SyncObjects, AnObjectNamedTwiceAndTheLimit)
     std::vector<THandle> many(MaxWaitObjects + 1, set);
     EXPECT_EQ(WaitForHandles(MaxWaitObjects, many.data(), false, 0), 0u);
     EXPECT_EQ(WaitForHandles(MaxWaitObjects + 1, many.data(), false, 0), WaitFailed);
-    THandle withNull[] = {set, 0};
+    THandle withNull[] = { set, 0 };
     EXPECT_EQ(WaitForHandles(2, withNull, false, 0), WaitFailed);
     EXPECT_FALSE(SetEventObject(0));
     EXPECT_FALSE(CloseHandleObject(0));
@@ -100,7 +100,7 @@ TEST(SyncObjects, WaitAllTakesEveryAutoResetEventAtOnce)
 {
     THandle manual = CreateEventObject(true, false);
     THandle autoReset = CreateEventObject(false, false);
-    THandle both[] = {manual, autoReset};
+    THandle both[] = { manual, autoReset };
     // Signalled from another thread while this one waits without a time-out.
     std::thread setter([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

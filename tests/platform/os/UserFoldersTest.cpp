@@ -45,11 +45,12 @@ TEST(UserFolders, WithoutHomeTheFoldersComeFromThePasswordDatabaseOrArePrivate)
     fs::create_directory_symlink(dir / "elsewhere", tmp + "/vorlant");
 
     constexpr uid_t homeless = 54321; // a user the password database does not know
-    struct Case {
+    struct Case
+    {
         const char *what;
         bool asHomeless;
     };
-    for (const Case c : {Case{"this user", false}, Case{"a user without a home folder", true}}) {
+    for (const Case c : { Case { "this user", false }, Case { "a user without a home folder", true } }) {
         SCOPED_TRACE(c.what);
         if (c.asHomeless && (::geteuid() != 0 || ::getpwuid(homeless)))
             continue; // only root can become a user the password database does not know
@@ -89,7 +90,9 @@ TEST(UserFolders, WithoutHomeTheFoldersComeFromThePasswordDatabaseOrArePrivate)
         EXPECT_EQ(config, home + "/.config");
         EXPECT_EQ(cache, home + "/.cache/vorlant");
         EXPECT_EQ(fs::path(home).parent_path(), fs::path(tmp));
-        struct stat st {};
+        struct stat st
+        {
+        };
         ASSERT_EQ(::lstat(home.c_str(), &st), 0) << home;
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0700u);
