@@ -6,7 +6,9 @@
 #include <clocale>
 #include <locale.h>
 
-TNumberFormat UserNumberFormat()
+namespace {
+
+TNumberFormat LoadNumberFormat()
 {
     TNumberFormat format;
     locale_t user = NewUserLocale(LC_NUMERIC_MASK, "LC_NUMERIC");
@@ -25,4 +27,22 @@ TNumberFormat UserNumberFormat()
     if (format.Thousands.empty())
         format.Grouping.clear();
     return format;
+}
+
+} // namespace
+
+TNumberFormat UserNumberFormat()
+{
+    // Asked for every number shown (a million rows of a listing): the locale is loaded once for
+    // each name the environment gives, per thread.
+    thread_local std::string loadedName;
+    thread_local TNumberFormat loaded;
+    thread_local bool valid = false;
+    std::string name = UserLocaleName("LC_NUMERIC");
+    if (!valid || name != loadedName) {
+        loaded = LoadNumberFormat();
+        loadedName = std::move(name);
+        valid = true;
+    }
+    return loaded;
 }

@@ -18,6 +18,11 @@ std::string_view LocaleName(const char *category)
 
 } // namespace
 
+std::string UserLocaleName(const char *category)
+{
+    return std::string(LocaleName(category));
+}
+
 locale_t NewUserLocale(int mask, const char *category)
 {
     const std::string_view name = LocaleName(category);
