@@ -85,9 +85,10 @@ struct TWalkOrder
     std::map<std::string, int> IdOf;
 };
 
-TWalkOrder WalkOrder(const std::string &root)
+// WalkFolders of `root` into `list` with `helpers` helper threads, never stopped; `unreadable`
+// receives the folders it could not list.
+void Walk(const std::string &root, TFilesList &list, int helpers, std::uint64_t &unreadable)
 {
-    TFilesList list; // no sort mode: the order the records came in
     std::atomic<std::uint64_t> files { 0 };
     std::atomic<const char *> folder { nullptr };
     TWalkControl control;
@@ -95,7 +96,16 @@ TWalkOrder WalkOrder(const std::string &root)
     control.PollStop = [] { return false; };
     control.FilesSoFar = &files;
     control.CurrentFolder = &folder;
+    control.Helpers = helpers;
     WalkFolders(root, list, control);
+    unreadable = control.Unreadable.Count;
+}
+
+TWalkOrder WalkOrder(const std::string &root)
+{
+    TFilesList list; // no sort mode: the order the records came in
+    std::uint64_t unreadable = 0;
+    Walk(root, list, 0, unreadable);
     list.RankAppended();
     TWalkOrder order;
     for (int i = 0; i < list.Count(); ++i) {
@@ -316,26 +326,6 @@ TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
             EXPECT_EQ(ranking(helpers, mode), single) << helpers << " helpers, mode " << static_cast<int>(mode);
     }
 }
-
-namespace {
-
-// WalkFolders of `root` into `list` with `helpers` helper threads, never stopped; `unreadable`
-// receives the folders it could not list.
-void Walk(const std::string &root, TFilesList &list, int helpers, std::uint64_t &unreadable)
-{
-    std::atomic<std::uint64_t> files { 0 };
-    std::atomic<const char *> folder { nullptr };
-    TWalkControl control;
-    control.Stopped = [] { return false; };
-    control.PollStop = [] { return false; };
-    control.FilesSoFar = &files;
-    control.CurrentFolder = &folder;
-    control.Helpers = helpers;
-    WalkFolders(root, list, control);
-    unreadable = control.Unreadable.Count;
-}
-
-} // namespace
 
 // Runs the walk as an unprivileged user in a child process, so that permissions count even when the
 // tests run as root.
