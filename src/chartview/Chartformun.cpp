@@ -1,8 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Chartformun.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -29,13 +37,30 @@ TChartform::TChartform()
     Chart1->SetOnGetLegendText(
         [this](TChart *sender, int index, std::string &text) { Chart1GetLegendText(sender, 0, index, text); });
     Chart1->SetOnGetHint([this](int index) { return HintText(index); });
-    Chart1->SetOnDblClickItem([this](int index) {
-        std::string folder = FolderOf(index);
-        if (FOnOpenFolder)
-            FOnOpenFolder(folder);
-        else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder))));
+    Chart1->SetOnDblClickItem([this](int index) { OpenFolder(index); });
+    Chart1->SetOnContextMenuItem([this](int index, const QPoint &globalPos) {
+        if (auto menu = ItemMenu(index))
+            menu->exec(globalPos);
     });
+    FUrlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    TrashNotice = new QWidget(this);
+    TrashNotice->setObjectName(QStringLiteral("TrashNotice"));
+    auto *noticeLayout = new QHBoxLayout(TrashNotice);
+    noticeLayout->setContentsMargins(6, 4, 6, 4);
+    FNoticeText = new QLabel(
+        QStringLiteral("Files were moved to the trash; the ranking still counts them until the drive is read anew."),
+        TrashNotice);
+    FNoticeText->setWordWrap(true);
+    noticeLayout->addWidget(FNoticeText, 1);
+    ReadNewButton = new QPushButton(QStringLiteral("Read new"), TrashNotice);
+    ReadNewButton->setObjectName(QStringLiteral("ReadNewButton"));
+    ReadNewButton->hide();
+    QObject::connect(ReadNewButton, &QPushButton::clicked, this, [this] {
+        if (FOnReadNew)
+            FOnReadNew();
+    });
+    noticeLayout->addWidget(ReadNewButton);
+    TrashNotice->hide();
     SetOnCreate([this](TObject *sender) { FormCreate(sender); });
     FinishCreate();
 }
@@ -46,6 +71,8 @@ void TChartform::FormCreate(TObject *)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(TrashNotice);
     layout->addWidget(Chart1);
 }
 
@@ -70,6 +97,10 @@ void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &lege
     legendText = head + " " + tail;
     if (const TFileObject *record = FRecordOf ? FRecordOf(index) : nullptr)
         legendText += OtherNamesNote(record->Links());
+    if (Series1->DateTime())
+        legendText += FutureDateNote(Series1->Point(index).Y, NowDateTime());
+    if (Gone(index))
+        legendText += " (moved to the trash)";
 }
 
 void TChartform::Clear()
@@ -124,4 +155,118 @@ std::string TChartform::FolderOf(int index) const
 void TChartform::SetScanStatus(const std::string &text)
 {
     Chart1->SetStatusText(ToQString(text));
+}
+
+std::string TChartform::PathOf(int index) const
+{
+    return index >= 0 && index < Series1->Count() ? Series1->Point(index).Label : std::string();
+}
+
+bool TChartform::Gone(int index) const
+{
+    return index >= 0 && index < Series1->Count() && FGone.count(Series1->Point(index).Label) > 0;
+}
+
+void TChartform::SetOnReadNew(std::function<void()> handler)
+{
+    FOnReadNew = std::move(handler);
+    ReadNewButton->setVisible(static_cast<bool>(FOnReadNew));
+}
+
+std::unique_ptr<QMenu> TChartform::ItemMenu(int index)
+{
+    if (index < 0 || index >= Series1->Count())
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName(QStringLiteral("ItemMenu"));
+    const bool gone = Gone(index);
+    // The menu may outlive a re-ranking that changes the points: every action acts on the path it
+    // was offered for, not on whatever point `index` is by then.
+    const std::string path = PathOf(index);
+    auto pointOf = [this, path] {
+        for (int i = 0; i < Series1->Count(); ++i)
+            if (Series1->Point(i).Label == path)
+                return i;
+        return -1;
+    };
+    auto add = [&](const QString &text, bool enabled, void (TChartform::*action)(int)) {
+        QAction *a = menu->addAction(text);
+        a->setEnabled(enabled);
+        QObject::connect(a, &QAction::triggered, this, [this, pointOf, action] {
+            if (int i = pointOf(); i >= 0)
+                (this->*action)(i);
+        });
+    };
+    add(QStringLiteral("Open file"), !gone, &TChartform::OpenFile);
+    add(QStringLiteral("Open folder"), true, &TChartform::OpenFolder);
+    add(QStringLiteral("Copy path"), true, &TChartform::CopyPath);
+    menu->addSeparator();
+    QAction *trash = menu->addAction(QString::fromUtf8("Move to trash\u2026"));
+    trash->setEnabled(!gone);
+    QObject::connect(trash, &QAction::triggered, this, [this, pointOf] {
+        if (int i = pointOf(); i >= 0)
+            MoveToTrash(i);
+    });
+    return menu;
+}
+
+void TChartform::OpenLocal(const std::string &path)
+{
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    if (FUrlOpener && FUrlOpener(QUrl::fromLocalFile(name)))
+        return;
+    QMessageBox::warning(this, QStringLiteral("Open"),
+        QStringLiteral("No program could open \u201c%1\u201d.").arg(ToQString(DisplayName(path))));
+}
+
+void TChartform::OpenFile(int index)
+{
+    if (index >= 0 && index < Series1->Count())
+        OpenLocal(PathOf(index));
+}
+
+void TChartform::OpenFolder(int index)
+{
+    if (index < 0 || index >= Series1->Count())
+        return;
+    if (FOnOpenFolder)
+        FOnOpenFolder(FolderOf(index));
+    else
+        OpenLocal(FolderOf(index));
+}
+
+void TChartform::CopyPath(int index)
+{
+    if (index >= 0 && index < Series1->Count())
+        QGuiApplication::clipboard()->setText(QFile::decodeName(QByteArray::fromStdString(PathOf(index))));
+}
+
+bool TChartform::MoveToTrash(int index)
+{
+    if (index < 0 || index >= Series1->Count() || Gone(index))
+        return false;
+    const std::string path = PathOf(index);
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    const TFileObject *record = FRecordOf ? FRecordOf(index) : nullptr;
+    const std::int64_t size = record ? record->Size() : QFileInfo(name).size();
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Move to trash"),
+        QStringLiteral("Move \u201c%1\u201d (%2) to the trash?")
+            .arg(ToQString(DisplayName(path)), ToQString(FormatFileSize(size))),
+        QMessageBox::Yes | QMessageBox::Cancel, this);
+    ask.button(QMessageBox::Yes)->setText(QStringLiteral("Move to trash"));
+    ask.setDefaultButton(QMessageBox::Cancel);
+    if (ask.exec() != QMessageBox::Yes)
+        return false;
+    if (!QFile::moveToTrash(name)) {
+        QMessageBox::warning(this, QStringLiteral("Move to trash"),
+            QStringLiteral("\u201c%1\u201d could not be moved to the trash. Nothing was deleted.")
+                .arg(ToQString(DisplayName(path))));
+        return false;
+    }
+    FGone.insert(path);
+    TrashNotice->show();
+    Series1->Changed(); // the legend marks it
+    if (FOnTrashed)
+        FOnTrashed(path);
+    return true;
 }

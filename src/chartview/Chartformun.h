@@ -13,14 +13,24 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
+class QLabel;
+class QMenu;
+class QPushButton;
+class QUrl;
 class TFileObject;
 
 /// TChartform: the chart view. The main window creates one per picked drive (without owner; it
 /// frees it), hosts it in the drive's tab and sets its title; the drive's worker fills it as its
 /// TBarSink (the bars go to Series1, the range to its left axis) on the GUI thread; the report
 /// renders Chart1 (TChart::PaintTo).
+///
+/// Right-clicking a bar or a legend line offers the actions on its file (ItemMenu). Files moved to
+/// the trash stay in the ranking, marked as gone in the legend, and a notice above the chart offers
+/// "Read new".
 class TChartform : public TQtForm<QWidget>, public TBarSink
 {
 public:
@@ -38,7 +48,9 @@ public:
     /// values are date-times, the point's FormatDateTimeC), a blank, and the point's path as
     /// DisplayName shows it. Only the first blank ends the value; the size is read back from the
     /// digits of the default text. When the record source knows the file and it has other names,
-    /// OtherNamesNote follows. The command line's `text` format prints the same texts.
+    /// OtherNamesNote follows; with date-times, FutureDateNote marks a file dated in the future.
+    /// The command line's `text` format prints the same texts. A file moved to the trash from
+    /// this view ends in " (moved to the trash)".
     void Chart1GetLegendText(TChart *sender, int legendStyle, int index, std::string &legendText);
 
     /// Where the hover and legend texts find the file behind a point; nullptr for none.
@@ -48,11 +60,45 @@ public:
     /// legend line when the point has no record.
     std::string HintText(int index) const;
 
-    /// Opens a folder for the user; by default the desktop's file manager. Double-clicking a bar or
+    /// Opens a folder for the user instead of OpenFolder's desktop default. Double-clicking a bar or
     /// a legend line opens the folder that holds the point's file.
     void SetOnOpenFolder(std::function<void(const std::string &folder)> handler) { FOnOpenFolder = std::move(handler); }
+    /// What OpenFile and OpenFolder hand a local file URL to; true when a program took it. By
+    /// default QDesktopServices::openUrl (never a shell).
+    void SetUrlOpener(std::function<bool(const QUrl &url)> opener) { FUrlOpener = std::move(opener); }
+    /// Called after a file of this view went to the trash (after the legend was marked).
+    void SetOnTrashed(std::function<void(const std::string &path)> handler) { FOnTrashed = std::move(handler); }
+    /// The "Read new" of the notice shown once a file went to the trash; without a handler the
+    /// notice has no button.
+    void SetOnReadNew(std::function<void()> handler);
     /// The folder part of point `index`'s path ("/" for a file in the root).
     std::string FolderOf(int index) const;
+    /// Point `index`'s full path as bytes (its label); empty for no such point.
+    std::string PathOf(int index) const;
+    /// Whether point `index`'s file was moved to the trash from this view. The mark follows the
+    /// path, so it outlives a re-ranking of the same scan.
+    bool Gone(int index) const;
+
+    /// The context menu of point `index`: "Open file", "Open folder", "Copy path" and "Move to
+    /// trash…" (the file's own actions are disabled once it is gone); nullptr for no such point.
+    /// The caller owns it.
+    std::unique_ptr<QMenu> ItemMenu(int index);
+    /// Opens the point's file (OpenFile) or the folder holding it (OpenFolder, or the handler set
+    /// with SetOnOpenFolder) with the program the desktop assigns. When no program takes it, a
+    /// message box names the path; nothing goes to standard error.
+    void OpenFile(int index);
+    void OpenFolder(int index);
+    /// Puts the point's full path on the clipboard as text.
+    void CopyPath(int index);
+    /// Asks "Move ... to the trash?" naming the file and its size (the record's length, else the
+    /// file's current one), and on "Move to trash" hands the file to the desktop's trash
+    /// (QFile::moveToTrash); never deletes it. True when it went to the trash: the legend marks it
+    /// gone, the notice appears and OnTrashed runs. A refusal of the trash is told in a message box
+    /// and changes nothing.
+    bool MoveToTrash(int index);
+    /// The notice above the chart, hidden until a file went to the trash, and its "Read new".
+    QWidget *TrashNotice = nullptr;
+    QPushButton *ReadNewButton = nullptr;
 
     /// Shows the progress of a running scan in the middle of the chart; an empty text removes it.
     void SetScanStatus(const std::string &text);
@@ -76,4 +122,11 @@ private:
 
     std::function<const TFileObject *(int)> FRecordOf;
     std::function<void(const std::string &)> FOnOpenFolder;
+    std::function<bool(const QUrl &)> FUrlOpener;
+    std::function<void(const std::string &)> FOnTrashed;
+    std::function<void()> FOnReadNew;
+    std::set<std::string> FGone; // paths moved to the trash
+    QLabel *FNoticeText = nullptr;
+    /// Hands `path` to the URL opener; a message box when nothing took it.
+    void OpenLocal(const std::string &path);
 };

@@ -186,12 +186,13 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
             if (several)
                 out += (out.empty() ? "" : "\n") + DisplayName(block.Drive) + "\n";
             int rank = 0;
+            const double now = NowDateTime();
             // The legend's texts: its size or date (the bar's value), and its path.
             for (const TBarRow &row : block.Bars.Rows()) {
                 const std::string head
                     = ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(sizeOf(row));
                 out += std::to_string(++rank) + "\t" + head + "\t" + DisplayName(row.Label) + OtherNamesNote(row.Links)
-                    + "\n";
+                    + (ShowsDateTimes(mode) ? FutureDateNote(row.Value, now) : std::string()) + "\n";
             }
         }
         break;

@@ -37,6 +37,11 @@ std::string OtherNamesNote(std::uint32_t links)
     return " (+" + std::to_string(links - 1) + (links == 2 ? " link)" : " links)");
 }
 
+std::string FutureDateNote(double dateTime, double now)
+{
+    return dateTime > now ? " (dated in the future)" : std::string();
+}
+
 std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount)
 {
     const long long wanted = std::max(showCount, 0) + 1LL;

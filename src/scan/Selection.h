@@ -31,6 +31,10 @@ std::string BarLabel(const TFileObject &record);
 /// What the legend, the hover and the text listing add after the path of a file with `links`
 /// names: how many other names it has (" (+1 link)", " (+2 links)"); empty for one name.
 std::string OtherNamesNote(std::uint32_t links);
+/// What the legend, the hover and the text listing add after the path of a file whose date-time
+/// `dateTime` lies after `now` (both date-times, as NowDateTime counts them): " (dated in the
+/// future)"; empty for any other file. Only the date-time modes show it.
+std::string FutureDateNote(double dateTime, double now);
 
 /// The selection rule: the list indices of the records shown for `mode` and N = `showCount`, in the
 /// order the bars stand. Greatest and Newest take the head of the list (0, 1, 2 ...), Oldest the

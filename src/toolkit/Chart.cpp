@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Chart.h"
 
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/os/DisplayText.h"
 #include "toolkit/QtApplication.h"
@@ -208,8 +210,33 @@ void TChart::AxisRange(double &lo, double &hi) const
             lo = std::min(lo, 0.0);
         }
     }
+    if (FSeries.DateTime() && FSeries.Count() > 0)
+        DateSpan(lo, hi);
     if (!(hi > lo))
         hi = lo + 1e-10;
+}
+
+void TChart::DateSpan(double &lo, double &hi) const
+{
+    // Dates count from 1899: bars drawn from the axis' zero or from a range set for sizes would all
+    // look alike, and one file with a wrong clock would push the others' tops together.
+    const double now = DaysFromDateTime(QDateTime::currentDateTime());
+    double first = FSeries.Point(0).Y, last = first;
+    double lastPast = -std::numeric_limits<double>::infinity();
+    for (const auto &p : FSeries.Points()) {
+        first = std::min(first, p.Y);
+        last = std::max(last, p.Y);
+        if (p.Y <= now)
+            lastPast = std::max(lastPast, p.Y);
+    }
+    if (lastPast < first)
+        lastPast = last; // every point is in the future
+    const double span = lastPast - first;
+    const double axisMargin = first - lo;
+    const double margin
+        = axisMargin > 0 && axisMargin <= std::max(span / 4, 31.0) ? axisMargin : std::max(span / 20, 1.0);
+    lo = first - margin;
+    hi = lastPast + margin;
 }
 
 QString TChart::AxisLabel(double value, double step) const
@@ -541,6 +568,17 @@ bool TChart::event(QEvent *event)
         return true;
     }
     return QWidget::event(event);
+}
+
+void TChart::contextMenuEvent(QContextMenuEvent *event)
+{
+    int index = BarAt(event->pos());
+    if (index < 0)
+        index = LegendItemAt(event->pos());
+    if (index >= 0 && FOnContextMenuItem)
+        FOnContextMenuItem(index, event->globalPos());
+    else
+        QWidget::contextMenuEvent(event);
 }
 
 void TChart::mouseDoubleClickEvent(QMouseEvent *event)

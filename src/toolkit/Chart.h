@@ -33,6 +33,12 @@ class QPainter;
 /// are set in up to three columns, each line elided in the middle when it is too wide for its
 /// column; the tooltip of a line gives its full text. Lines that do not fit the space the legend
 /// may take (at most half the height) are left out of the legend, not squeezed.
+///
+/// Date-time values are drawn against the span of the points' own dates: the left axis lends its
+/// margin below the earliest point when it has a sensible one (the worker's few days), else a
+/// margin of a twentieth of the span (at least a day) is used; points dated after the current time
+/// do not widen the span (their bars reach the top), unless every point is in the future. A stale
+/// axis (the design range, or one left from sizes) therefore never flattens the bars.
 class TChart : public QWidget
 {
     Q_OBJECT
@@ -44,6 +50,9 @@ public:
     using TGetHintEvent = std::function<std::string(int index)>;
     /// A point was double-clicked (its bar or its legend line).
     using TIndexEvent = std::function<void(int index)>;
+    /// A point's context menu was asked for (right-click on its bar or legend line, or the menu
+    /// key over one) at `globalPos`.
+    using TIndexMenuEvent = std::function<void(int index, const QPoint &globalPos)>;
 
     explicit TChart(QWidget *parent = nullptr);
     ~TChart() override;
@@ -65,6 +74,7 @@ public:
     void SetOnGetLegendText(TGetLegendTextEvent handler) { FOnGetLegendText = std::move(handler); }
     void SetOnGetHint(TGetHintEvent handler) { FOnGetHint = std::move(handler); }
     void SetOnDblClickItem(TIndexEvent handler) { FOnDblClickItem = std::move(handler); }
+    void SetOnContextMenuItem(TIndexMenuEvent handler) { FOnContextMenuItem = std::move(handler); }
 
     /// The legend text the chart offers for point `index`: the value rounded to a whole number with
     /// thousands separators (the locale's), one blank, then the label with every carriage return
@@ -101,6 +111,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     struct TLayout;
@@ -110,6 +121,7 @@ private:
     const TLayout &ScreenLayout() const;
     QString AxisLabel(double value, double step) const;
     void AxisRange(double &lo, double &hi) const;
+    void DateSpan(double &lo, double &hi) const;
 
     TBarSeries FSeries;
     std::string FTitle;
@@ -119,6 +131,7 @@ private:
     TGetLegendTextEvent FOnGetLegendText;
     TGetHintEvent FOnGetHint;
     TIndexEvent FOnDblClickItem;
+    TIndexMenuEvent FOnContextMenuItem;
     mutable std::unique_ptr<TLayout> FScreenLayout; // hit-test geometry of the last screen paint
 };
 

@@ -330,6 +330,11 @@ void TVorlantMainform::Timer1Timer()
         TDiskThread *w = worker.get();
         w->SetSizeKind(SizeKindShown());
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
+        // After files went to the trash from the chart, its notice offers what the toolbar does.
+        view->SetOnReadNew([this] {
+            if (brnreadNew->Enabled())
+                brnreadNewClick();
+        });
         FPickedDrives[i].Worker = std::move(worker);
         w->Resume();
     }

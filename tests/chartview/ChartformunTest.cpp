@@ -1,8 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 #include "QtWait.h"
 #include "TestLocales.h"
@@ -17,6 +28,68 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+
+namespace {
+
+// Runs `action` while answering every message box it opens with `button` (or closing it when the
+// box has no such button); returns the boxes' texts.
+QStringList AnswerBoxes(QMessageBox::StandardButton button, const std::function<void()> &action)
+{
+    QStringList texts;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            if (QAbstractButton *b = box->button(button))
+                b->click();
+            else
+                box->reject();
+        }
+    });
+    answer.start(10);
+    action();
+    answer.stop();
+    return texts;
+}
+
+// Right-clicks `pos` on the chart and returns the texts of the menu that pops up (none: empty),
+// triggering the entry named `choose` if there is one.
+QStringList RightClick(TChart *chart, QPoint pos, const QString &choose = {})
+{
+    QStringList texts;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            QAction *chosen = nullptr;
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator()) {
+                    texts << a->text();
+                    if (a->text() == choose)
+                        chosen = a;
+                }
+            menu->close();
+            if (chosen)
+                chosen->trigger();
+        }
+    });
+    pick.start(10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, chart->mapToGlobal(pos));
+    QApplication::sendEvent(chart, &event);
+    QTest::qWait(30);
+    pick.stop();
+    return texts;
+}
+
+std::vector<bool> EnabledActions(QMenu &menu)
+{
+    std::vector<bool> enabled;
+    for (QAction *a : menu.actions())
+        if (!a->isSeparator())
+            enabled.push_back(a->isEnabled());
+    return enabled;
+}
+
+} // namespace
 
 TEST(TChartform, LegendShowsReadableSizeThenTheWholePath)
 {
@@ -53,6 +126,8 @@ TEST(TChartform, LegendFollowsTheDateTimeFlagWhenDrawn)
     form.Series1->SetDateTime(true);
     EXPECT_EQ(form.Chart1->LegendText(0), "2024-02-29 /x/leap"); // no time at midnight
     EXPECT_EQ(form.Chart1->LegendText(1), "1975-06-01 14:05:09 /x/old one");
+    form.Series1->Add(DaysFromDateTime(QDateTime(QDate(2150, 1, 1), QTime(0, 0))), "/x/wrong clock");
+    EXPECT_EQ(form.Chart1->LegendText(2), "2150-01-01 /x/wrong clock (dated in the future)");
     form.Series1->SetDateTime(false);
     EXPECT_EQ(form.Chart1->LegendText(0), asSize);
 }
@@ -193,6 +268,7 @@ TEST(TChartform, LegendAndListShowTheSameTexts)
         ++n;
         tree.File("dir/" + name, n * 1000 + 24, 1700000000 + n * 3601 * 24 * 7); // distinct sizes and times
     }
+    tree.File("dir/future.txt", 99, 5000000000); // 2128: a wrong clock
     TTempTree scratch;
     for (const std::string &locale : TestLocaleNames()) {
         if (const std::string problem = TestLocaleProblem(locale); !problem.empty()) {
@@ -232,6 +308,126 @@ TEST(TChartform, LegendAndListShowTheSameTexts)
             EXPECT_NE(text.find("/dir/new\\nline\n"), std::string::npos) << text;
             EXPECT_NE(text.find("/dir/back\\\\slash\n"), std::string::npos) << text;
             EXPECT_NE(text.find("/dir/bad\\xFF\\xFE\n"), std::string::npos) << text;
+            EXPECT_EQ(
+                text.find("/dir/future.txt (dated in the future)\n") != std::string::npos, mode == TRankMode::Newest)
+                << text;
         }
     }
+}
+
+// Right-click on a bar or a legend line: the file's actions; opening goes to the desktop, and when
+// no program takes the file or folder the user is told in a message box.
+TEST(TChartform, ContextMenuOpensCopiesAndTellsWhenNothingOpens)
+{
+    TChartform form;
+    form.resize(800, 500);
+    form.show();
+    form.Series1->Add(5000000, "/srv/media/film.mkv");
+    form.Series1->Add(10, "/boot.ini");
+    form.Series1->LeftAxis().SetMinMax(0, 5000030);
+    const QStringList entries { "Open file", "Open folder", "Copy path", QString::fromUtf8("Move to trash…") };
+    EXPECT_EQ(RightClick(form.Chart1, form.Chart1->BarRect(0).center(), "Copy path"), entries);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "/srv/media/film.mkv");
+    EXPECT_EQ(RightClick(form.Chart1, form.Chart1->LegendItemRect(1).center(), "Copy path"), entries);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "/boot.ini");
+    EXPECT_TRUE(RightClick(form.Chart1, { 2, 2 }).isEmpty()); // no point there, no menu
+    EXPECT_EQ(form.ItemMenu(2), nullptr);
+
+    QList<QUrl> asked;
+    bool opens = true;
+    form.SetUrlOpener([&](const QUrl &url) {
+        asked << url;
+        return opens;
+    });
+    struct TCase
+    {
+        void (TChartform::*Action)(int);
+        int Index;
+        const char *Path;
+    };
+    for (const TCase &c : { TCase { &TChartform::OpenFile, 0, "/srv/media/film.mkv" },
+             TCase { &TChartform::OpenFolder, 0, "/srv/media" }, TCase { &TChartform::OpenFolder, 1, "/" } }) {
+        for (bool programFound : { true, false }) {
+            opens = programFound;
+            asked.clear();
+            const QStringList told = AnswerBoxes(QMessageBox::Ok, [&] { (form.*c.Action)(c.Index); });
+            EXPECT_EQ(asked, QList<QUrl> { QUrl::fromLocalFile(c.Path) });
+            EXPECT_EQ(told.size(), programFound ? 0 : 1) << c.Path;
+            if (!programFound && !told.isEmpty()) {
+                EXPECT_TRUE(told[0].contains(QStringLiteral("No program could open \u201c%1\u201d").arg(c.Path)))
+                    << told[0].toStdString();
+            }
+        }
+    }
+}
+
+// The trash: a real one in a temporary data folder. Nothing moves without "Move to trash" in the
+// confirmation, which names the file and its size; the file then lies in the trash, not deleted,
+// and the legend marks it gone, also after a re-ranking.
+TEST(TChartform, MoveToTrashAsksThenMovesTheFileIntoTheTrash)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME");
+    const QString data = root.filePath("home/.local/share");
+    ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(root.filePath("files")));
+    qputenv("HOME", QFile::encodeName(root.filePath("home")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    const QString path = root.filePath("files/big file.iso");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'x'));
+    }
+    TChartform form;
+    form.Series1->Add(3000, path.toStdString());
+    form.Series1->Add(10, root.filePath("files/vanished").toStdString());
+    std::vector<std::string> trashed;
+    form.SetOnTrashed([&](const std::string &p) { trashed.push_back(p); });
+
+    bool moved = true;
+    QStringList told = AnswerBoxes(QMessageBox::Cancel, [&] { moved = form.MoveToTrash(0); });
+    EXPECT_FALSE(moved);
+    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(path) && told[0].contains(QString::fromStdString(FormatFileSize(3000))))
+        << told[0].toStdString();
+
+    told = AnswerBoxes(QMessageBox::Yes, [&] { moved = form.MoveToTrash(0); });
+    EXPECT_TRUE(moved);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QFile(data + "/Trash/files/big file.iso").size(), 3000);
+    EXPECT_TRUE(QFile::exists(data + "/Trash/info/big file.iso.trashinfo"));
+    EXPECT_EQ(trashed, std::vector<std::string> { path.toStdString() });
+    EXPECT_TRUE(form.TrashNotice->isVisibleTo(&form));
+    const std::string legend = form.Chart1->LegendText(0);
+    EXPECT_EQ(legend.substr(legend.size() - 21), " (moved to the trash)") << legend;
+    EXPECT_EQ(EnabledActions(*form.ItemMenu(0)), (std::vector<bool> { false, true, true, false }));
+    EXPECT_EQ(EnabledActions(*form.ItemMenu(1)), (std::vector<bool> { true, true, true, true }));
+    form.Series1->Clear(); // a re-ranking shows the same file again: still gone
+    form.Series1->Add(3000, path.toStdString());
+    EXPECT_TRUE(form.Gone(0));
+    EXPECT_TRUE(AnswerBoxes(QMessageBox::Yes, [&] { moved = form.MoveToTrash(0); }).isEmpty()); // not twice
+    EXPECT_FALSE(moved);
+
+    // A file the trash refuses (here: it is gone already) is told, and nothing is marked.
+    form.Series1->Add(10, root.filePath("files/vanished").toStdString());
+    told = AnswerBoxes(QMessageBox::Yes, [&] { moved = form.MoveToTrash(1); });
+    EXPECT_FALSE(moved);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("could not be moved to the trash")) << told[1].toStdString();
+    EXPECT_FALSE(form.Gone(1));
+
+    // The notice's "Read new" appears once someone handles it.
+    EXPECT_FALSE(form.ReadNewButton->isVisibleTo(&form));
+    int readNew = 0;
+    form.SetOnReadNew([&] { ++readNew; });
+    ASSERT_TRUE(form.ReadNewButton->isVisibleTo(&form));
+    QTest::mouseClick(form.ReadNewButton, Qt::LeftButton);
+    EXPECT_EQ(readNew, 1);
+    qputenv("HOME", savedHome);
+    if (savedData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
 }

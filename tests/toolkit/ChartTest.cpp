@@ -116,6 +116,47 @@ TEST(TChart, SavesPngAndSvgOfTheGivenSize)
     EXPECT_FALSE(chart.SavePng("/nonexistent-dir/x.png", { 10, 10 }));
 }
 
+// Dates are drawn against the span of the shown files' dates, whatever range the axis holds: bars
+// of files years apart differ clearly, and a file dated in the future reaches the top without
+// pushing the others' tops together.
+TEST(TChart, DateBarsSpanTheFilesDatesAndAFutureOneDoesNotSquashThem)
+{
+    auto day = [](int y, int m, int d) { return DaysFromDateTime(QDateTime(QDate(y, m, d), QTime(0, 0))); };
+    const double dates[] = { day(2001, 1, 1), day(2005, 6, 1), day(2010, 1, 1), day(2150, 1, 1) };
+    struct TCase
+    {
+        const char *Axis;
+        double Lo, Hi;
+    };
+    const TCase cases[] = {
+        { "the worker's range, future included", dates[0] - 3, dates[3] + 3 },
+        { "the design range", 0, 238 },
+        { "a range left from sizes", 0, 5e9 },
+    };
+    TChart chart;
+    chart.resize(800, 600);
+    chart.Series().SetDateTime(true);
+    for (double d : dates)
+        chart.Series().Add(d, "/f");
+    for (const TCase &c : cases) {
+        chart.Series().LeftAxis().SetMinMax(c.Lo, c.Hi);
+        std::vector<int> h;
+        for (int i = 0; i < 4; ++i)
+            h.push_back(chart.BarRect(i).height());
+        EXPECT_LT(h[0], h[1]) << c.Axis;
+        EXPECT_LT(h[1], h[2]) << c.Axis;
+        EXPECT_LT(h[0] * 4, h[2]) << c.Axis; // 2001 against 2010: clearly apart
+        EXPECT_GT(h[2] * 10, h[3] * 9) << c.Axis; // 2010 near the top, where the future file stands
+        EXPECT_GE(h[3], h[2]) << c.Axis;
+    }
+    // Only files in the future: their own dates make the span.
+    chart.Series().Clear();
+    chart.Series().Add(day(2150, 1, 1), "/a");
+    chart.Series().Add(day(2200, 1, 1), "/b");
+    chart.Series().LeftAxis().SetMinMax(0, 238);
+    EXPECT_LT(chart.BarRect(0).height() * 4, chart.BarRect(1).height());
+}
+
 TEST(TChart, EmptySeriesAndTinyTargetsPaintWithoutFault)
 {
     TChart chart;
