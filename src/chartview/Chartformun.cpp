@@ -60,6 +60,7 @@ TChartform::TChartform()
             FOnReadNew();
     });
     noticeLayout->addWidget(ReadNewButton);
+    TrashNotice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     TrashNotice->hide();
     SetOnCreate([this](TObject *sender) { FormCreate(sender); });
     FinishCreate();
@@ -73,7 +74,7 @@ void TChartform::FormCreate(TObject *)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(TrashNotice);
-    layout->addWidget(Chart1);
+    layout->addWidget(Chart1, 1); // the notice takes its one line, the chart the rest
 }
 
 void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &legendText)

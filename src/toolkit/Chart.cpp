@@ -329,7 +329,23 @@ TChart::TLayout TChart::ComputeLayout(
         l.TickStep = NiceStep(span / unit.Factor / tickCount) * unit.Factor;
     }
     double labelW = 0;
-    if (span > 1e-9) {
+    if (span > 1e-9 && FSeries.DateTime() && l.TickStep >= 28) {
+        // Steps of months and years fall on the first of a month (of a year, for whole years), so
+        // that the labels name dates that mean something, not every 365.24th day since 1899.
+        const int months = std::max(1, static_cast<int>(std::lround(l.TickStep / 30.436875)));
+        const QDate low = DateTimeFromDays(l.AxisLo).date();
+        QDate d = months % 12 == 0 ? QDate(low.year() - low.year() % (months / 12), 1, 1)
+                                   : QDate(low.year(), low.month() - (low.month() - 1) % months, 1);
+        for (; d.isValid() && l.Ticks.size() < 64; d = d.addMonths(months)) {
+            const double t = DaysFromDateTime(QDateTime(d, QTime(0, 0)));
+            if (t > l.AxisHi)
+                break;
+            if (t < l.AxisLo)
+                continue;
+            l.Ticks.push_back(t);
+            labelW = std::max(labelW, fm.horizontalAdvance(AxisLabel(t, l.TickStep)));
+        }
+    } else if (span > 1e-9) {
         for (double t = std::ceil(l.AxisLo / l.TickStep) * l.TickStep;
              t <= l.AxisHi + l.TickStep * 1e-9 && l.Ticks.size() < 64; t += l.TickStep) {
             l.Ticks.push_back(t);

@@ -31,27 +31,6 @@
 
 namespace {
 
-// Runs `action` while answering every message box it opens with `button` (or closing it when the
-// box has no such button); returns the boxes' texts.
-QStringList AnswerBoxes(QMessageBox::StandardButton button, const std::function<void()> &action)
-{
-    QStringList texts;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            texts << box->text();
-            if (QAbstractButton *b = box->button(button))
-                b->click();
-            else
-                box->reject();
-        }
-    });
-    answer.start(10);
-    action();
-    answer.stop();
-    return texts;
-}
-
 // Right-clicks `pos` on the chart and returns the texts of the menu that pops up (none: empty),
 // triggering the entry named `choose` if there is one.
 QStringList RightClick(TChart *chart, QPoint pos, const QString &choose = {})

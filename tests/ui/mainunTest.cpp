@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -304,6 +305,38 @@ public: // the steps, named by the test that runs them
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
+    // A file moved to the trash from the chart's menu: the legend marks it gone, and the tab offers
+    // "Read new", which does what the toolbar's does.
+    void TrashOffersReadNew()
+    {
+        TVorlantMainform &form = *FForm;
+        const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME");
+        const QString data = FDir.filePath("home/.local/share");
+        QDir().mkpath(data);
+        qputenv("HOME", QFile::encodeName(FDir.filePath("home")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        const QString big = Alpha + "/deep/er/big.bin";
+        ASSERT_EQ(FAlpha->PathOf(0), Label(big).toStdString());
+        EXPECT_FALSE(FAlpha->TrashNotice->isVisibleTo(FAlpha));
+        bool moved = false;
+        AnswerBoxes(QMessageBox::Yes, [&] { moved = FAlpha->MoveToTrash(0); });
+        qputenv("HOME", savedHome);
+        if (savedData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedData);
+        ASSERT_TRUE(moved);
+        EXPECT_FALSE(QFile::exists(big));
+        EXPECT_TRUE(QFile::exists(data + "/Trash/files/big.bin"));
+        EXPECT_NE(FAlpha->Chart1->LegendText(0).find("(moved to the trash)"), std::string::npos);
+        ASSERT_TRUE(FAlpha->ReadNewButton->isVisibleTo(FAlpha));
+        FUser.Next(form, { Alpha }, false);
+        QTest::mouseClick(FAlpha->ReadNewButton, Qt::LeftButton);
+        FAlpha = nullptr;
+        EXPECT_TRUE(FUser.Played);
+        EXPECT_EQ(form.Page95Control1->count(), 0);
+    }
+
     // "Read new" deletes every tab before the dialog opens, even if it is then cancelled.
     void ReadNewCancelled()
     {
@@ -367,6 +400,7 @@ TEST_F(TMainformFlow, SelectScanRerankReadNew)
         { "re-rank by Show", &TMainformFlow::RerankByShow },
         { "re-rank by Files count", &TMainformFlow::RerankByCount },
         { "re-rank refuses a count that is no number", &TMainformFlow::RerankRefusesCountThatIsNoNumber },
+        { "a file to the trash offers read new", &TMainformFlow::TrashOffersReadNew },
         { "read new, cancelled", &TMainformFlow::ReadNewCancelled },
         { "scan start refuses a count that is no number", &TMainformFlow::ScanStartRefusesCountThatIsNoNumber },
         { "read new ranks by size", &TMainformFlow::ReadNewRanksBySize },
