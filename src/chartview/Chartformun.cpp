@@ -21,6 +21,13 @@
 #include "scan/filefunction.h"
 #include "toolkit/QtApplication.h"
 
+namespace {
+
+// What the legend and the hover add after the path of a file moved to the trash from the view.
+constexpr const char *TrashedNote = " (moved to the trash)";
+
+} // namespace
+
 TChartform::TChartform()
 {
     SetName("Chartform");
@@ -101,7 +108,7 @@ void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &lege
     if (Series1->DateTime())
         legendText += FutureDateNote(Series1->Point(index).Y, NowDateTime());
     if (Gone(index))
-        legendText += " (moved to the trash)";
+        legendText += TrashedNote;
 }
 
 void TChartform::Clear()
@@ -137,9 +144,10 @@ std::string TChartform::HintText(int index) const
     const TFileObject *record = FRecordOf ? FRecordOf(index) : nullptr;
     if (!record)
         return Chart1->LegendText(index);
-    return "Size: " + FormatFileSize(record->Size()) + " (" + FormatCount(record->Size()) + " bytes)\nOn disk: "
-        + FormatFileSize(record->DiskSize()) + "\nChanged: " + FormatDateTimeC(record->DateTime()) + "\n"
-        + DisplayName(Series1->Point(index).Label) + OtherNamesNote(record->Links());
+    return "Size: " + FormatFileSize(record->Size()) + " (" + FormatCount(record->Size())
+        + " bytes)\nOn disk: " + FormatFileSize(record->DiskSize())
+        + "\nChanged: " + FormatDateTimeC(record->DateTime()) + FutureDateNote(record->DateTime(), NowDateTime()) + "\n"
+        + DisplayName(Series1->Point(index).Label) + OtherNamesNote(record->Links()) + (Gone(index) ? TrashedNote : "");
 }
 
 std::string TChartform::FolderOf(int index) const
@@ -211,13 +219,36 @@ std::unique_ptr<QMenu> TChartform::ItemMenu(int index)
     return menu;
 }
 
+namespace {
+
+// What Qt says while a URL is handed over; only the GUI thread opens URLs, one at a time.
+QStringList *OpenerMessages = nullptr;
+
+void CollectOpenerMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (OpenerMessages)
+        *OpenerMessages << message;
+}
+
+} // namespace
+
 void TChartform::OpenLocal(const std::string &path)
 {
     const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-    if (FUrlOpener && FUrlOpener(QUrl::fromLocalFile(name)))
+    // The desktop's services report a missing launcher as a warning on standard error, where the
+    // user of a window never looks: it goes into the message box instead.
+    QStringList said;
+    OpenerMessages = &said;
+    const QtMessageHandler previous = qInstallMessageHandler(CollectOpenerMessage);
+    const bool opened = FUrlOpener && FUrlOpener(QUrl::fromLocalFile(name));
+    qInstallMessageHandler(previous);
+    OpenerMessages = nullptr;
+    if (opened)
         return;
-    QMessageBox::warning(this, QStringLiteral("Open"),
-        QStringLiteral("No program could open \u201c%1\u201d.").arg(ToQString(DisplayName(path))));
+    QString text = QStringLiteral("No program could open \u201c%1\u201d.").arg(ToQString(DisplayName(path)));
+    if (!said.isEmpty())
+        text += QStringLiteral("\n\n") + said.join(QLatin1Char('\n'));
+    QMessageBox::warning(this, QStringLiteral("Open"), text);
 }
 
 void TChartform::OpenFile(int index)

@@ -56,8 +56,8 @@ public:
     /// Where the hover and legend texts find the file behind a point; nullptr for none.
     void SetRecordSource(std::function<const TFileObject *(int pointIndex)> source) { FRecordOf = std::move(source); }
     /// The hover text of point `index`: size (FormatFileSize and FormatCount bytes), size on disk,
-    /// last change (FormatDateTimeC), the path as DisplayName shows it with OtherNamesNote; the
-    /// legend line when the point has no record.
+    /// last change (FormatDateTimeC and FutureDateNote), the path as DisplayName shows it with
+    /// OtherNamesNote and the trash mark; the legend line when the point has no record.
     std::string HintText(int index) const;
 
     /// Opens a folder for the user instead of OpenFolder's desktop default. Double-clicking a bar or

@@ -316,6 +316,8 @@ TEST(TChartform, ContextMenuOpensCopiesAndTellsWhenNothingOpens)
     bool opens = true;
     form.SetUrlOpener([&](const QUrl &url) {
         asked << url;
+        if (!opens)
+            qWarning("no launcher for %s", qPrintable(url.toString()));
         return opens;
     });
     struct TCase
@@ -334,6 +336,9 @@ TEST(TChartform, ContextMenuOpensCopiesAndTellsWhenNothingOpens)
             EXPECT_EQ(told.size(), programFound ? 0 : 1) << c.Path;
             if (!programFound && !told.isEmpty()) {
                 EXPECT_TRUE(told[0].contains(QStringLiteral("No program could open \u201c%1\u201d").arg(c.Path)))
+                    << told[0].toStdString();
+                // What the desktop's services said shows there, not on standard error.
+                EXPECT_TRUE(told[0].contains("no launcher for " + QUrl::fromLocalFile(c.Path).toString()))
                     << told[0].toStdString();
             }
         }

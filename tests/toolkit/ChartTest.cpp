@@ -149,6 +149,14 @@ TEST(TChart, DateBarsSpanTheFilesDatesAndAFutureOneDoesNotSquashThem)
         EXPECT_GT(h[2] * 10, h[3] * 9) << c.Axis; // 2010 near the top, where the future file stands
         EXPECT_GE(h[3], h[2]) << c.Axis;
     }
+    // Year steps stand on New Year's Day, not on every 365.24th day since 1899.
+    QTemporaryDir dir;
+    ASSERT_TRUE(chart.SaveSvg(dir.filePath("d.svg"), { 800, 600 }));
+    QFile svg(dir.filePath("d.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    EXPECT_TRUE(text.contains(">01.01.2005<")) << text.constData();
+    EXPECT_FALSE(text.contains(">29.12.")) << text.constData();
     // Only files in the future: their own dates make the span.
     chart.Series().Clear();
     chart.Series().Add(day(2150, 1, 1), "/a");
