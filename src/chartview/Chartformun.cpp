@@ -295,10 +295,15 @@ bool TChartform::MoveToTrash(int index)
                 .arg(ToQString(DisplayName(path))));
         return false;
     }
-    FGone.insert(path);
-    TrashNotice->show();
-    Series1->Changed(); // the legend marks it
+    MarkGone(path);
     if (FOnTrashed)
         FOnTrashed(path);
     return true;
+}
+
+void TChartform::MarkGone(const std::string &path)
+{
+    FGone.insert(path);
+    TrashNotice->show();
+    Series1->Changed(); // the legend marks it
 }

@@ -96,6 +96,9 @@ public:
     /// gone, the notice appears and OnTrashed runs. A refusal of the trash is told in a message box
     /// and changes nothing.
     bool MoveToTrash(int index);
+    /// Marks the file at `path` (bytes, as a label holds it) as gone, now and after re-rankings,
+    /// and shows the notice: for a file another view of the window moved to the trash.
+    void MarkGone(const std::string &path);
     /// The notice above the chart, hidden until a file went to the trash, and its "Read new".
     QWidget *TrashNotice = nullptr;
     QPushButton *ReadNewButton = nullptr;

@@ -27,6 +27,15 @@ namespace {
 constexpr int DriveFixed = 3;
 constexpr int DataDrive = Qt::UserRole; // tab data: the drive text as given
 
+// Whether the file at `path` (a label: a cleaned full path) lies inside the scanned `drive`.
+bool ScannedIn(const std::string &path, const std::string &drive)
+{
+    const std::string root = NormalizePath(drive);
+    if (root.empty() || path.size() <= root.size() || path.compare(0, root.size(), root) != 0)
+        return false;
+    return root.back() == '/' || root.back() == '\\' || path[root.size()] == PathDelim;
+}
+
 // Restores the normal cursor on every way out of a re-rank.
 class TWaitCursor
 {
@@ -330,7 +339,13 @@ void TVorlantMainform::Timer1Timer()
         TDiskThread *w = worker.get();
         w->SetSizeKind(SizeKindShown());
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
-        // After files went to the trash from the chart, its notice offers what the toolbar does.
+        // After files went to the trash from a chart, every tab whose scan holds them marks them
+        // (scans may overlap), and the notice offers what the toolbar does.
+        view->SetOnTrashed([this](const std::string &path) {
+            for (int tab = 0; tab < Page95Control1->count(); ++tab)
+                if (TChartform *other = TabChartform(tab); other && ScannedIn(path, TabDrive(tab)))
+                    other->MarkGone(path);
+        });
         view->SetOnReadNew([this] {
             if (brnreadNew->Enabled())
                 brnreadNewClick();

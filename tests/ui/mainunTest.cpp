@@ -329,6 +329,8 @@ public: // the steps, named by the test that runs them
         EXPECT_FALSE(QFile::exists(big));
         EXPECT_TRUE(QFile::exists(data + "/Trash/files/big.bin"));
         EXPECT_NE(FAlpha->Chart1->LegendText(0).find("(moved to the trash)"), std::string::npos);
+        TChartform *gamma = form.TabChartform(1);
+        EXPECT_FALSE(gamma->TrashNotice->isVisibleTo(gamma)); // the file was never in gamma's scan
         ASSERT_TRUE(FAlpha->ReadNewButton->isVisibleTo(FAlpha));
         FUser.Next(form, { Alpha }, false);
         QTest::mouseClick(FAlpha->ReadNewButton, Qt::LeftButton);
