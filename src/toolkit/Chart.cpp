@@ -35,6 +35,7 @@ struct TChart::TLayout
     std::vector<double> Ticks;
     double TickStep = 1;
     std::vector<QRectF> Bars; // front faces; empty rect for a point outside the range
+    std::vector<bool> BeyondTop; // the point's value lies above the axis: its bar is cut at the top
     QRectF LegendRect;
     std::vector<QRectF> LegendItems; // one per point; empty when the line did not fit
     std::vector<QString> LegendShown; // elided texts
@@ -359,6 +360,7 @@ TChart::TLayout TChart::ComputeLayout(
 
     // Bars: one slot per point, from the value origin (0 or the axis bottom) to the value.
     l.Bars.assign(static_cast<size_t>(n), QRectF());
+    l.BeyondTop.assign(static_cast<size_t>(n), false);
     if (n > 0) {
         const double slot = l.Plot.width() / n;
         const double barW = slot * 0.7;
@@ -371,6 +373,7 @@ TChart::TLayout TChart::ComputeLayout(
             double y = yOf(FSeries.Point(i).Y);
             double x = l.Plot.left() + i * slot + (slot - barW) / 2;
             l.Bars[static_cast<size_t>(i)] = QRectF(x, std::min(y, origin), barW, std::fabs(origin - y));
+            l.BeyondTop[static_cast<size_t>(i)] = FSeries.Point(i).Y > l.AxisHi;
         }
     }
     return l;
@@ -442,6 +445,15 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
         p.setPen(QPen(c.darker(130), std::max(1.0, 0.5 * s)));
         p.setBrush(g);
         p.drawRect(b);
+        if (l.BeyondTop[i] && b.height() > 16 * s) {
+            // A white band across the bar near its top, as an axis break: the value goes on
+            // beyond the plot.
+            const double y = b.top() + 6 * s;
+            p.setPen(QPen(c.darker(150), std::max(1.0, s)));
+            p.setBrush(Qt::white);
+            p.drawPolygon(QPolygonF({ QPointF(b.left(), y + 3 * s), QPointF(b.right(), y - 1 * s),
+                QPointF(b.right(), y + 4 * s), QPointF(b.left(), y + 8 * s) }));
+        }
     }
     p.setBrush(Qt::NoBrush);
 

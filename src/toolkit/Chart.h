@@ -37,7 +37,8 @@ class QPainter;
 /// Date-time values are drawn against the span of the points' own dates: the left axis lends its
 /// margin below the earliest point when it has a sensible one (the worker's few days), else a
 /// margin of a twentieth of the span (at least a day) is used; points dated after the current time
-/// do not widen the span (their bars reach the top), unless every point is in the future. A stale
+/// do not widen the span (their bars reach the top, cut by a break mark, as does any bar whose value
+/// lies above the axis), unless every point is in the future. A stale
 /// axis (the design range, or one left from sizes) therefore never flattens the bars.
 class TChart : public QWidget
 {

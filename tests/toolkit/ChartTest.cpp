@@ -149,6 +149,14 @@ TEST(TChart, DateBarsSpanTheFilesDatesAndAFutureOneDoesNotSquashThem)
         EXPECT_GT(h[2] * 10, h[3] * 9) << c.Axis; // 2010 near the top, where the future file stands
         EXPECT_GE(h[3], h[2]) << c.Axis;
     }
+    // The future file's bar is cut at the top like an axis break; the others are whole.
+    const QImage image = chart.RenderImage(chart.size());
+    auto whiteIn = [&](int i) {
+        const QRect r = chart.BarRect(i).adjusted(2, 2, -2, -2);
+        return CountColour(image.copy(r), Qt::white);
+    };
+    EXPECT_GT(whiteIn(3), 10);
+    EXPECT_EQ(whiteIn(2), 0);
     // Year steps stand on New Year's Day, not on every 365.24th day since 1899.
     QTemporaryDir dir;
     ASSERT_TRUE(chart.SaveSvg(dir.filePath("d.svg"), { 800, 600 }));
