@@ -186,7 +186,7 @@ std::unique_ptr<QMenu> TChartform::ItemMenu(int index)
 {
     if (index < 0 || index >= Series1->Count())
         return nullptr;
-    auto menu = std::make_unique<QMenu>(this);
+    auto menu = std::make_unique<QMenu>(); // ours, not Qt's: no parent
     menu->setObjectName(QStringLiteral("ItemMenu"));
     const bool gone = Gone(index);
     // The menu may outlive a re-ranking that changes the points: every action acts on the path it
