@@ -133,7 +133,7 @@ void PaintDriveSummary(QPainter &painter, const QRect &target, const std::vector
 
     const int top = keyY + 2 * line;
     const int rowHeight
-        = drives.empty() ? 0 : std::min(5 * line, (target.bottom() - top) / static_cast<int>(drives.size()));
+        = drives.empty() ? 0 : std::min(6 * line, (target.bottom() - top) / static_cast<int>(drives.size()));
     for (std::size_t i = 0; i < drives.size(); ++i) {
         const TDriveSummary &d = drives[i];
         const int y = top + static_cast<int>(i) * rowHeight;
@@ -146,20 +146,20 @@ void PaintDriveSummary(QPainter &painter, const QRect &target, const std::vector
             : static_cast<double>(std::max<std::int64_t>(d.Share.Total, 1));
         const auto widthOf
             = [&](double bytes) { return static_cast<int>(std::lround(std::clamp(bytes / whole, 0.0, 1.0) * width)); };
-        const QRect bar(left, y + line + line / 4, width, std::max(4, rowHeight - 3 * line));
+        const QRect bar(left, y + line + line / 4, width, std::max(4, rowHeight - 4 * line));
         painter.fillRect(bar, freeColor);
         if (d.SpaceKnown)
             painter.fillRect(
                 QRect(bar.topLeft(), QSize(widthOf(static_cast<double>(d.Space.InUse)), bar.height())), usedColor);
         painter.fillRect(
             QRect(bar.topLeft(), QSize(widthOf(static_cast<double>(d.Share.ShownBytes)), bar.height())), shownColor);
+        // Under the bar: the volume's figures, then the chart's share line.
         std::string figures = d.SpaceKnown ? FormatFileSize(d.Space.InUse) + " in use, " + FormatFileSize(d.Space.Free)
-                + " free of " + FormatFileSize(d.Space.Total) + "; "
+                + " free of " + FormatFileSize(d.Space.Total) + "\n"
                                            : std::string();
-        figures += "shown files " + FormatFileSize(d.Share.ShownBytes) + ", " + FormatNumber(SharePercent(d.Share), 1)
-            + " %";
+        figures += ShareLine(d.Share);
         painter.drawText(
-            QRect(left, bar.bottom() + line / 4, width, line), Qt::AlignLeft | Qt::AlignVCenter, ToQString(figures));
+            QRect(left, bar.bottom() + line / 4, width, 2 * line), Qt::AlignLeft | Qt::AlignTop, ToQString(figures));
     }
     painter.restore();
 }

@@ -58,8 +58,9 @@ struct TDriveSummary
 QString DriveSummaryTitle(std::size_t drives);
 /// Paints the summary chart into `target`: a key, then one row per drive, each with its name (as
 /// DisplayName shows it), a bar of its volume's size split into the shown files, the rest of the
-/// space in use and the free space, and a line of figures ("45.10 GB in use, 12.30 GB free of
-/// 57.40 GB; shown files 31.5 %"); a drive whose volume is unknown shows its share of its scanned total.
+/// space in use and the free space, a line of figures ("45.10 GB in use, 12.30 GB free of
+/// 57.40 GB") and its share line (ShareLine); a drive whose volume is unknown has a bar of its
+/// scanned total instead.
 /// White background, the system's colours.
 void PaintDriveSummary(QPainter &painter, const QRect &target, const std::vector<TDriveSummary> &drives);
 /// The summary page of a report for several drives, prepared on a template of its own like

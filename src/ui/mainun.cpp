@@ -144,7 +144,8 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
         { QStringLiteral("Greatest files"), QStringLiteral("Oldest files"), QStringLiteral("Newest files"),
             QStringLiteral("Stale files") });
     dxBarCombo1->SetItemIndex(0);
-    dxBarEdit2 = new TBarEdit(this, "dxBarEdit2", dxBarManager1, QStringLiteral("Older than (days):"), 60);
+    dxBarEdit2 = new TBarEdit(this, "dxBarEdit2", dxBarManager1, QStringLiteral("Older than (days):"), 50);
+    dxBarEdit2->Action()->setVisible(false); // shown with "Stale files" only
     dxBarEdit2->SetText(std::to_string(DefaultStaleDays));
     dxBarEdit2->Editor()->setValidator(new QIntValidator(0, 1000000000, dxBarEdit2->Editor()));
     dxBarCombo2 = new TBarCombo(this, "dxBarCombo2", dxBarManager1, QStringLiteral("Size: "), 80,
@@ -273,6 +274,7 @@ void TVorlantMainform::dxBarButton2Click()
 
 void TVorlantMainform::dxBarCombo1Change()
 {
+    dxBarEdit2->Action()->setVisible(RankModeOfShowItem(dxBarCombo1->ItemIndex()) == TRankMode::Stale);
     resortTimer->start();
 }
 

@@ -77,7 +77,8 @@ public:
     TBarEdit *dxBarEdit1;
     TBarCombo *dxBarCombo1;
     /// "Older than (days):": the age from which "Stale files" counts a file, in days (0 and more;
-    /// anything else reads as 365); Enter re-ranks. Kept in the store like the files count.
+    /// anything else reads as 365); Enter re-ranks. Shown while "Show: " shows "Stale files" only.
+    /// Kept in the store like the files count.
     TBarEdit *dxBarEdit2;
     /// "Size: ": which size ranks "Greatest files" and gives its bars, "Length" (item 0) or
     /// "On disk" (item 1); kept in the store like the files count.
