@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // BarSink: TBarSink, all a scan worker knows of its output (a drive view's bars, or rows for the command
-// line), and TBarRows, the sink that collects the bars as rows.
+// line), TShare, the share line's figures, and TBarRows, the sink that collects the bars as rows.
 #pragma once
 
 #include <cstdint>
