@@ -76,6 +76,7 @@ void TDiskThread::Execute()
         Synchronize([this] { ClearSync(); });
         FAborted = false;
         FUnreadable = {};
+        FShare = {};
         FSortOwed = true;
         ScanFolder(FDrive);
         FVolumeKnown = VolumeSpace(FDrive, FVolume);
