@@ -38,6 +38,11 @@ TChartform::TChartform()
     Chart1->SetView3D(true);
     Chart1->SetDateTimeFormat(QStringLiteral("dd.MM.yyyy"));
     Series1 = &Chart1->Series();
+    ShareLabel = new QLabel(this);
+    ShareLabel->setObjectName(QStringLiteral("ShareLabel"));
+    ShareLabel->setAlignment(Qt::AlignCenter);
+    ShareLabel->setContentsMargins(4, 2, 4, 2);
+    ShareLabel->hide();
     // The worker sets the range; until then the design range stands.
     Series1->LeftAxis().SetMaximum(238);
     Series1->LeftAxis().SetAutomatic(false);
@@ -81,7 +86,8 @@ void TChartform::FormCreate(TObject *)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(TrashNotice);
-    layout->addWidget(Chart1, 1); // the notice takes its one line, the chart the rest
+    layout->addWidget(Chart1, 1); // the notice and the share line take their one line, the chart the rest
+    layout->addWidget(ShareLabel);
 }
 
 void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &legendText)
@@ -101,6 +107,8 @@ void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &lege
             if (c >= '0' && c <= '9')
                 n = n > (UINT64_MAX - 9) / 10 ? UINT64_MAX : n * 10 + static_cast<unsigned>(c - '0');
         head = FormatFileSize(static_cast<std::int64_t>(std::min<std::uint64_t>(n, INT64_MAX)));
+        if (FAgeAt >= 0 && index >= 0 && index < static_cast<int>(FBarTimes.size()))
+            head += ", " + AgeText(FAgeAt - FBarTimes[static_cast<size_t>(index)]);
     }
     legendText = head + " " + tail;
     if (const TFileObject *record = FRecordOf ? FRecordOf(index) : nullptr)
@@ -114,11 +122,24 @@ void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &lege
 void TChartform::Clear()
 {
     Series1->Clear();
+    FBarTimes.clear();
+    FShareText.clear();
+    ShareLabel->clear();
+    ShareLabel->hide();
 }
 
-void TChartform::AddBar(double value, const std::string &label, const TFileObject &)
+void TChartform::AddBar(double value, const std::string &label, const TFileObject &record)
 {
     Series1->Add(value, label, clTeeColor);
+    if (FAgeAt >= 0) // only a ranking with ages keeps the times
+        FBarTimes.push_back(record.TimeStamp());
+}
+
+void TChartform::SetShare(const TShare &share)
+{
+    FShareText = ShareLine(share);
+    ShareLabel->setText(ToQString(FShareText));
+    ShareLabel->show();
 }
 
 void TChartform::SetDateTime(bool value)

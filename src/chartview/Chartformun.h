@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Chartformun: TChartform, the view of one scanned drive: a bar chart of its largest, oldest or
-// newest files with a legend of readable sizes (or dates) and full paths, the actions on a file
-// (open it or its folder, copy its path, move it to the trash), and the bar sink its worker fills.
+// Chartformun: TChartform, the view of one scanned drive: a bar chart of its largest, oldest,
+// newest or stale files with a legend of readable sizes (or dates) and full paths, the share line
+// under it, the actions on a file (open it or its folder, copy its path, move it to the trash), and
+// the bar sink its worker fills.
 #pragma once
 
 #include <QWidget>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -42,15 +44,22 @@ public:
     TChart *Chart1;
     /// Its one bar series: one point per ranked file, every point in its own palette colour.
     TBarSeries *Series1;
+    /// Under the chart: the share line of the bars shown (ShareLine), empty until the worker's
+    /// figures come.
+    QLabel *ShareLabel;
+    /// The share line's text, as ShareLabel shows it and the report prints it; empty for none.
+    std::string ShareText() const { return FShareText; }
 
     /// The legend rule: `legendText` arrives as the chart's default text (the value with thousands
     /// separators, a blank, the path) and leaves as the size text of FormatFileSize (or, when the
     /// values are date-times, the point's FormatDateTimeC), a blank, and the point's path as
     /// DisplayName shows it. Only the first blank ends the value; the size is read back from the
-    /// digits of the default text. When the record source knows the file and it has other names,
-    /// OtherNamesNote follows; with date-times, FutureDateNote marks a file dated in the future.
-    /// The command line's `text` format prints the same texts. A file moved to the trash from
-    /// this view ends in " (moved to the trash)".
+    /// digits of the default text. When the sink was told an age's "now" (SetAgeAt), the size is
+    /// followed by ", " and the file's AgeText ("2.10 GB, 3 years /srv/old/backup.tar"). When the
+    /// record source knows the file and it has other names, OtherNamesNote follows; with
+    /// date-times, FutureDateNote marks a file dated in the future. The command line's `text`
+    /// format prints the same texts. A file moved to the trash from this view ends in
+    /// " (moved to the trash)".
     void Chart1GetLegendText(TChart *sender, int legendStyle, int index, std::string &legendText);
 
     /// Where the hover and legend texts find the file behind a point; nullptr for none.
@@ -111,10 +120,14 @@ public:
     /// SetAxisRange sets the left axis as the range's Fit says (Growing: Minimum, then Maximum, so a
     /// bound that would cross the other raises EChartException; Fixed: TChartAxis::SetMinMax);
     /// BeginUpdate and EndUpdate bracket Series1's changes, so the chart redraws once per batch.
+    /// SetShare shows the share line; SetAgeAt makes the legend add each bar's age. Clear also
+    /// removes the share line.
     void Clear() override;
     void AddBar(double value, const std::string &label, const TFileObject &record) override;
     void SetDateTime(bool value) override;
     void SetAxisRange(const TAxisRange &range) override;
+    void SetShare(const TShare &share) override;
+    void SetAgeAt(std::int64_t now) override { FAgeAt = now; }
     void BeginUpdate() override { Series1->BeginUpdate(); }
     void EndUpdate() override { Series1->EndUpdate(); }
 
@@ -132,4 +145,7 @@ private:
     QLabel *FNoticeText = nullptr;
     /// Hands `path` to the URL opener; a message box when nothing took it.
     void OpenLocal(const std::string &path);
+    std::int64_t FAgeAt = -1;
+    std::vector<std::int64_t> FBarTimes; // each bar's file time, for its age
+    std::string FShareText;
 };

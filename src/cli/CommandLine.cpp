@@ -31,25 +31,30 @@ const char *const Usage
     = "Usage: vorlant                 open the window\n"
       "       vorlant PATH...         open the window, offering these folders instead of the drives\n"
       "       vorlant --drives        print the drives the window offers, one per line\n"
-      "       vorlant --list [--count N] [--show greatest|oldest|newest] [--size length|disk]\n"
-      "               [--format text|csv|json] PATH...\n"
+      "       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]\n"
+      "               [--size length|disk] [--format text|csv|json] PATH...\n"
       "                               scan each PATH (a drive or any folder; the walk stays on its file\n"
       "                               system) and print the N + 1 files the chart shows, in chart order\n"
-      "       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
-      "               [--size length|disk] PATH\n"
-      "                               scan PATH and write the one-page drive report to FILE\n"
+      "       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]\n"
+      "               [--size length|disk] PATH...\n"
+      "                               scan PATH and write the one-page drive report to FILE; with\n"
+      "                               several PATHs a summary page and one page per PATH\n"
       "       vorlant --help | --version\n"
       "\n"
       "  --count N       N, the files count (default 20): N + 1 files are shown\n"
-      "  --show MODE     greatest (largest first, the default), oldest or newest\n"
+      "  --show MODE     greatest (largest first, the default), oldest, newest or stale (files not\n"
+      "                  changed for --older-than DAYS, default 365, largest first)\n"
       "  --size KIND     the size that ranks greatest and prints: length (the file's length, the\n"
       "                  default) or disk (the space it occupies on disk: a sparse or compressed file\n"
       "                  counts what it occupies)\n"
-      "  --format FMT    text (rank, size or date, path, and \"(+N links)\" for a file with N other\n"
-      "                  names), csv (rank,size,mtime,path,links; RFC 4180; size in bytes, of the\n"
-      "                  --size kind; mtime in Unix seconds; links: the file's number of names) or\n"
-      "                  json (an array of objects with those keys); with several PATHs csv and json\n"
-      "                  carry the drive as well. A file with several names is listed once.\n"
+      "  --format FMT    text (rank, size or date, for stale files size and age, path, and\n"
+      "                  \"(+N links)\" for a file with N other names), csv (rank,size,mtime,path,links;\n"
+      "                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:\n"
+      "                  the file's number of names) or\n"
+      "                  json (an object with the share line's figures shown, total, in_use and files,\n"
+      "                  and the rows, objects with those keys); with several PATHs csv and json\n"
+      "                  carry the drive as well (json: an array of such objects). text ends each\n"
+      "                  block with the share line. A file with several names is listed once.\n"
       "\n"
       "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that\n"
       "could not be read are counted on standard error at the end.\n"
@@ -62,6 +67,8 @@ struct TOptions
     bool Drives = false, List = false, Help = false, Version = false;
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
+    int OlderThan = DefaultStaleDays;
+    bool OlderThanGiven = false;
     TSizeKind Size = TSizeKind::Length;
     TFormat Format = TFormat::Text;
     bool CountGiven = false, ShowGiven = false, SizeGiven = false, FormatGiven = false;
@@ -92,6 +99,9 @@ TOptions ParseOptions(int argc, char **argv)
         } else if (args.Option("--size")) {
             o.Size = SizeOption(args.Value());
             o.SizeGiven = true;
+        } else if (args.Option("--older-than")) {
+            o.OlderThan = OlderThanOption(args.Value());
+            o.OlderThanGiven = true;
         } else if (args.Option("--format")) {
             const std::string format = args.Value();
             if (format == "text")
@@ -111,10 +121,13 @@ TOptions ParseOptions(int argc, char **argv)
         return o;
     if (o.Drives + o.List != 1)
         throw EUsage(o.Drives ? "--drives and --list cannot be combined" : "say what to do: --list or --drives");
-    if (o.Drives && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || !o.Paths.empty()))
+    if (o.Drives
+        && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || o.OlderThanGiven || !o.Paths.empty()))
         throw EUsage("--drives takes no further options or paths");
     if (o.List && o.Paths.empty())
         throw EUsage("--list needs at least one PATH");
+    if (o.OlderThanGiven && o.Mode != TRankMode::Stale)
+        throw EUsage("--older-than goes with --show stale");
     return o;
 }
 
@@ -187,13 +200,17 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
                 out += (out.empty() ? "" : "\n") + DisplayName(block.Drive) + "\n";
             int rank = 0;
             const double now = NowDateTime();
-            // The legend's texts: its size or date (the bar's value), and its path.
+            // The legend's texts: its size or date (the bar's value), its age where the ranking
+            // shows one, and its path; then the share line.
+            const std::int64_t ageAt = block.Bars.AgeAt();
             for (const TBarRow &row : block.Bars.Rows()) {
-                const std::string head
-                    = ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(sizeOf(row));
+                std::string head = ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(sizeOf(row));
+                if (ageAt >= 0)
+                    head += ", " + AgeText(ageAt - row.MTime);
                 out += std::to_string(++rank) + "\t" + head + "\t" + DisplayName(row.Label) + OtherNamesNote(row.Links)
                     + (ShowsDateTimes(mode) ? FutureDateNote(row.Value, now) : std::string()) + "\n";
             }
+            out += ShareLine(block.Bars.Share()) + "\n";
         }
         break;
     case TFormat::Csv:
@@ -209,21 +226,33 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
         }
         break;
     case TFormat::Json: {
-        out += "[";
-        bool first = true;
-        for (const auto &block : blocks) {
+        // One object per block: the share line's figures around the rows. Several blocks: an array.
+        const std::string indent = several ? "  " : "";
+        if (several)
+            out += "[\n";
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const TBlock &block = blocks[b];
+            const TShare &share = block.Bars.Share();
+            out += indent + "{";
+            if (several)
+                out += "\"drive\": " + JsonString(block.Drive) + ", ";
+            out += "\"shown\": " + std::to_string(share.ShownBytes) + ", \"total\": " + std::to_string(share.Total)
+                + ", \"in_use\": " + (share.InUse < 0 ? std::string("null") : std::to_string(share.InUse))
+                + ", \"files\": " + std::to_string(share.Files) + ", \"rows\": [";
             int rank = 0;
             for (const TBarRow &row : block.Bars.Rows()) {
-                out += first ? "\n  {" : ",\n  {";
-                first = false;
+                out += (rank == 0 ? "\n" : ",\n") + indent + "  {";
                 if (several)
                     out += "\"drive\": " + JsonString(block.Drive) + ", ";
                 out += "\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(sizeOf(row))
                     + ", \"mtime\": " + std::to_string(row.MTime) + ", \"path\": " + JsonString(row.Label)
                     + ", \"links\": " + std::to_string(row.Links) + "}";
             }
+            out += (rank == 0 ? "]}" : "\n" + indent + "]}")
+                + std::string(several && b + 1 < blocks.size() ? ",\n" : "\n");
         }
-        out += first ? "]\n" : "\n]\n";
+        if (several)
+            out += "]\n";
         break;
     }
     }
@@ -272,6 +301,7 @@ int RunList(const TOptions &o)
         TBlock &block = blocks.emplace_back(TBlock { AbsolutePath(path), {} });
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
         worker.SetSizeKind(o.Size);
+        worker.SetStaleRule(TStaleRule { o.OlderThan });
         ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
         if (InterruptSignal())
             return ReportInterrupted();

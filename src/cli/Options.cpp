@@ -100,6 +100,8 @@ std::optional<TRankMode> ShowModeByName(const std::string &name)
         return TRankMode::Oldest;
     if (name == "newest")
         return TRankMode::Newest;
+    if (name == "stale")
+        return TRankMode::Stale;
     return std::nullopt;
 }
 
@@ -107,7 +109,7 @@ TRankMode ShowOption(const std::string &text)
 {
     const std::optional<TRankMode> mode = ShowModeByName(text);
     if (!mode)
-        throw EUsage("--show takes greatest, oldest or newest, not '" + text + "'");
+        throw EUsage("--show takes greatest, oldest, newest or stale, not '" + text + "'");
     return *mode;
 }
 
@@ -118,4 +120,12 @@ TSizeKind SizeOption(const std::string &text)
     if (text == "disk")
         return TSizeKind::OnDisk;
     throw EUsage("--size takes length or disk, not '" + text + "'");
+}
+
+int OlderThanOption(const std::string &text)
+{
+    int days = 0;
+    if (ParseCountText(text, days) != TCountCheck::Ok)
+        throw EUsage("--older-than needs a number of days from 0 to 1000000000, not '" + text + "'");
+    return days;
 }

@@ -80,7 +80,7 @@ TCountCheck ParseCountText(const std::string &text, int &count);
 /// The value of --count: the count, or EUsage naming the text.
 int CountOption(const std::string &text);
 
-/// The ranking mode named "greatest", "oldest" or "newest"; nothing for any other name.
+/// The ranking mode named "greatest", "oldest", "newest" or "stale"; nothing for any other name.
 std::optional<TRankMode> ShowModeByName(const std::string &name);
 /// The value of --show: the mode, or EUsage naming the text.
 TRankMode ShowOption(const std::string &text);
@@ -88,3 +88,7 @@ TRankMode ShowOption(const std::string &text);
 /// The value of --size: "length" (TSizeKind::Length) or "disk" (TSizeKind::OnDisk), or EUsage
 /// naming the text.
 TSizeKind SizeOption(const std::string &text);
+
+/// The value of --older-than: a whole number of days, 0 to 1000000000 (ParseCountText's rules), or
+/// EUsage naming the text.
+int OlderThanOption(const std::string &text);

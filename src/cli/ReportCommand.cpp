@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "chartview/Chartformun.h"
 #include "cli/Options.h"
@@ -30,28 +31,31 @@ namespace {
 constexpr int ChartWidth = 1108;
 constexpr int ChartHeight = 668;
 
-const char *const UsageHint = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
-                              "                [--size length|disk] PATH\n";
+const char *const UsageHint
+    = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]\n"
+      "                [--older-than DAYS] [--size length|disk] PATH...\n";
 
 struct TReportOptions
 {
-    std::string Output, Path;
+    std::string Output;
+    std::vector<std::string> Paths;
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
     TSizeKind Size = TSizeKind::Length;
+    int OlderThan = DefaultStaleDays;
+    bool OlderThanGiven = false;
 };
 
 TReportOptions ParseReportOptions(int argc, char **argv)
 {
     TReportOptions o;
-    bool havePath = false;
     TOptionReader args(argc, argv);
     while (args.Next()) {
         if (!args.IsOption()) {
-            if (havePath)
-                throw EUsage("--report takes one PATH");
-            o.Path = args.Argument();
-            havePath = true;
+            o.Paths.push_back(args.Argument());
+        } else if (args.Option("--older-than")) {
+            o.OlderThan = OlderThanOption(args.Value());
+            o.OlderThanGiven = true;
         } else if (args.Option("--report")) {
             o.Output = args.Value();
         } else if (args.Option("--count")) {
@@ -66,8 +70,10 @@ TReportOptions ParseReportOptions(int argc, char **argv)
     }
     if (o.Output.empty())
         throw EUsage("--report needs a file name");
-    if (!havePath)
+    if (o.Paths.empty())
         throw EUsage("--report needs a PATH to scan");
+    if (o.OlderThanGiven && o.Mode != TRankMode::Stale)
+        throw EUsage("--older-than goes with --show stale");
     return o;
 }
 
@@ -92,13 +98,15 @@ int RunReportCommand(int argc, char **argv)
     } catch (const EUsage &e) {
         return ReportUsage("vorlant", e, UsageHint);
     }
-    const std::string &output = options.Output, &path = options.Path;
+    const std::string &output = options.Output;
     const QString suffix = QFileInfo(ToQString(output)).suffix().toLower();
-    // The folder's name as bytes, as the file system has it: it need not be valid UTF-8.
-    std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) {
-        std::fprintf(stderr, "vorlant: %s: no such folder\n", path.c_str());
-        return ExitFailure;
+    // The folders' names as bytes, as the file system has them: they need not be valid UTF-8.
+    for (const std::string &path : options.Paths) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(path, ec)) {
+            std::fprintf(stderr, "vorlant: %s: no such folder\n", path.c_str());
+            return ExitFailure;
+        }
     }
 
     // From here on a Ctrl+C or a kill ends the command through its own returns, so that what it
@@ -110,35 +118,54 @@ int RunReportCommand(int argc, char **argv)
     TApplication app(argc, argv);
     TQtApplicationScope services;
 
-    const std::string drive = AbsolutePath(path);
-    TChartform view;
-    view.resize(ChartWidth, ChartHeight);
-    view.Chart1->SetTitle("Drive " + DisplayName(drive));
-    TUnreadableFolders unreadable;
-    {
-        TDiskThread worker(drive, &view, options.Count, options.Mode, nullptr);
-        worker.SetSizeKind(options.Size);
-        ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
-        unreadable = worker.Unreadable();
-    }
-    if (InterruptSignal())
-        return ReportInterrupted();
-
+    // One page per PATH, each prepared from the same template right after its scan; with several
+    // PATHs a summary page goes in front.
     TReport frxReport1;
     BuildDriveReport(frxReport1);
-    SetDriveReportUnreadable(frxReport1, unreadable.Count);
-    const TChartPaint paint
-        = [&view](QPainter &painter, const QRect &target) { view.Chart1->PaintTo(painter, target); };
-    frxReport1.SetOnBeforePrint([&](TReportObject *) {
-        DriveReportBeforePrintInMemory(frxReport1, drive, paint, QSize(ChartWidth, ChartHeight));
-    });
-    frxReport1.SetOnGetValue([&](const QString &name, QVariant &value) { DriveReportGetValue(name, value, drive); });
     frxReport1.SetOnShowErrors([](const QStringList &errors) {
         for (const QString &e : errors)
             std::fprintf(stderr, "vorlant: %s\n", e.toLocal8Bit().constData());
     });
-    if (!frxReport1.PrepareReport())
-        return ExitFailure;
+    TUnreadableFolders unreadable;
+    std::vector<TDriveSummary> summaries;
+    for (const std::string &path : options.Paths) {
+        const std::string drive = AbsolutePath(path);
+        TChartform view;
+        view.resize(ChartWidth, ChartHeight);
+        view.Chart1->SetTitle("Drive " + DisplayName(drive));
+        TDriveSummary &summary = summaries.emplace_back(TDriveSummary { drive, false, {}, {} });
+        {
+            TDiskThread worker(drive, &view, options.Count, options.Mode, nullptr);
+            worker.SetSizeKind(options.Size);
+            worker.SetStaleRule(TStaleRule { options.OlderThan });
+            ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
+            unreadable.Add(worker.Unreadable());
+            SetDriveReportUnreadable(frxReport1, worker.UnreadableFolders());
+            summary.SpaceKnown = worker.VolumeKnown();
+            summary.Space = worker.Volume();
+            summary.Share = worker.Share();
+        }
+        if (InterruptSignal())
+            return ReportInterrupted();
+        SetDriveReportShare(frxReport1, view.ShareText());
+        const TChartPaint paint
+            = [&view](QPainter &painter, const QRect &target) { view.Chart1->PaintTo(painter, target); };
+        frxReport1.SetOnBeforePrint([&](TReportObject *) {
+            DriveReportBeforePrintInMemory(frxReport1, drive, paint, QSize(ChartWidth, ChartHeight));
+        });
+        frxReport1.SetOnGetValue(
+            [&drive](const QString &name, QVariant &value) { DriveReportGetValue(name, value, drive); });
+        if (!frxReport1.PrepareReport(summaries.size() == 1))
+            return ExitFailure;
+    }
+    if (summaries.size() > 1) {
+        try {
+            frxReport1.InsertPreparedPage(0, DriveSummaryPage(summaries));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "vorlant: %s\n", e.what());
+            return ExitFailure;
+        }
+    }
     if (InterruptSignal())
         return ReportInterrupted();
     try {

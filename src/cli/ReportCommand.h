@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ReportCommand: `vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]
-// [--size length|disk] PATH`: scans PATH and writes the drive report to FILE, without a window.
+// ReportCommand: `vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
+// [--size length|disk] PATH...`: scans each PATH and writes the drive report to FILE, without a window.
 #pragma once
 
 /// True when the arguments hold "--report" (or "--report=FILE") before any "--".
@@ -10,7 +10,9 @@ bool IsReportCommand(int argc, char **argv);
 /// exit code 2), scans PATH (its bytes as given, valid UTF-8 or not; absolute and cleaned as --list
 /// shows it, AbsolutePath; so is the report's "Drive ..." title) with the same worker, chart view
 /// and legend as the window (progress on standard error when it is a terminal), prepares the same
-/// report and exports it by FILE's extension. The chart's picture goes into the report from memory:
+/// report (with the chart's share line) and exports it by FILE's extension. Several PATHs, scanned
+/// one after the other, give one page each in their order, behind a summary page
+/// (DriveSummaryPage); one PATH gives the one page alone. The chart's picture goes into the report from memory:
 /// the command writes no file but FILE. Folders that could not be read are counted in the footer
 /// and in one line on standard error. Returns 0 on success, 1 on failure (message on standard error
 /// naming the path and the reason), 130 after Ctrl+C and 143 after SIGTERM (the scan stopped,

@@ -4,10 +4,15 @@
 #include <QCoreApplication>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
 #include "platform/forms/Application.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/DisplayText.h"
 #include "platform/os/UserFolders.h"
+#include "scan/Selection.h"
 #include "scan/filefunction.h"
 #include "toolkit/EmfWriter.h"
 #include "toolkit/QtApplication.h"
@@ -72,7 +77,13 @@ void BuildDriveReport(TReport &report)
     memo1->Color = Qt::black;
     memo1->Alignment = Qt::AlignHCenter | Qt::AlignTop;
 
-    page.Add<TReportPicture>(QStringLiteral("Picture1"), QRectF(0, 15, 277, 167));
+    page.Add<TReportPicture>(QStringLiteral("Picture1"), QRectF(0, 15, 277, 161));
+
+    TReportMemo *share = page.Add<TReportMemo>(QStringLiteral("Memo3"), QRectF(0, 177, 277, 6));
+    share->Font = QFont(QStringLiteral("Arial"));
+    share->Font.setPointSize(10);
+    share->Color = Qt::black;
+    share->Alignment = Qt::AlignHCenter | Qt::AlignTop;
 
     TReportMemo *footer = page.Add<TReportMemo>(QStringLiteral("Memo2"), QRectF(0, 184, 277, 6));
     footer->Text = DriveReportFooter();
@@ -83,6 +94,93 @@ void BuildDriveReport(TReport &report)
 
     report.AddCategory(QStringLiteral(" New Category1"));
     report.SetVariable(QStringLiteral("drive"), QVariant());
+}
+
+void SetDriveReportShare(TReport &report, const std::string &shareLine)
+{
+    if (auto *share = dynamic_cast<TReportMemo *>(report.FindObject(QStringLiteral("Memo3"))))
+        share->Text = ToQString(shareLine);
+}
+
+QString DriveSummaryTitle(std::size_t drives)
+{
+    return QStringLiteral("Disk Report for %1 Drives").arg(static_cast<qulonglong>(drives));
+}
+
+void PaintDriveSummary(QPainter &painter, const QRect &target, const std::vector<TDriveSummary> &drives)
+{
+    const QColor shownColor(220, 90, 30), usedColor(70, 110, 170), freeColor(215, 215, 215);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(target, Qt::white);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(std::max(10, target.height() / 40));
+    painter.setFont(font);
+    const int line = painter.fontMetrics().height();
+    const int left = target.left() + line, width = target.width() - 2 * line;
+
+    // The key.
+    int x = left;
+    const int keyY = target.top() + line / 2;
+    const std::pair<QColor, QString> keys[] = { { shownColor, QStringLiteral("Shown files") },
+        { usedColor, QStringLiteral("Other space in use") }, { freeColor, QStringLiteral("Free") } };
+    for (const auto &[color, text] : keys) {
+        painter.fillRect(QRect(x, keyY, line, line), color);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(x + line + line / 3, keyY, width, line), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += line + line / 3 + painter.fontMetrics().horizontalAdvance(text) + 2 * line;
+    }
+
+    const int top = keyY + 2 * line;
+    const int rowHeight
+        = drives.empty() ? 0 : std::min(6 * line, (target.bottom() - top) / static_cast<int>(drives.size()));
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const TDriveSummary &d = drives[i];
+        const int y = top + static_cast<int>(i) * rowHeight;
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(left, y, width, line), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(ToQString(DisplayName(d.Drive)), Qt::ElideMiddle, width));
+        // The bar stands for the volume's size, or for the scanned total when the volume is unknown.
+        const double whole = d.SpaceKnown && d.Space.Total > 0
+            ? static_cast<double>(d.Space.Total)
+            : static_cast<double>(std::max<std::int64_t>(d.Share.Total, 1));
+        const auto widthOf
+            = [&](double bytes) { return static_cast<int>(std::lround(std::clamp(bytes / whole, 0.0, 1.0) * width)); };
+        const QRect bar(left, y + line + line / 4, width, std::max(4, rowHeight - 4 * line));
+        painter.fillRect(bar, freeColor);
+        if (d.SpaceKnown)
+            painter.fillRect(
+                QRect(bar.topLeft(), QSize(widthOf(static_cast<double>(d.Space.InUse)), bar.height())), usedColor);
+        painter.fillRect(
+            QRect(bar.topLeft(), QSize(widthOf(static_cast<double>(d.Share.ShownBytes)), bar.height())), shownColor);
+        // Under the bar: the volume's figures, then the chart's share line.
+        std::string figures = d.SpaceKnown ? FormatFileSize(d.Space.InUse) + " in use, " + FormatFileSize(d.Space.Free)
+                + " free of " + FormatFileSize(d.Space.Total) + "\n"
+                                           : std::string();
+        figures += ShareLine(d.Share);
+        painter.drawText(
+            QRect(left, bar.bottom() + line / 4, width, 2 * line), Qt::AlignLeft | Qt::AlignTop, ToQString(figures));
+    }
+    painter.restore();
+}
+
+TPreparedPage DriveSummaryPage(const std::vector<TDriveSummary> &drives)
+{
+    TReport summary;
+    BuildDriveReport(summary);
+    auto *title = dynamic_cast<TReportMemo *>(summary.FindObject(QStringLiteral("Memo1")));
+    title->Text = DriveSummaryTitle(drives.size());
+    // The summary chart: the chart's own proportions, and no share line under it.
+    SetDriveReportShare(summary, std::string());
+    ChartPicture(summary)->LoadFromData(
+        ChartToEmf([&drives](QPainter &painter, const QRect &target) { PaintDriveSummary(painter, target, drives); },
+            QSize(1108, 668)),
+        "the summary chart");
+    QStringList errors;
+    summary.SetOnShowErrors([&errors](const QStringList &e) { errors = e; });
+    if (!summary.PrepareReport())
+        throw std::runtime_error(FromQString(errors.join(QLatin1Char('\n'))));
+    return *summary.Prepared();
 }
 
 std::string PictureFolder(const std::string &programFolder)

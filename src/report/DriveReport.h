@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // DriveReport: the one-page report of a drive's chart: its template (frxReport1's page) and the
-// steps that fill it, shared by the main window's handlers and the command line.
+// steps that fill it, and the summary page (TDriveSummary) of a report for several drives, shared
+// by the main window's handlers and the command line.
 #pragma once
 
 #include <QSize>
@@ -10,17 +11,23 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/os/DiskSpace.h"
+#include "scan/BarSink.h"
 
 class QPainter;
 class QRect;
 class TReport;
+struct TPreparedPage;
 
 /// Paints a chart into a target rectangle (the chart view's one paint routine).
 using TChartPaint = std::function<void(QPainter &painter, const QRect &target)>;
 
 /// Builds the template on `report` (which must have no objects yet): page "Page1", A4 landscape,
 /// margins of 10 mm; "Memo1" at 0, 1 mm, 277 x 30 mm with "Disk Report for Drive [drive]" in
-/// Arial 16 pt bold italic black, centred; "Picture1" at 0, 15 mm, 277 x 167 mm, empty; the footer
+/// Arial 16 pt bold italic black, centred; "Picture1" at 0, 15 mm, 277 x 161 mm, empty; "Memo3"
+/// under it at 0, 177 mm, 277 x 6 mm, the share line (empty until SetDriveReportShare), 10 pt; the footer
 /// "Memo2" along the bottom of the printable area (program, version, copyright), 8 pt grey,
 /// centred; the variable category " New Category1" with the variable "drive", no value.
 void BuildDriveReport(TReport &report);
@@ -33,6 +40,34 @@ QString DriveReportFooter();
 /// files may be missing from the chart. The caller takes the count from the scan
 /// (TDiskThread::UnreadableFolders). Nothing happens when there is no "Memo2" memo.
 void SetDriveReportUnreadable(TReport &report, std::uint64_t folders);
+
+/// Sets the share line "Memo3" under the chart to `shareLine` (TChartform::ShareText). Nothing
+/// happens when there is no "Memo3" memo.
+void SetDriveReportShare(TReport &report, const std::string &shareLine);
+
+/// One drive of the summary page.
+struct TDriveSummary
+{
+    std::string Drive; ///< the drive text or folder, as scanned
+    bool SpaceKnown = false; ///< whether Space holds its volume's figures
+    TVolumeSpace Space;
+    TShare Share; ///< the share line's figures of its chart
+};
+
+/// The title of the summary page: "Disk Report for 3 Drives".
+QString DriveSummaryTitle(std::size_t drives);
+/// Paints the summary chart into `target`: a key, then one row per drive, each with its name (as
+/// DisplayName shows it), a bar of its volume's size split into the shown files, the rest of the
+/// space in use and the free space, a line of figures ("45.10 GB in use, 12.30 GB free of
+/// 57.40 GB") and its share line (ShareLine); a drive whose volume is unknown has a bar of its
+/// scanned total instead.
+/// White background, the system's colours.
+void PaintDriveSummary(QPainter &painter, const QRect &target, const std::vector<TDriveSummary> &drives);
+/// The summary page of a report for several drives, prepared on a template of its own like
+/// BuildDriveReport's (A4 landscape; "Memo1" DriveSummaryTitle, "Picture1" the summary chart as an
+/// enhanced metafile, "Memo2" the footer), ready to go in front of the drives' pages
+/// (TReport::InsertPreparedPage). Raises std::runtime_error with the errors when it cannot be made.
+TPreparedPage DriveSummaryPage(const std::vector<TDriveSummary> &drives);
 
 /// The folder that receives tmp.emf (with its trailing separator): the one set by SetReportFolder,
 /// else PictureFolder of the executable's folder.

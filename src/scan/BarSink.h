@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // BarSink: TBarSink, all a scan worker knows of its output (a drive view's bars, or rows for the command
-// line), and TBarRows, the sink that collects the bars as rows.
+// line), TShare, the share line's figures, and TBarRows, the sink that collects the bars as rows.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,26 @@ struct TAxisRange
     bool operator==(const TAxisRange &) const = default;
 };
 
+/// What the shown files' share is a share of.
+enum class TShareBase : std::uint8_t {
+    LengthOfDrive, ///< the total length of every file scanned on a whole file system
+    LengthOfFolder, ///< the total length of every file scanned in a folder
+    InUseOnDrive, ///< the space in use on the scanned file system
+    DiskOfFolder, ///< the total space on disk of every file scanned in a folder
+};
+
+/// The figures of the share line under a chart: how much the shown files weigh against the whole.
+struct TShare
+{
+    int Shown = 0; ///< files shown
+    std::int64_t ShownBytes = 0; ///< their sizes, of the size kind that ranks
+    std::int64_t Total = 0; ///< the whole Base names, in bytes
+    TShareBase Base = TShareBase::LengthOfFolder;
+    std::int64_t Files = 0; ///< files scanned
+    std::int64_t InUse = -1; ///< the file system's space in use when a whole one was scanned, else -1
+    bool operator==(const TShare &) const = default;
+};
+
 /// TBarSink: the narrow output of a scan worker. The worker clears it, then hands over the shown
 /// records in batches: between BeginUpdate and EndUpdate it states the date-time flag and the axis
 /// range and appends the batch's bars. Every call comes on the thread that the worker's synchronous
@@ -48,6 +68,12 @@ public:
     virtual void SetDateTime(bool value) = 0;
     /// Sets the value axis' range as `range.Fit` says.
     virtual void SetAxisRange(const TAxisRange &range) = 0;
+    /// The share line's figures of the bars now held; comes after a fill's last batch and after each
+    /// re-rank. By default ignored.
+    virtual void SetShare(const TShare &) { }
+    /// Whether a bar's text adds its file's age, counted to `now` (seconds since 1970 UTC); -1 for no
+    /// age. Comes before the bars it applies to. By default ignored.
+    virtual void SetAgeAt(std::int64_t) { }
     /// Bracket a batch of calls (not nested): a view may hold back its redraw from BeginUpdate until
     /// EndUpdate and then redraw once. EndUpdate comes even when a call in between raised.
     virtual void BeginUpdate() { }
@@ -66,9 +92,8 @@ struct TBarRow
 };
 
 /// TBarRows: the row collector. It keeps every bar with its file's sizes, time and count of names,
-/// the date-time flag and the last axis range as they were asked for (no widening: that is a
-/// view's business).
-/// The command line prints its rows; the core's tests read them.
+/// the date-time flag, the share, the age's "now" and the last axis range as they were asked for (no widening: that is
+/// a view's business). The command line prints its rows; the core's tests read them.
 class TBarRows : public TBarSink
 {
 public:
@@ -80,6 +105,8 @@ public:
         FAxisRange = range;
         FAxisSet = true;
     }
+    void SetShare(const TShare &share) override { FShare = share; }
+    void SetAgeAt(std::int64_t now) override { FAgeAt = now; }
 
     const std::vector<TBarRow> &Rows() const { return FRows; }
     int Count() const { return static_cast<int>(FRows.size()); }
@@ -87,10 +114,15 @@ public:
     /// The last range asked for; meaningful only when AxisSet() is true.
     const TAxisRange &AxisRange() const { return FAxisRange; }
     bool AxisSet() const { return FAxisSet; }
+    const TShare &Share() const { return FShare; }
+    /// The "now" the rows' ages count to, or -1 when they show none.
+    std::int64_t AgeAt() const { return FAgeAt; }
 
 private:
     std::vector<TBarRow> FRows;
     bool FDateTime = false;
     TAxisRange FAxisRange;
     bool FAxisSet = false;
+    TShare FShare;
+    std::int64_t FAgeAt = -1;
 };

@@ -2,22 +2,53 @@
 #include "Selection.h"
 
 #include "filefunction.h"
+#include "platform/os/DisplayText.h"
 
 #include <algorithm>
+#include <chrono>
+
+std::int64_t SecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t TStaleRule::Present() const
+{
+    return Now == -1 ? SecondsNow() : Now;
+}
+
+std::string AgeText(std::int64_t seconds)
+{
+    const std::int64_t days = std::max<std::int64_t>(seconds, 0) / 86400;
+    const auto count = [](std::int64_t n, const char *one, const char *many) {
+        return FormatCount(n) + " " + (n == 1 ? one : many);
+    };
+    if (days >= 365)
+        return count(days / 365, "year", "years");
+    if (days >= 30)
+        return count(days / 30, "month", "months");
+    return count(days, "day", "days");
+}
+
+bool RanksBySize(TRankMode mode)
+{
+    return mode == TRankMode::Greatest || mode == TRankMode::Stale;
+}
 
 TSortMode SortModeFor(TRankMode mode)
 {
-    return mode == TRankMode::Greatest ? smSize : smTime;
+    return RanksBySize(mode) ? smSize : smTime;
 }
 
 bool ShowsDateTimes(TRankMode mode)
 {
-    return mode != TRankMode::Greatest;
+    return !RanksBySize(mode);
 }
 
 double BarValue(const TFileObject &record, TRankMode mode, TSizeKind kind)
 {
-    return mode == TRankMode::Greatest ? static_cast<double>(record.SizeOf(kind)) : record.DateTime();
+    return RanksBySize(mode) ? static_cast<double>(record.SizeOf(kind)) : record.DateTime();
 }
 
 std::string BarLabel(const TFileObject &record)
@@ -42,9 +73,17 @@ std::string FutureDateNote(double dateTime, double now)
     return dateTime > now ? " (dated in the future)" : std::string();
 }
 
-std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount)
+std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount, const TStaleRule &stale)
 {
     const long long wanted = std::max(showCount, 0) + 1LL;
+    if (mode == TRankMode::Stale) {
+        const std::int64_t cutoff = stale.Cutoff(stale.Present());
+        std::vector<int> shown;
+        for (int k = 0; k < list.Count() && static_cast<long long>(shown.size()) < wanted; ++k)
+            if (list.Items(k)->TimeStamp() <= cutoff)
+                shown.push_back(k);
+        return shown;
+    }
     const int n = static_cast<int>(std::min<long long>(list.Count(), wanted));
     std::vector<int> shown(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k)
@@ -56,9 +95,10 @@ std::optional<TAxisRange> AxisRangeFor(
     const TFilesList &list, const std::vector<int> &shown, TRankMode mode, TAxisFit fit)
 {
     if (fit == TAxisFit::Growing) {
-        if (mode != TRankMode::Greatest || list.Count() == 0)
+        if (!RanksBySize(mode) || list.Count() == 0 || (shown.empty() && mode != TRankMode::Greatest))
             return std::nullopt;
-        return TAxisRange { 0, static_cast<double>(list.Items(0)->SizeOf(list.SizeKind())), TAxisFit::Growing };
+        const int first = shown.empty() ? 0 : shown.front();
+        return TAxisRange { 0, static_cast<double>(list.Items(first)->SizeOf(list.SizeKind())), TAxisFit::Growing };
     }
     // A bound of exactly 0 means "not set yet" for date-times; sizes start from 0 as it is.
     double min = 0.0, max = 0.0;
@@ -66,6 +106,7 @@ std::optional<TAxisRange> AxisRangeFor(
         const double v = BarValue(*list.Items(index), mode, list.SizeKind());
         switch (mode) {
         case TRankMode::Greatest:
+        case TRankMode::Stale:
             if (v < min)
                 min = v - 30;
             if (v > max)
@@ -86,4 +127,48 @@ std::optional<TAxisRange> AxisRangeFor(
         }
     }
     return TAxisRange { min, max, TAxisFit::Fixed };
+}
+
+TShare ShareOf(const TFilesList &list, const std::vector<int> &shown, std::int64_t total, TShareBase base,
+    std::int64_t files, std::int64_t inUse)
+{
+    TShare share;
+    share.Shown = static_cast<int>(shown.size());
+    for (int index : shown)
+        share.ShownBytes += list.Items(index)->SizeOf(list.SizeKind());
+    share.Total = total;
+    share.Base = base;
+    share.Files = files;
+    share.InUse = inUse;
+    return share;
+}
+
+double SharePercent(const TShare &share)
+{
+    if (share.Total <= 0)
+        return 0;
+    return std::clamp(100.0 * static_cast<double>(share.ShownBytes) / static_cast<double>(share.Total), 0.0, 100.0);
+}
+
+std::string ShareLine(const TShare &share)
+{
+    const char *whole = "";
+    switch (share.Base) {
+    case TShareBase::LengthOfDrive:
+        whole = " of all files on this drive";
+        break;
+    case TShareBase::LengthOfFolder:
+        whole = " of all files in this folder";
+        break;
+    case TShareBase::InUseOnDrive:
+        whole = " in use on this drive";
+        break;
+    case TShareBase::DiskOfFolder:
+        whole = " on disk in this folder";
+        break;
+    }
+    return FormatCount(share.Shown) + (share.Shown == 1 ? " file shown: " : " files shown: ")
+        + FormatFileSize(share.ShownBytes) + ", " + FormatNumber(SharePercent(share), 1) + " % of the "
+        + FormatFileSize(share.Total) + whole + " (" + FormatCount(share.Files)
+        + (share.Files == 1 ? " file)" : " files)");
 }

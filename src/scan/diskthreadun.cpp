@@ -76,8 +76,11 @@ void TDiskThread::Execute()
         Synchronize([this] { ClearSync(); });
         FAborted = false;
         FUnreadable = {};
+        FShare = {};
         FSortOwed = true;
         ScanFolder(FDrive);
+        FVolumeKnown = VolumeSpace(FDrive, FVolume);
+        FWholeVolume = IsVolumeRoot(FDrive);
         // Stop raises the event's flag before Terminated: a walk that ended on the flag between the
         // two must not start the fill either.
         if (FStopEvent->Signalled())
@@ -86,12 +89,18 @@ void TDiskThread::Execute()
         // in its place (SortOwed).
         if (!Terminated() && !FAborted) {
             SortOwed();
-            const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount);
+            const TStaleRule stale = FixedStaleRule();
+            FAgeAt = FMode == TRankMode::Stale ? stale.Now : -1;
+            const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount, stale);
             std::vector<TPendingBar> batch;
             for (std::size_t next = 0, size = FirstBatchBars; next < shown.size() && !Terminated() && !FAborted;
                  next += batch.size(), size *= 2) {
                 PrepareBars(shown, next, std::min(shown.size(), next + size), batch);
                 Synchronize([this, &batch] { AddBarsSync(batch); });
+            }
+            if (!Terminated() && !FAborted) {
+                FShare = ShareOfShown();
+                Synchronize([this] { FSink->SetShare(FShare); });
             }
         }
     } catch (const std::exception &e) {
@@ -179,7 +188,14 @@ void TDiskThread::AddBarsSync(const std::vector<TPendingBar> &bars)
 {
     TSinkUpdate update(*FSink);
     FSink->SetDateTime(ShowsDateTimes(FMode));
-    if (const auto range = AxisRangeFor(*FList, FShown, FMode, TAxisFit::Growing))
+    FSink->SetAgeAt(FAgeAt);
+    // The growing range needs the first bar only: the one shown before, or this batch's first.
+    std::vector<int> first;
+    if (!FShown.empty())
+        first.push_back(FShown.front());
+    else if (!bars.empty())
+        first.push_back(bars.front().Index);
+    if (const auto range = AxisRangeFor(*FList, first, FMode, TAxisFit::Growing))
         FSink->SetAxisRange(*range);
     for (std::size_t k = 0; k < bars.size(); ++k) {
         if (Terminated() || FAborted)
@@ -224,12 +240,38 @@ void TDiskThread::Rerank(int showCount, TRankMode mode, TSizeKind kind)
     FList->SetSortMode(SortModeFor(mode), kind);
     FList->Sort();
     FSink->SetDateTime(ShowsDateTimes(mode));
-    FShown = SelectShown(*FList, mode, showCount);
+    const TStaleRule stale = FixedStaleRule();
+    FAgeAt = mode == TRankMode::Stale ? stale.Now : -1;
+    FSink->SetAgeAt(FAgeAt);
+    FShown = SelectShown(*FList, mode, showCount, stale);
     for (int index : FShown) {
         const TFileObject &r = *FList->Items(index);
         FSink->AddBar(BarValue(r, mode, kind), BarLabel(r), r);
     }
     FSink->SetAxisRange(*AxisRangeFor(*FList, FShown, mode, TAxisFit::Fixed));
+    FShare = ShareOfShown();
+    FSink->SetShare(FShare);
+}
+
+TStaleRule TDiskThread::FixedStaleRule() const
+{
+    TStaleRule rule = FStale;
+    rule.Now = rule.Present();
+    return rule;
+}
+
+TShare TDiskThread::ShareOfShown() const
+{
+    const TSizeKind kind = FList->SizeKind();
+    if (kind == TSizeKind::OnDisk && FWholeVolume && FVolumeKnown)
+        return ShareOf(*FList, FShown, FVolume.InUse, TShareBase::InUseOnDrive, FList->Count(), FVolume.InUse);
+    std::int64_t total = 0;
+    for (int k = 0; k < FList->Count(); ++k)
+        total += FList->Items(k)->SizeOf(kind);
+    const TShareBase base = kind == TSizeKind::OnDisk ? TShareBase::DiskOfFolder
+        : FWholeVolume                                ? TShareBase::LengthOfDrive
+                                                      : TShareBase::LengthOfFolder;
+    return ShareOf(*FList, FShown, total, base, FList->Count(), FWholeVolume && FVolumeKnown ? FVolume.InUse : -1);
 }
 
 const TFileObject *TDiskThread::ShownRecord(int pointIndex) const

@@ -9,6 +9,7 @@
 #include "Selection.h"
 #include "diskthreadun_walk.h"
 #include "platform/forms/Component.h"
+#include "platform/os/DiskSpace.h"
 #include "platform/os/Threads.h"
 
 #include <algorithm>
@@ -53,6 +54,20 @@ public:
     void Rerank(int showCount, TRankMode mode);
     /// The same, ranking Greatest (and giving its bar values) by the size `kind` names.
     void Rerank(int showCount, TRankMode mode, TSizeKind kind);
+
+    /// The age rule of the Stale ranking (default: 365 days, the system clock). Set it before
+    /// Resume or before a Rerank; each fill reads the clock once, and the bars' ages count to that
+    /// time (TBarSink::SetAgeAt).
+    const TStaleRule &StaleRule() const { return FStale; }
+    void SetStaleRule(const TStaleRule &rule) { FStale = rule; }
+    /// The share line's figures of the last fill or re-rank (also handed to the sink after the
+    /// bars): the shown files against all scanned files' total of the ranking size kind, or, for
+    /// the size on disk of a whole file system, against its space in use. Read after OnDone.
+    const TShare &Share() const { return FShare; }
+    /// The size, free space and space in use of the scanned drive's volume, when the system told
+    /// them at the end of the walk (VolumeKnown). Read after OnDone.
+    bool VolumeKnown() const { return FVolumeKnown; }
+    const TVolumeSpace &Volume() const { return FVolume; }
 
     bool Running() const { return FRunning.load(std::memory_order_acquire); }
     const std::string &Drive() const { return FDrive; }
@@ -117,6 +132,10 @@ private:
     void ClearSync();
     void AddBarsSync(const std::vector<TPendingBar> &bars);
     void DoneSync();
+    /// The rule with Now fixed to one reading of the clock, for one fill or re-rank.
+    TStaleRule FixedStaleRule() const;
+    /// The share figures of the records FShown.
+    TShare ShareOfShown() const;
 
     std::atomic<bool> FRunning { true };
     std::unique_ptr<TEvent> FStopEvent;
@@ -134,4 +153,10 @@ private:
     TUnreadableFolders FUnreadable;
     std::vector<int> FShown; // list index behind each bar of the last fill
     bool FSortOwed = false; // the walk's records still wait for the run's final sort
+    TStaleRule FStale;
+    std::int64_t FAgeAt = -1; // the time the shown bars' ages count to, -1 for none
+    TShare FShare;
+    TVolumeSpace FVolume;
+    bool FVolumeKnown = false;
+    bool FWholeVolume = false; // the drive text names the root of its volume
 };

@@ -225,7 +225,7 @@ QString TReport::Evaluate(const QString &text, QStringList &errors) const
 bool TReport::PrepareReport(bool clearLastReport)
 {
     if (clearLastReport)
-        FPrepared.reset();
+        FPages.clear();
     FErrors.clear();
     TPreparedPage page;
     page.Paper = FPage.Paper;
@@ -261,8 +261,13 @@ bool TReport::PrepareReport(bool clearLastReport)
         ShowErrors();
         return false;
     }
-    FPrepared = std::move(page);
+    FPages.push_back(std::move(page));
     return true;
+}
+
+void TReport::InsertPreparedPage(std::size_t at, TPreparedPage page)
+{
+    FPages.insert(FPages.begin() + static_cast<std::ptrdiff_t>(std::min(at, FPages.size())), std::move(page));
 }
 
 QString ErrorReportText(const QStringList &errors)
@@ -283,7 +288,7 @@ void TReport::ShowErrors() const
 
 void TReport::ShowPreparedReport(QWidget *parent)
 {
-    if (!FPrepared)
+    if (FPages.empty())
         return;
     TReportPreview preview(*this, parent);
     preview.setWindowState(Qt::WindowMaximized);
@@ -292,7 +297,7 @@ void TReport::ShowPreparedReport(QWidget *parent)
 
 void TReport::ExportPdf(const std::string &fileName) const
 {
-    if (!FPrepared)
+    if (FPages.empty())
         throw std::runtime_error("Nothing prepared to export");
     // The document is made in memory and written whole by WriteFileOrRaise: QPdfWriter writing
     // into the file itself would leave a torn file and report nothing on a full disk.
@@ -302,13 +307,20 @@ void TReport::ExportPdf(const std::string &fileName) const
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Vorlant"));
-        writer.setTitle(FPrepared->Items.empty() ? QString() : FPrepared->Items.front().Text);
+        writer.setTitle(FPages.front().Items.empty() ? QString() : FPages.front().Items.front().Text);
         writer.setResolution(1200);
-        writer.setPageLayout(FullPageLayout(*FPrepared));
+        writer.setPageLayout(FullPageLayout(FPages.front()));
         QPainter painter;
         if (!painter.begin(&writer))
             throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
-        FPrepared->Render(painter, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())));
+        for (size_t i = 0; i < FPages.size(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(FullPageLayout(FPages[i]));
+                if (!writer.newPage())
+                    throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
+            }
+            FPages[i].Render(painter, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())));
+        }
         if (!painter.end() || !pdf.startsWith("%PDF-"))
             throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
     }
@@ -317,27 +329,31 @@ void TReport::ExportPdf(const std::string &fileName) const
 
 void TReport::ExportRtf(const std::string &fileName) const
 {
-    if (!FPrepared)
+    if (FPages.empty())
         throw std::runtime_error("Nothing prepared to export");
-    WriteFileOrRaise(fileName, RtfDocument(*FPrepared));
+    WriteFileOrRaise(fileName, RtfDocument(FPages));
 }
 
 void TReport::ConfigurePrinter(QPrinter &printer) const
 {
-    if (!FPrepared)
+    if (FPages.empty())
         return;
-    printer.setPageLayout(FullPageLayout(*FPrepared));
+    printer.setPageLayout(FullPageLayout(FPages.front()));
     printer.setFullPage(true);
 }
 
 bool TReport::Print(QPrinter &printer) const
 {
-    if (!FPrepared)
+    if (FPages.empty())
         return false;
     printer.setFullPage(true); // the page draws its own margins
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    FPrepared->Render(painter, printer.paperRect(QPrinter::DevicePixel));
+    for (size_t i = 0; i < FPages.size(); ++i) {
+        if (i > 0 && !printer.newPage())
+            return false;
+        FPages[i].Render(painter, printer.paperRect(QPrinter::DevicePixel));
+    }
     return painter.end();
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ReportEngine: TReport and TReportPage, our small report layer. A page template holds text and picture objects placed
-// in millimetres; preparing it fills "[name]" expressions and pictures into a prepared page, which the preview shows
+// in millimetres; preparing it fills "[name]" expressions and pictures into prepared pages, which the preview shows
 // and the outputs (printer, PDF, RTF) draw.
 #pragma once
 
@@ -184,30 +184,37 @@ public:
     /// its picture. Every error raised on the way (by a handler, an unknown name, a picture that
     /// cannot be read) is collected, a message repeated by several objects once; then, if there
     /// were any, the error report is shown and the
-    /// result is false and nothing is prepared. `clearLastReport` drops the previous prepared page
-    /// first (the only mode there is with one page).
+    /// result is false and no page is added. `clearLastReport` drops the pages prepared before
+    /// first; false adds the new page after them (a report of several pages, each prepared with
+    /// the template's objects filled anew).
     bool PrepareReport(bool clearLastReport = true);
     /// The errors of the last preparation.
     const QStringList &Errors() const { return FErrors; }
-    /// The last prepared page, or nullptr.
-    const TPreparedPage *Prepared() const { return FPrepared ? &*FPrepared : nullptr; }
-    /// Lets the preview's page setup change the prepared page's paper, orientation and margins.
-    TPreparedPage *MutablePrepared() { return FPrepared ? &*FPrepared : nullptr; }
+    /// The first prepared page, or nullptr.
+    const TPreparedPage *Prepared() const { return FPages.empty() ? nullptr : &FPages.front(); }
+    /// Lets the preview's page setup change the first prepared page's paper, orientation and margins.
+    TPreparedPage *MutablePrepared() { return FPages.empty() ? nullptr : &FPages.front(); }
+    /// Every prepared page, in order; the preview's page setup changes them all.
+    const std::vector<TPreparedPage> &PreparedPages() const { return FPages; }
+    std::vector<TPreparedPage> &MutablePreparedPages() { return FPages; }
+    /// Places a page prepared elsewhere (by another report's template) at position `at` (at most
+    /// the number of pages: then it goes last).
+    void InsertPreparedPage(std::size_t at, TPreparedPage page);
 
-    /// Shows the prepared page in the preview: modal, maximised, zoomed to the page width, with
+    /// Shows the prepared pages in the preview: modal, maximised, zoomed to the page width, with
     /// print, export (PDF, RTF), zoom and page setup. Does nothing when nothing is prepared.
     void ShowPreparedReport(QWidget *parent = nullptr);
 
-    /// Outputs of the prepared page. Each makes the whole document first and writes it with
+    /// Outputs of the prepared pages (every page in order). Each makes the whole document first and writes it with
     /// WriteFileOrRaise, so the file is replaced only by a complete document: on any failure (a full
     /// disk, a PDF writer that did not finish) the previous file stays as it was and
     /// std::runtime_error names the file ("Datei <file> kann nicht erstellt werden"); so does an
     /// export with nothing prepared.
     void ExportPdf(const std::string &fileName) const;
     void ExportRtf(const std::string &fileName) const;
-    /// Sets the printer's paper, orientation and margins from the prepared page.
+    /// Sets the printer's paper, orientation and margins from the first prepared page.
     void ConfigurePrinter(QPrinter &printer) const;
-    /// Prints the prepared page on `printer` as set up; returns false when printing cannot start.
+    /// Prints the prepared pages on `printer` as set up; returns false when printing cannot start.
     bool Print(QPrinter &printer) const;
 
     /// The text `text` with every "[name]" replaced; unknown names are added to `errors`.
@@ -222,7 +229,7 @@ private:
     TGetValueEvent FOnGetValue;
     TShowErrorsEvent FOnShowErrors;
     QStringList FErrors;
-    std::optional<TPreparedPage> FPrepared;
+    std::vector<TPreparedPage> FPages;
 };
 
 /// The error report's text: "The following error(s) have occured:" and one message per line.

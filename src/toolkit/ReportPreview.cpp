@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "toolkit/ReportEngine.h"
 
@@ -31,7 +32,8 @@ QSizeF PaperOf(const TReport &report)
 
 } // namespace
 
-/// The page on grey: white paper with a thin frame, drawn by the prepared page itself.
+/// The pages on grey, one below the other: white paper with a thin frame, each drawn by the
+/// prepared page itself.
 class TPageView : public QWidget
 {
 public:
@@ -43,10 +45,33 @@ public:
     }
     void SetPixelsPerMm(double ppm)
     {
-        const QSizeF paper = PaperOf(FReport);
-        setFixedSize(QSize(static_cast<int>(std::lround(paper.width() * ppm)) + 2 * Border,
-            static_cast<int>(std::lround(paper.height() * ppm)) + 2 * Border));
+        FPpm = ppm;
+        int width = 0, height = Border;
+        for (const QRect &paper : PaperRects()) {
+            width = std::max(width, paper.right() + 1 + Border);
+            height = paper.bottom() + 1 + Border;
+        }
+        if (FReport.PreparedPages().empty()) {
+            const QSizeF paper = PaperOf(FReport);
+            width = static_cast<int>(std::lround(paper.width() * ppm)) + 2 * Border;
+            height = static_cast<int>(std::lround(paper.height() * ppm)) + 2 * Border;
+        }
+        setFixedSize(QSize(width, height));
         update();
+    }
+    /// Where each prepared page's paper stands in the view, top to bottom.
+    std::vector<QRect> PaperRects() const
+    {
+        std::vector<QRect> rects;
+        int top = Border;
+        for (const TPreparedPage &page : FReport.PreparedPages()) {
+            const QSizeF paper = page.PaperSize();
+            const QSize size(static_cast<int>(std::lround(paper.width() * FPpm)),
+                static_cast<int>(std::lround(paper.height() * FPpm)));
+            rects.emplace_back(QPoint(Border, top), size);
+            top += size.height() + Border;
+        }
+        return rects;
     }
     static constexpr int Border = 12;
 
@@ -55,16 +80,19 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(128, 128, 128));
-        const QRectF paper = QRectF(rect()).adjusted(Border, Border, -Border, -Border);
-        p.fillRect(paper, Qt::white);
-        p.setPen(Qt::black);
-        p.drawRect(paper.adjusted(-0.5, -0.5, 0.5, 0.5));
-        if (const TPreparedPage *page = FReport.Prepared())
-            page->Render(p, paper);
+        const std::vector<QRect> rects = PaperRects();
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const QRectF paper(rects[i]);
+            p.fillRect(paper, Qt::white);
+            p.setPen(Qt::black);
+            p.drawRect(paper.adjusted(-0.5, -0.5, 0.5, 0.5));
+            FReport.PreparedPages()[i].Render(p, paper);
+        }
     }
 
 private:
     const TReport &FReport;
+    double FPpm = 1;
 };
 
 TReportPreview::TReportPreview(TReport &report, QWidget *parent)
@@ -203,14 +231,17 @@ void TReportPreview::PageSetupClick()
     TPreparedPage *page = FReport.MutablePrepared();
     if (!page)
         return;
+    std::vector<TPreparedPage> &pages = FReport.MutablePreparedPages();
     QPrinter printer;
     printer.setPageLayout(page->Layout());
     QPageSetupDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QPageLayout layout = printer.pageLayout();
-    page->Paper = layout.pageSize().id() == QPageSize::Custom ? page->Paper : layout.pageSize().id();
-    page->Orientation = layout.orientation();
-    page->Margins = layout.margins(QPageLayout::Millimeter);
+    for (TPreparedPage &each : pages) {
+        each.Paper = layout.pageSize().id() == QPageSize::Custom ? each.Paper : layout.pageSize().id();
+        each.Orientation = layout.orientation();
+        each.Margins = layout.margins(QPageLayout::Millimeter);
+    }
     UpdatePageView();
 }

@@ -10,10 +10,11 @@ class QScrollArea;
 class TReport;
 class TPageView;
 
-/// Shows the prepared page of `report` (which must outlive the window). Opens zoomed to the page
+/// Shows the prepared pages of `report` (which must outlive the window), one below the other, so
+/// that scrolling pages through them all. Opens zoomed to the page
 /// width; the zoom list offers the page width, the whole page and fixed factors. Printing asks for
 /// a printer (the system's printers) and prints; exporting asks for a file name and writes PDF or
-/// RTF; page setup changes the prepared page's paper, orientation and margins. Errors of an output
+/// RTF; page setup changes every prepared page's paper, orientation and margins. Errors of an output
 /// are shown in a message box and change nothing.
 class TReportPreview : public QDialog
 {

@@ -58,50 +58,37 @@ QByteArray RtfEscape(const QString &text)
     return out;
 }
 
-QByteArray RtfDocument(const TPreparedPage &page)
+namespace {
+
+/// The items of `page` from top to bottom.
+std::vector<const TPreparedItem *> ItemsTopDown(const TPreparedPage &page)
 {
-    const QSizeF paper = page.PaperSize();
     std::vector<const TPreparedItem *> items;
     for (const TPreparedItem &item : page.Items)
         items.push_back(&item);
     std::stable_sort(items.begin(), items.end(),
         [](const TPreparedItem *a, const TPreparedItem *b) { return a->Bounds.top() < b->Bounds.top(); });
+    return items;
+}
 
-    QStringList fonts;
-    QList<QColor> colors;
-    for (const TPreparedItem *item : items) {
-        if (item->IsPicture)
-            continue;
-        if (!fonts.contains(item->Font.family()))
-            fonts << item->Font.family();
-        if (!colors.contains(item->Color))
-            colors << item->Color;
-    }
-    if (fonts.isEmpty())
-        fonts << QStringLiteral("Arial");
-
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
-    for (int i = 0; i < fonts.size(); ++i)
-        rtf += "{\\f" + Number(i) + "\\fswiss\\fcharset0 " + RtfEscape(fonts[i]) + ";}";
-    rtf += "}\n{\\colortbl;";
-    for (const QColor &c : colors)
-        rtf += "\\red" + Number(c.red()) + "\\green" + Number(c.green()) + "\\blue" + Number(c.blue()) + ';';
-    rtf += "}\n{\\info{\\title "
-        + RtfEscape(items.empty() || items.front()->IsPicture ? QString() : items.front()->Text)
-        + "}{\\doccomm Vorlant}}\n";
-    const QByteArray margins = "\\margl" + Number(Twips(page.Margins.left())) + "\\margr"
-        + Number(Twips(page.Margins.right())) + "\\margt" + Number(Twips(page.Margins.top())) + "\\margb"
+/// The section settings of `page`: its paper, margins and orientation.
+QByteArray SectionOf(const TPreparedPage &page)
+{
+    const QSizeF paper = page.PaperSize();
+    QByteArray rtf = "\\sectd\\sbkpage\\pgwsxn" + Number(Twips(paper.width())) + "\\pghsxn"
+        + Number(Twips(paper.height())) + "\\marglsxn" + Number(Twips(page.Margins.left())) + "\\margrsxn"
+        + Number(Twips(page.Margins.right())) + "\\margtsxn" + Number(Twips(page.Margins.top())) + "\\margbsxn"
         + Number(Twips(page.Margins.bottom()));
-    const bool landscape = page.Orientation == QPageLayout::Landscape;
-    rtf += "\\paperw" + Number(Twips(paper.width())) + "\\paperh" + Number(Twips(paper.height())) + margins
-        + (landscape ? "\\landscape" : "") + '\n';
-    rtf += "\\sectd\\pgwsxn" + Number(Twips(paper.width())) + "\\pghsxn" + Number(Twips(paper.height())) + "\\marglsxn"
-        + Number(Twips(page.Margins.left())) + "\\margrsxn" + Number(Twips(page.Margins.right())) + "\\margtsxn"
-        + Number(Twips(page.Margins.top())) + "\\margbsxn" + Number(Twips(page.Margins.bottom()));
-    if (landscape)
+    if (page.Orientation == QPageLayout::Landscape)
         rtf += "\\lndscpsxn";
-    rtf += '\n';
+    return rtf + '\n';
+}
 
+/// The paragraphs of one page's items (`items` from top to bottom).
+QByteArray PageBody(
+    const std::vector<const TPreparedItem *> &items, const QStringList &fonts, const QList<QColor> &colors)
+{
+    QByteArray rtf;
     qreal bottom = 0; // of the previous item, in millimetres
     for (const TPreparedItem *item : items) {
         // The gap to the previous item becomes space before the paragraph (overlaps give none).
@@ -157,6 +144,63 @@ QByteArray RtfDocument(const TPreparedPage &page)
         if (item->Font.underline())
             rtf += "\\ul";
         rtf += "\\cf" + Number(colors.indexOf(item->Color) + 1) + ' ' + RtfEscape(item->Text) + "\\par\n";
+    }
+    return rtf;
+}
+
+} // namespace
+
+QByteArray RtfDocument(const TPreparedPage &page)
+{
+    return RtfDocument(std::vector<TPreparedPage> { page });
+}
+
+QByteArray RtfDocument(const std::vector<TPreparedPage> &pages)
+{
+    if (pages.empty())
+        return RtfDocument(TPreparedPage());
+    const TPreparedPage &page = pages.front();
+    const QSizeF paper = page.PaperSize();
+    std::vector<std::vector<const TPreparedItem *>> pageItems;
+    for (const TPreparedPage &p : pages)
+        pageItems.push_back(ItemsTopDown(p));
+    const std::vector<const TPreparedItem *> &items = pageItems.front();
+
+    QStringList fonts;
+    QList<QColor> colors;
+    for (const auto &onPage : pageItems)
+        for (const TPreparedItem *item : onPage) {
+            if (item->IsPicture)
+                continue;
+            if (!fonts.contains(item->Font.family()))
+                fonts << item->Font.family();
+            if (!colors.contains(item->Color))
+                colors << item->Color;
+        }
+    if (fonts.isEmpty())
+        fonts << QStringLiteral("Arial");
+
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+    for (int i = 0; i < fonts.size(); ++i)
+        rtf += "{\\f" + Number(i) + "\\fswiss\\fcharset0 " + RtfEscape(fonts[i]) + ";}";
+    rtf += "}\n{\\colortbl;";
+    for (const QColor &c : colors)
+        rtf += "\\red" + Number(c.red()) + "\\green" + Number(c.green()) + "\\blue" + Number(c.blue()) + ';';
+    rtf += "}\n{\\info{\\title "
+        + RtfEscape(items.empty() || items.front()->IsPicture ? QString() : items.front()->Text)
+        + "}{\\doccomm Vorlant}}\n";
+    const QByteArray margins = "\\margl" + Number(Twips(page.Margins.left())) + "\\margr"
+        + Number(Twips(page.Margins.right())) + "\\margt" + Number(Twips(page.Margins.top())) + "\\margb"
+        + Number(Twips(page.Margins.bottom()));
+    const bool landscape = page.Orientation == QPageLayout::Landscape;
+    rtf += "\\paperw" + Number(Twips(paper.width())) + "\\paperh" + Number(Twips(paper.height())) + margins
+        + (landscape ? "\\landscape" : "") + '\n';
+    // One section per page: each starts on a page of its own, with its own paper.
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            rtf += "\\sect\n";
+        rtf += SectionOf(pages[i]);
+        rtf += PageBody(pageItems[i], fonts, colors);
     }
     rtf += "}\n";
     return rtf;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// RtfWriter: writes a prepared report page as a Rich Text Format document that word processors
-// open: one page of the page's paper and orientation, the texts as paragraphs, pictures embedded.
+// RtfWriter: writes prepared report pages as a Rich Text Format document that word processors
+// open: one section per page with the page's paper and orientation, the texts as paragraphs,
+// pictures embedded.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 struct TPreparedPage;
 
@@ -19,3 +22,7 @@ QByteArray RtfEscape(const QString &text);
 /// colour and alignment; each picture in its frame's aspect-fitted size, as the EMF itself with a
 /// PNG rendering of it for readers without EMF support.
 QByteArray RtfDocument(const TPreparedPage &page);
+/// The document of several pages: the document settings of the first page, then one section per
+/// page (its own paper, orientation and margins), each after a section break ("\\sect") that starts
+/// a new page.
+QByteArray RtfDocument(const std::vector<TPreparedPage> &pages);

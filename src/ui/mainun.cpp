@@ -3,10 +3,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIntValidator>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "chartview/Chartformun.h"
@@ -54,6 +57,8 @@ TRankMode RankModeOfShowItem(int itemIndex)
         return TRankMode::Oldest;
     case 2:
         return TRankMode::Newest;
+    case 3:
+        return TRankMode::Stale;
     default:
         return TRankMode::Greatest;
     }
@@ -145,19 +150,37 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     dxBarEdit1 = new TBarEdit(this, "dxBarEdit1", dxBarManager1, QStringLiteral("Files count:"), 100, true);
     dxBarEdit1->SetText("20");
     dxBarCombo1 = new TBarCombo(this, "dxBarCombo1", dxBarManager1, QStringLiteral("Show: "), 100,
-        { QStringLiteral("Greatest files"), QStringLiteral("Oldest files"), QStringLiteral("Newest files") });
+        { QStringLiteral("Greatest files"), QStringLiteral("Oldest files"), QStringLiteral("Newest files"),
+            QStringLiteral("Stale files") });
     dxBarCombo1->SetItemIndex(0);
+    dxBarEdit2 = new TBarEdit(this, "dxBarEdit2", dxBarManager1, QStringLiteral("Older than (days):"), 50);
+    dxBarEdit2->Action()->setVisible(false); // shown with "Stale files" only
+    dxBarEdit2->SetText(std::to_string(DefaultStaleDays));
+    dxBarEdit2->Editor()->setValidator(new QIntValidator(0, 1000000000, dxBarEdit2->Editor()));
     dxBarCombo2 = new TBarCombo(this, "dxBarCombo2", dxBarManager1, QStringLiteral("Size: "), 80,
         { QStringLiteral("Length"), QStringLiteral("On disk") });
     dxBarCombo2->SetItemIndex(0);
     dxBarButton2 = new TBarButton(this, "dxBarButton2", dxBarManager1, QStringLiteral("Exit"), true);
     dxBarButton2->Action()->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    dxBarGroup1 = new TBarGroup(this, "dxBarGroup1", { brnreadNew, dxBarEdit1, dxBarCombo1, dxBarCombo2, btnprint });
+    dxBarGroup1 = new TBarGroup(
+        this, "dxBarGroup1", { brnreadNew, dxBarEdit1, dxBarCombo1, dxBarEdit2, dxBarCombo2, btnprint });
     brnreadNew->SetEnabled(false);
     btnprint->SetEnabled(true);
     dxBarEdit1->SetEnabled(false);
     dxBarCombo1->SetEnabled(false);
+    dxBarEdit2->SetEnabled(false);
     dxBarCombo2->SetEnabled(false);
+    // "Print" prints the active tab; its menu offers all tabs as well.
+    FPrintAllAction = new QAction(QStringLiteral("All tabs"), this);
+    FPrintAllAction->setObjectName(QStringLiteral("btnprintAll"));
+    QObject::connect(FPrintAllAction, &QAction::triggered, this, [this] { btnprintAllClick(); });
+    auto *printMenu = new QMenu(this);
+    printMenu->addAction(QStringLiteral("Active tab"), this, [this] { btnprintClick(); });
+    printMenu->addAction(FPrintAllAction);
+    if (auto *printButton = qobject_cast<QToolButton *>(dxBarManager1->widgetForAction(btnprint->Action()))) {
+        printButton->setMenu(printMenu);
+        printButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
 
     brnreadNew->SetOnClick([this] { brnreadNewClick(); });
     btnprint->SetOnClick([this] { btnprintClick(); });
@@ -182,6 +205,7 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     Timer1 = makeTimer("Timer1", 200, &TVorlantMainform::Timer1Timer);
     resortTimer = makeTimer("resortTimer", 100, &TVorlantMainform::resortTimerTimer);
     FProgressTimer = makeTimer("progressTimer", 250, &TVorlantMainform::ShowProgress);
+    QObject::connect(dxBarEdit2->Editor(), &QLineEdit::returnPressed, this, [this] { resortTimer->start(); });
 
     SetOnCreate([this](TObject *sender) { FormCreate(sender); });
     // The stored description: its components and their stored values; FinishCreate then runs
@@ -259,6 +283,7 @@ void TVorlantMainform::dxBarButton2Click()
 
 void TVorlantMainform::dxBarCombo1Change()
 {
+    dxBarEdit2->Action()->setVisible(RankModeOfShowItem(dxBarCombo1->ItemIndex()) == TRankMode::Stale);
     resortTimer->start();
 }
 
@@ -283,6 +308,12 @@ bool TVorlantMainform::SelectDrives()
 int TVorlantMainform::FilesCount() const
 {
     return StrToInt(dxBarEdit1->Text());
+}
+
+int TVorlantMainform::StaleDays() const
+{
+    int days = 0;
+    return TryReadInteger(dxBarEdit2->Text(), days) && days >= 0 ? days : DefaultStaleDays;
 }
 
 TSizeKind TVorlantMainform::SizeKindShown() const
@@ -338,6 +369,7 @@ void TVorlantMainform::Timer1Timer()
             drive, view, showCount, TRankMode::Greatest, [this](TObject *sender) { ScanDone(sender); });
         TDiskThread *w = worker.get();
         w->SetSizeKind(SizeKindShown());
+        w->SetStaleRule(TStaleRule { StaleDays() });
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
         // After files went to the trash from a chart, every tab whose scan holds them marks them
         // (scans may overlap), and the notice offers what the toolbar does.
@@ -403,8 +435,10 @@ void TVorlantMainform::resortTimerTimer()
     const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
     const int showCount = FilesCount(); // refused before any drive changes
     for (auto &p : FPickedDrives)
-        if (p.Worker && !p.Worker->Running())
+        if (p.Worker && !p.Worker->Running()) {
+            p.Worker->SetStaleRule(TStaleRule { StaleDays() });
             p.Worker->Rerank(showCount, mode, SizeKindShown());
+        }
 }
 
 void TVorlantMainform::dxBarEdit1KeyDown(std::uint16_t &key)

@@ -76,6 +76,10 @@ public:
     TBarButton *btnprint;
     TBarEdit *dxBarEdit1;
     TBarCombo *dxBarCombo1;
+    /// "Older than (days):": the age from which "Stale files" counts a file, in days (0 and more;
+    /// anything else reads as 365); Enter re-ranks. Shown while "Show: " shows "Stale files" only.
+    /// Kept in the store like the files count.
+    TBarEdit *dxBarEdit2;
     /// "Size: ": which size ranks "Greatest files" and gives its bars, "Length" (item 0) or
     /// "On disk" (item 1); kept in the store like the files count.
     TBarCombo *dxBarCombo2;
@@ -96,7 +100,8 @@ public:
     /// The store's component-value events (mainun_store.cpp): "Files count:" (dxBarEdit1) is read
     /// from / written to section "Options", ident "Filecount", as text (a stored text that is no
     /// number is shown as it is; the scan start refuses it); "Size: " (dxBarCombo2) to ident "Size"
-    /// as "length" or "disk" (anything else reads as "length"). Both return false, so the store
+    /// as "length" or "disk" (anything else reads as "length"); "Older than (days):" (dxBarEdit2) to
+    /// ident "StaleDays" as a number (one that is no number reads as 365). All return false, so the store
     /// itself handles none of the window's controls.
     bool wrReadComponentValue(TObject *sender, TComponent *component, std::string &section, std::string ident);
     bool wrSaveComponentValue(TObject *sender, TComponent *component, std::string &section, std::string ident);
@@ -125,11 +130,15 @@ public:
     void dxBarEdit1KeyPress(char &key);
     /// "Print": the report of the active tab (defined with the report).
     void btnprintClick();
+    /// "Print" > "All tabs": a summary page with one bar per tab's drive, then each tab's page as
+    /// "Print" makes it, in tab order, in one preview.
+    void btnprintAllClick();
 
     /// The drive report (report/mainun_report.cpp); its template is built at the first "Print".
     TReport frxReport1;
-    /// Before each report object is printed: the active tab's chart goes to tmp.emf next to the
-    /// program and into "Picture1", its drive text into the variable "drive".
+    /// Before each report object is printed: the active tab's chart (while all tabs are printed,
+    /// the chart of the tab being prepared) goes to tmp.emf next to the program and into
+    /// "Picture1", its drive text into the variable "drive".
     void frxReport1BeforePrint(TReportObject *sender);
     /// The value of "drive" in the title: the active tab's drive text; other names stay untouched.
     void frxReport1GetValue(const QString &varName, QVariant &value);
@@ -186,6 +195,12 @@ private:
     int FilesCount() const;
     /// The size kind "Size: " shows.
     TSizeKind SizeKindShown() const;
+    /// The stale age "Older than (days):" shows.
+    int StaleDays() const;
+    /// The tab whose report is being prepared: the active one unless all are printed.
+    int ReportTab() const;
+    /// Sets the template's footer and share line from tab `index`'s scan and chart.
+    void PrepareReportTab(int index);
     int TabOf(const std::string &drive) const;
     void MarkTab(int index, bool busy, const QString &tip);
     /// Refreshes the live progress of every running drive (tab tip and chart).
@@ -204,4 +219,6 @@ private:
     bool FFirstActivate = false;
     std::vector<std::unique_ptr<TChartform>> FChartViews; // created without owner: freed by us
     QTimer *FProgressTimer;
+    QAction *FPrintAllAction = nullptr;
+    int FReportTab = -1; // while all tabs are printed: the tab being prepared
 };

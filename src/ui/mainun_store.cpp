@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// mainun_store: the main window's side of its window state store `wr`: the files count and the size
-// kind persist (section "Options", idents "Filecount" and "Size").
+// mainun_store: the main window's side of its window state store `wr`: the files count, the size
+// kind and the stale age persist (section "Options", idents "Filecount", "Size" and "StaleDays").
 #include "ui/mainun.h"
 
 #include "platform/forms/Application.h"
 #include "platform/os/UserFolders.h"
+#include "scan/Selection.h"
 #include "scan/filefunction.h"
 #include "ui/WinRstorQt.h"
 
@@ -36,6 +37,8 @@ bool TVorlantMainform::wrReadComponentValue(TObject *, TComponent *component, st
         dxBarEdit1->SetText(wr->ReadString("Options", "Filecount", dxBarEdit1->Text()));
     else if (component == dxBarCombo2)
         dxBarCombo2->SetItemIndex(wr->ReadString("Options", "Size", "length") == "disk" ? 1 : 0);
+    else if (component == dxBarEdit2)
+        dxBarEdit2->SetText(std::to_string(wr->ReadInteger("Options", "StaleDays", DefaultStaleDays)));
     return false;
 }
 
@@ -45,5 +48,7 @@ bool TVorlantMainform::wrSaveComponentValue(TObject *, TComponent *component, st
         wr->WriteString("Options", "Filecount", dxBarEdit1->Text());
     else if (component == dxBarCombo2)
         wr->WriteString("Options", "Size", dxBarCombo2->ItemIndex() == 1 ? "disk" : "length");
+    else if (component == dxBarEdit2)
+        wr->WriteInteger("Options", "StaleDays", StaleDays());
     return false;
 }

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -273,6 +274,10 @@ TEST(TChartform, LegendAndListShowTheSameTexts)
             std::vector<std::string> lines;
             for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
                 lines.push_back(text.substr(start, end - start));
+            // The rows, then the share line as the chart shows it under the bars.
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), form.ShareText()) << locale;
+            lines.pop_back();
             ASSERT_EQ(static_cast<int>(lines.size()), form.Series1->Count()) << locale << " " << show << "\n" << text;
             for (int i = 0; i < form.Series1->Count(); ++i) {
                 const std::string &line = lines[static_cast<size_t>(i)];
@@ -414,4 +419,30 @@ TEST(TChartform, MoveToTrashAsksThenMovesTheFileIntoTheTrash)
         qunsetenv("XDG_DATA_HOME");
     else
         qputenv("XDG_DATA_HOME", savedData);
+}
+
+// A stale ranking's legend adds each file's age; the share line stands under the chart until the
+// next fill clears it.
+TEST(TChartform, StaleLegendTellsTheAgeAndTheShareLineStandsBelow)
+{
+    constexpr std::int64_t day = 86400, size = 2254857830; // 2.10 GB
+    TFilesList files;
+    files.Add("backup.tar", "/srv/old", size, 0, 1000 * day);
+    TChartform form;
+    TBarSink &sink = form;
+    sink.SetAgeAt(1000 * day + 3 * 365 * day + 5);
+    sink.AddBar(static_cast<double>(size), "/srv/old/backup.tar", *files.Items(0));
+    EXPECT_EQ(form.Chart1->LegendText(0), FormatFileSize(size) + ", 3 years /srv/old/backup.tar");
+    const TShare share { 1, size, 2 * size, TShareBase::LengthOfFolder, 7, -1 };
+    sink.SetShare(share);
+    EXPECT_EQ(form.ShareText(), ShareLine(share));
+    EXPECT_EQ(form.ShareLabel->text().toStdString(), ShareLine(share));
+    EXPECT_FALSE(form.ShareLabel->isHidden());
+
+    sink.Clear();
+    sink.SetAgeAt(-1);
+    sink.AddBar(static_cast<double>(size), "/srv/old/backup.tar", *files.Items(0));
+    EXPECT_EQ(form.Chart1->LegendText(0), FormatFileSize(size) + " /srv/old/backup.tar");
+    EXPECT_EQ(form.ShareText(), "");
+    EXPECT_TRUE(form.ShareLabel->isHidden());
 }

@@ -261,8 +261,53 @@ TEST_F(TCommandLine, SeveralPathsAndOtherFormats)
 
     const TResult text = RunVorlant("--list --count 1 " + Quote(Tree.Root()));
     ASSERT_EQ(text.Code, 0) << text.Err;
+    const std::string files = std::to_string(FindListing(Tree.Root()).size());
+    EXPECT_EQ(text.Out,
+        "1\t5.00 GB\t" + Tree.Path("huge.img") + "\n2\t4.00 GB\t" + Tree.Path("dir/sub/four.bin")
+            + "\n2 files shown: 9.00 GB, 100.0 % of the 9.00 GB of all files in this folder (" + files + " files)\n");
+}
+
+// Stale files by the clock of the run: 1 day, 364 days, 366 days and 10 years old. The text rows
+// add each file's age; every format carries the share of the shown files against the folder.
+TEST(CommandLine, StaleFilesWithTheirAgeAndTheShareLine)
+{
+    TTempTree tree;
+    const std::int64_t now
+        = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    constexpr std::int64_t day = 86400;
+    tree.File("day", 4000, now - day);
+    tree.File("d364", 2000, now - 364 * day);
+    tree.File("old/d366", 3000, now - 366 * day);
+    tree.File("old/y10", 1000, now - 3652 * day);
+    const TResult text = RunVorlant("--list --show stale " + Quote(tree.Root()));
+    ASSERT_EQ(text.Code, 0) << text.Err;
+    EXPECT_EQ(text.Out,
+        "1\t2.93 KB, 1 year\t" + tree.Path("old/d366") + "\n2\t1000 Bytes, 10 years\t" + tree.Path("old/y10")
+            + "\n2 files shown: 3.91 KB, 40.0 % of the 9.77 KB of all files in this folder (4 files)\n");
+
+    const TResult younger = RunVorlant("--list --show stale --older-than 363 --format csv " + Quote(tree.Root()));
+    ASSERT_EQ(younger.Code, 0) << younger.Err;
+    const auto rows = ParseCsv(younger.Out);
+    ASSERT_EQ(rows.size(), 4u) << younger.Out;
+    EXPECT_EQ(rows[1][3], tree.Path("old/d366"));
+    EXPECT_EQ(rows[2][3], tree.Path("d364"));
+
+    const TResult json = RunVorlant("--list --show stale --format json " + Quote(tree.Root()));
+    ASSERT_EQ(json.Code, 0) << json.Err;
     EXPECT_EQ(
-        text.Out, "1\t5.00 GB\t" + Tree.Path("huge.img") + "\n2\t4.00 GB\t" + Tree.Path("dir/sub/four.bin") + "\n");
+        json.Out.rfind(
+            "{\"shown\": 4000, \"total\": 10000, \"in_use\": null, \"files\": 4, \"rows\": [\n  {\"rank\": 1, ", 0),
+        0u)
+        << json.Out;
+    EXPECT_EQ(json.Out.substr(json.Out.size() - 3), "]}\n");
+    // Several PATHs: an array of such objects, each naming its drive.
+    const TResult several
+        = RunVorlant("--list --show stale --format json " + Quote(tree.Root()) + " " + Quote(tree.Path("old")));
+    ASSERT_EQ(several.Code, 0) << several.Err;
+    EXPECT_EQ(several.Out.rfind("[\n  {\"drive\": \"" + tree.Root() + "\", \"shown\": 4000, ", 0), 0u) << several.Out;
+    EXPECT_NE(several.Out.find("{\"drive\": \"" + tree.Path("old") + "\", \"shown\": 4000, \"total\": 4000, "),
+        std::string::npos);
+    EXPECT_EQ(several.Out.substr(several.Out.size() - 2), "]\n");
 }
 
 // A sparse file is as long as it was made and occupies nothing: --size disk ranks and prints
@@ -337,7 +382,8 @@ TEST(CommandLine, HardLinksAreOneFile)
         EXPECT_EQ(total, std::stoll(du)) << size << ": " << du;
     }
     const TResult text = RunVorlant("--list --count 0 " + Quote(tree.Root()));
-    EXPECT_EQ(text.Out, "1\t48.00 MB\t" + first + " (+2 links)\n");
+    EXPECT_EQ(text.Out.substr(0, text.Out.find('\n') + 1), "1\t48.00 MB\t" + first + " (+2 links)\n");
+    EXPECT_NE(text.Out.find("\n1 file shown: 48.00 MB, "), std::string::npos) << text.Out; // counted once
     const TResult json = RunVorlant("--list --format json --count 0 " + Quote(tree.Root()));
     EXPECT_NE(json.Out.find("\"links\": 3}"), std::string::npos) << json.Out;
 }
@@ -354,7 +400,9 @@ TEST(CommandLine, ErrorsAndExitCodes)
         { "--list --count abc /tmp", 2, "--count needs a whole number of 0 or more, not 'abc'" },
         { "--list --count -3 /tmp", 2, "not '-3'" },
         { "--list --count", 2, "--count needs a value" },
-        { "--list --show largest /tmp", 2, "--show takes greatest, oldest or newest" },
+        { "--list --show largest /tmp", 2, "--show takes greatest, oldest, newest or stale" },
+        { "--list --older-than 30 /tmp", 2, "--older-than goes with --show stale" },
+        { "--list --show stale --older-than 1y /tmp", 2, "--older-than needs a number of days" },
         { "--list --format xml /tmp", 2, "--format takes text, csv or json" },
         { "--list --size big /tmp", 2, "--size takes length or disk, not 'big'" },
         { "--drives --size disk", 2, "--drives takes no further options" },

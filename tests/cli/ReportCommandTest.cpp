@@ -118,6 +118,52 @@ TEST(ReportCommand, RtfKeepsHostileNamesAsTheyAre)
     EXPECT_TRUE(legend.contains(shown(hostile))) << legend.toStdString();
 }
 
+// Several PATHs: a summary page first, then one page per PATH in the order given, each with its
+// share line; the RTF holds the same pages as sections.
+TEST(ReportCommand, SeveralPathsGiveASummaryPageAndOnePageEach)
+{
+    QTemporaryDir dir;
+    QStringList trees;
+    for (const char *name : { "one", "two", "three" }) {
+        trees << dir.filePath(QString::fromLatin1(name));
+        MakeFile(trees.back() + QStringLiteral("/a.bin"), 4000);
+        MakeFile(trees.back() + QStringLiteral("/b.bin"), 1000);
+    }
+    const QString pdf = dir.filePath(QStringLiteral("all.pdf")), rtf = dir.filePath(QStringLiteral("all.rtf"));
+    for (const QString &out : { pdf, rtf }) {
+        const TResult r = Vorlant(
+            QStringList { QStringLiteral("--report"), out, QStringLiteral("--count"), QStringLiteral("0") } + trees);
+        ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    }
+    const TResult info = RunProgram(QStringLiteral("pdfinfo"), { pdf });
+    EXPECT_TRUE(info.Out.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n")))) << info.Out.toStdString();
+    QStringList titles = { QStringLiteral("Disk Report for 3 Drives") };
+    for (const QString &tree : trees)
+        titles << QStringLiteral("Disk Report for Drive ") + tree;
+    for (int page = 1; page <= 4; ++page) {
+        const QString number = QString::number(page);
+        const QString text = RunProgram(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, QStringLiteral("-") })
+                                 .Out;
+        EXPECT_TRUE(text.contains(titles[page - 1])) << page << "\n" << text.toStdString();
+        if (page > 1) { // 4,000 of 5,000 bytes
+            EXPECT_TRUE(text.contains(
+                QStringLiteral("1 file shown: 3.91 KB, 80.0 % of the 4.88 KB of all files in this folder (2 files)")))
+                << text.toStdString();
+        }
+    }
+
+    const TRtfContent content = ReadRtf(Bytes(rtf));
+    EXPECT_TRUE(content.Balanced);
+    EXPECT_EQ(content.Words.count(QStringLiteral("sect")), 3); // a break before each page but the first
+    EXPECT_EQ(content.Pictures, 4);
+    qsizetype at = 0;
+    for (const QString &title : titles) {
+        at = content.Text.indexOf(title, at);
+        EXPECT_GE(at, 0) << title.toStdString();
+    }
+}
+
 TEST(ReportCommand, RefusesBadUsageAndReportsFailures)
 {
     QTemporaryDir dir;
@@ -139,7 +185,8 @@ TEST(ReportCommand, RefusesBadUsageAndReportsFailures)
             QStringLiteral("'x1'") },
         { { QStringLiteral("--report"), pdf, QStringLiteral("--show"), QStringLiteral("biggest"), tree }, 2,
             QStringLiteral("greatest") },
-        { { QStringLiteral("--report"), pdf, tree, tree }, 2, QStringLiteral("one PATH") },
+        { { QStringLiteral("--report"), pdf, QStringLiteral("--older-than"), QStringLiteral("30"), tree }, 2,
+            QStringLiteral("--show stale") },
         { { QStringLiteral("--report"), pdf, dir.filePath(QStringLiteral("none")) }, 1,
             QStringLiteral("no such folder") },
         { { QStringLiteral("--report"), dir.filePath(QStringLiteral("plain/o.pdf")), tree }, 1,

@@ -67,11 +67,18 @@ TEST(DriveReport, TemplateHasItsPageObjectsAndVariable)
     EXPECT_EQ(memo->Alignment & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     auto *picture = dynamic_cast<TReportPicture *>(report.FindObject(QStringLiteral("Picture1")));
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->Bounds(), QRectF(0, 15, 277, 167));
+    EXPECT_EQ(picture->Bounds(), QRectF(0, 15, 277, 161));
     EXPECT_TRUE(picture->IsEmpty());
+    // The share line under the picture, empty until it is set; the footer below both.
+    auto *share = dynamic_cast<TReportMemo *>(report.FindObject(QStringLiteral("Memo3")));
+    ASSERT_NE(share, nullptr);
+    EXPECT_GE(share->Bounds().top(), picture->Bounds().bottom());
+    EXPECT_TRUE(share->Text.isEmpty());
+    SetDriveReportShare(report, "2 files shown: 1.50 KB");
+    EXPECT_EQ(share->Text, QStringLiteral("2 files shown: 1.50 KB"));
     // The footer stays inside the printable area, below the picture.
     const QRectF footer = report.FindObject(QStringLiteral("Memo2"))->Bounds();
-    EXPECT_GE(footer.top(), 182);
+    EXPECT_GE(footer.top(), share->Bounds().bottom());
     EXPECT_LE(footer.bottom(), 190);
     EXPECT_TRUE(DriveReportFooter().contains(QStringLiteral("Vorlant")));
     EXPECT_TRUE(DriveReportFooter().contains(QStringLiteral("Copyright")));

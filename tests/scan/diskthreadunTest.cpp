@@ -219,6 +219,42 @@ TEST_F(TDiskThreadTree, RerankEveryModeWithoutRescan)
     EXPECT_EQ(run.Done, 1);
 }
 
+// The share against an independent sum of the tree's lengths, and the stale ranking re-ranked at two
+// fixed clock times either side of c.dat's 365th day.
+TEST_F(TDiskThreadTree, ShareOfTheFolderAndStaleFilesByAFixedClock)
+{
+    TRun run(Tree.Root(), 1, TRankMode::Greatest);
+    run.Run();
+    std::int64_t total = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(Tree.Root()))
+        if (entry.is_regular_file())
+            total += static_cast<std::int64_t>(entry.file_size());
+    const TShare greatest { 2, 8 * GiB + 1, total, TShareBase::LengthOfFolder, 5, -1 };
+    EXPECT_EQ(run.Bars.Share(), greatest);
+    EXPECT_EQ(run.Worker->Share(), greatest);
+    EXPECT_EQ(run.Bars.AgeAt(), -1);
+
+    constexpr std::int64_t day = 86400;
+    const struct
+    {
+        std::int64_t Now;
+        std::vector<std::string> Labels;
+    } cases[] = {
+        { 40 * Year + 364 * day, { L("big"), L("sub/deeper/d") } }, // c.dat (2010) is not stale yet
+        { 40 * Year + 365 * day, { L("big"), L("sub/c.dat") } },
+    };
+    for (const auto &c : cases) {
+        run.Worker->SetStaleRule(TStaleRule { 365, c.Now });
+        run.Worker->Rerank(1, TRankMode::Stale);
+        EXPECT_EQ(run.Labels(), c.Labels);
+        EXPECT_EQ(run.Bars.AgeAt(), c.Now);
+        EXPECT_FALSE(run.Bars.DateTime());
+        EXPECT_EQ(run.Bars.Share().ShownBytes, run.Bars.Rows()[0].Size + run.Bars.Rows()[1].Size);
+    }
+    run.Worker->Rerank(1, TRankMode::Greatest);
+    EXPECT_EQ(run.Bars.AgeAt(), -1);
+}
+
 #ifndef _WIN32 // names, links, depth and permissions as only POSIX file systems have them
 
 TEST(TDiskThread, AwkwardTreesAndLinks)

@@ -301,6 +301,58 @@ TEST(TReport, PrintsThroughQPrinterAndRefusesUnwritableOutputs)
     }
 }
 
+// Pages prepared one after the other, and one placed in front, reach every output in order, each
+// export page with its own paper; preparing with a clear starts over with one page.
+TEST(TReport, SeveralPagesReachPdfPrinterAndRtfInOrder)
+{
+    QTemporaryDir dir;
+    TSampleReport s;
+    for (const QString &drive : { QStringLiteral("A:"), QStringLiteral("B:") }) {
+        s.Report.SetVariable(QStringLiteral("drive"), drive);
+        ASSERT_TRUE(s.Report.PrepareReport(drive == QLatin1String("A:")));
+    }
+    TPreparedPage cover = *s.Report.Prepared();
+    cover.Orientation = QPageLayout::Portrait;
+    cover.Items.resize(1);
+    cover.Items[0].Text = QStringLiteral("Cover");
+    s.Report.InsertPreparedPage(0, cover);
+    ASSERT_EQ(s.Report.PreparedPages().size(), 3u);
+
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf")), printed = dir.filePath(QStringLiteral("p.pdf"));
+    s.Report.ExportPdf(pdf.toStdString());
+    QPrinter printer(QPrinter::HighResolution);
+    s.Report.ConfigurePrinter(printer);
+    printer.setOutputFileName(printed);
+    ASSERT_TRUE(s.Report.Print(printer));
+    const QStringList titles = { QStringLiteral("Cover"), QStringLiteral("Drive A:"), QStringLiteral("Drive B:") };
+    for (const QString &file : { pdf, printed }) {
+        EXPECT_TRUE(RunTool(QStringLiteral("pdfinfo"), { file })
+                        .contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+        for (int page = 1; page <= 3; ++page) {
+            const QString n = QString::number(page);
+            const QString text = RunTool(QStringLiteral("pdftotext"),
+                { QStringLiteral("-f"), n, QStringLiteral("-l"), n, file, QStringLiteral("-") });
+            EXPECT_TRUE(text.contains(titles[page - 1])) << file.toStdString() << " " << page;
+        }
+    }
+    const QString sizes = RunTool(QStringLiteral("pdfinfo"),
+        { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"), pdf });
+    EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page +1 size:\\s+595 x 842"))))
+        << sizes.toStdString();
+    EXPECT_TRUE(sizes.contains(QRegularExpression(QStringLiteral("Page +2 size:\\s+842 x 595"))))
+        << sizes.toStdString();
+
+    const TRtfContent rtf = ReadRtf(RtfDocument(s.Report.PreparedPages()));
+    EXPECT_TRUE(rtf.Balanced);
+    EXPECT_EQ(rtf.Words.count(QStringLiteral("sect")), 2);
+    EXPECT_EQ(rtf.Words.count(QStringLiteral("lndscpsxn")), 2); // the cover's section is upright
+    EXPECT_LT(rtf.Text.indexOf(QStringLiteral("Cover")), rtf.Text.indexOf(QStringLiteral("Drive A:")));
+    EXPECT_LT(rtf.Text.indexOf(QStringLiteral("Drive A:")), rtf.Text.indexOf(QStringLiteral("Drive B:")));
+
+    ASSERT_TRUE(s.Report.PrepareReport(true));
+    EXPECT_EQ(s.Report.PreparedPages().size(), 1u);
+}
+
 #ifndef _WIN32
 TEST(TReportPreview, FailedExportIsShownAndKeepsTheOldFile)
 {

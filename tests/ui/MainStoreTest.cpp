@@ -53,13 +53,15 @@ TEST_F(MainStore, FilesCountAndGeometryPersist)
         EXPECT_EQ(first.dxBarEdit1->Text(), "20");
         EXPECT_EQ(first.wr->FileName(), Ini);
     }
-    WriteText(Ini, "; mine\n[Options]\nFilecount=35\nSize=disk\n");
+    WriteText(Ini, "; mine\n[Options]\nFilecount=35\nSize=disk\nStaleDays=30\n");
     {
         TVorlantMainform form;
         EXPECT_EQ(form.dxBarEdit1->Text(), "35");
         EXPECT_EQ(form.dxBarCombo2->ItemIndex(), 1);
+        EXPECT_EQ(form.dxBarEdit2->Text(), "30");
         form.dxBarEdit1->SetText("7");
         form.dxBarCombo2->SetItemIndex(0);
+        form.dxBarEdit2->SetText(""); // no number: the default age is kept
         form.resize(700, 500);
         form.move(40, 30);
         form.close();
@@ -67,6 +69,7 @@ TEST_F(MainStore, FilesCountAndGeometryPersist)
     TIniFile ini(Ini);
     EXPECT_EQ(ini.ReadString("Options", "Filecount", ""), "7");
     EXPECT_EQ(ini.ReadString("Options", "Size", ""), "length");
+    EXPECT_EQ(ini.ReadString("Options", "StaleDays", ""), "365");
     EXPECT_EQ(ini.ReadInteger("WindowsRestorer", "TVorlantMainform_Width", 0), 700);
     EXPECT_NE(ReadText(Ini).find("; mine"), std::string::npos);
     TVorlantMainform again;

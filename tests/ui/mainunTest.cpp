@@ -249,6 +249,23 @@ public: // the steps, named by the test that runs them
             QString First;
             bool DateTime;
         };
+        // "Stale files": by size among the files older than "Older than (days):", each with its age;
+        // Enter in the age box re-ranks.
+        form.dxBarEdit2->SetText("3000"); // only old.txt (1990) is older than about eight years
+        form.dxBarCombo1->Combo()->setCurrentIndex(3);
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+        ASSERT_EQ(FAlpha->Series1->Count(), 1);
+        EXPECT_EQ(QString::fromStdString(FAlpha->Series1->Point(0).Label), Label(Alpha + "/old.txt"));
+        EXPECT_FALSE(FAlpha->Series1->DateTime());
+        EXPECT_NE(FAlpha->Chart1->LegendText(0).find(" years "), std::string::npos) << FAlpha->Chart1->LegendText(0);
+        QLineEdit *age = form.dxBarEdit2->Editor();
+        age->setFocus();
+        age->selectAll();
+        QTest::keyClicks(age, "1x");
+        QTest::keyClick(age, Qt::Key_Return);
+        EXPECT_EQ(age->text(), "1");
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+        EXPECT_EQ(QString::fromStdString(FAlpha->Series1->Point(0).Label), Label(Alpha + "/deep/er/big.bin"));
         for (const TRank &r : { TRank { 1, Alpha + "/old.txt", true }, TRank { 2, Alpha + "/new.txt", true },
                  TRank { 0, Alpha + "/deep/er/big.bin", false } }) {
             form.dxBarCombo1->Combo()->setCurrentIndex(r.Mode); // as the user picks it

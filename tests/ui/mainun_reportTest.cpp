@@ -195,3 +195,34 @@ TEST_F(MainformReport, PrintWithoutATabSaysSo)
     EXPECT_EQ(watch.Seen, QStringList { QStringLiteral("There is no drive chart to print yet. Scan a drive first.") });
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
+
+// "Print" > "All tabs": a summary page, then each tab's page in tab order with its share line,
+// whichever tab is active; "Print" alone afterwards is the active tab's one page again.
+TEST_F(MainformReport, AllTabsGiveASummaryPageThenOnePageEach)
+{
+    TModalWatch watch;
+    QTemporaryDir folder;
+    SetReportFolder(folder.path().toStdString() + PathDelim);
+    auto form = Scanned();
+    form->Page95Control1->setCurrentIndex(1);
+    QStringList titles, shares;
+    watch.OnPreview = [&](TReportPreview *) {
+        for (const TPreparedPage &page : form->frxReport1.PreparedPages()) {
+            titles << page.Items.at(0).Text;
+            shares << (page.Items.size() > 2 ? page.Items.at(2).Text : QString());
+        }
+    };
+    form->btnprintAllClick();
+    const QString c = QString::fromStdString(form->TabDrive(0)), d = QString::fromStdString(form->TabDrive(1));
+    EXPECT_EQ(titles,
+        (QStringList { QStringLiteral("Disk Report for 2 Drives"), QStringLiteral("Disk Report for Drive ") + c,
+            QStringLiteral("Disk Report for Drive ") + d }));
+    ASSERT_EQ(shares.size(), 3);
+    EXPECT_EQ(shares[1], QString::fromStdString(form->TabChartform(0)->ShareText()));
+    EXPECT_EQ(shares[2], QString::fromStdString(form->TabChartform(1)->ShareText()));
+    EXPECT_TRUE(shares[2].startsWith(QStringLiteral("5 files shown:"))) << shares[2].toStdString();
+
+    titles.clear();
+    form->btnprintClick();
+    EXPECT_EQ(titles, QStringList { QStringLiteral("Disk Report for Drive ") + d });
+}

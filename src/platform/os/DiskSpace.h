@@ -11,12 +11,17 @@ struct TVolumeSpace
 {
     std::int64_t Total = 0;
     std::int64_t Free = 0; ///< what the caller may still write
+    std::int64_t InUse = 0; ///< what the volume's files and structures occupy (Total less all free space)
 };
 
 /// Sets `space` to the size and free space of the volume holding `path` (an existing file or
 /// folder). False, leaving `space` alone, when the system cannot tell (for example a path without
 /// a drive).
 bool VolumeSpace(const std::string &path, TVolumeSpace &space);
+
+/// Whether `path` (an existing folder) is the root of its volume: a mount point on Linux ("/",
+/// "/home"), a drive's root on Windows ("C:", "C:\\"). False when the system cannot tell.
+bool IsVolumeRoot(const std::string &path);
 
 /// Sets `bytes` to the space available to the caller on the volume holding `path` (VolumeSpace's
 /// Free). False when the system cannot tell.

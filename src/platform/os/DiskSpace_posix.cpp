@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DiskSpace.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -15,7 +16,19 @@ bool VolumeSpace(const std::string &path, TVolumeSpace &space)
     const auto unit = static_cast<std::int64_t>(vfs.f_frsize);
     space.Total = static_cast<std::int64_t>(vfs.f_blocks) * unit;
     space.Free = static_cast<std::int64_t>(vfs.f_bavail) * unit;
+    space.InUse = static_cast<std::int64_t>(vfs.f_blocks - std::min(vfs.f_bfree, vfs.f_blocks)) * unit;
     return true;
+}
+
+bool IsVolumeRoot(const std::string &path)
+{
+    // A mount point lies on another device than its parent folder, or is its own parent (the root).
+    struct stat here
+    {
+    }, up {};
+    if (path.empty() || ::stat(path.c_str(), &here) != 0 || ::stat((path + "/..").c_str(), &up) != 0)
+        return false;
+    return here.st_dev != up.st_dev || here.st_ino == up.st_ino;
 }
 
 std::string VolumeName(const std::string &path)

@@ -11,12 +11,20 @@ bool VolumeSpace(const std::string &path, TVolumeSpace &space)
     if (path.size() < 2 || path[1] != ':')
         return false;
     std::string root = path.substr(0, 2) + "\\";
-    ULARGE_INTEGER available, total;
-    if (!GetDiskFreeSpaceExA(root.c_str(), &available, &total, nullptr))
+    ULARGE_INTEGER available, total, allFree;
+    if (!GetDiskFreeSpaceExA(root.c_str(), &available, &total, &allFree))
         return false;
     space.Total = static_cast<std::int64_t>(total.QuadPart);
     space.Free = static_cast<std::int64_t>(available.QuadPart);
+    space.InUse = allFree.QuadPart < total.QuadPart ? static_cast<std::int64_t>(total.QuadPart - allFree.QuadPart) : 0;
     return true;
+}
+
+bool IsVolumeRoot(const std::string &path)
+{
+    // "C:" or "C:\" names a drive's root; any longer path a folder on it.
+    return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))
+        && (path.size() == 2 || (path.size() == 3 && (path[2] == '\\' || path[2] == '/')));
 }
 
 std::string VolumeName(const std::string &path)

@@ -282,3 +282,27 @@ TEST(Drives, LoopMountedSquashfsImageIsNoDrive)
 }
 
 #endif
+
+#include "TempDir.h"
+#include "platform/os/DiskSpace.h"
+
+#include <filesystem>
+
+// A whole volume is what the share line compares the size on disk against; a folder inside is not.
+TEST(DiskSpace, VolumeRootAndSpaceInUse)
+{
+    TTempDir dir;
+    std::filesystem::create_directories(dir.Path() + "/inner");
+#ifdef _WIN32
+    const std::string root = dir.Path().substr(0, 2);
+#else
+    const std::string root = VolumeName(dir.Path());
+#endif
+    EXPECT_TRUE(IsVolumeRoot(root)) << root;
+    EXPECT_FALSE(IsVolumeRoot(dir.Path() + "/inner"));
+    EXPECT_FALSE(IsVolumeRoot(dir.Path() + "/no-such-folder"));
+    TVolumeSpace space;
+    ASSERT_TRUE(VolumeSpace(dir.Path(), space));
+    EXPECT_GE(space.InUse, 0);
+    EXPECT_LE(space.InUse + space.Free, space.Total);
+}
