@@ -86,8 +86,6 @@ void TDiskThread::Execute()
         FLeadingSeen = 0;
         FLiveAt = std::chrono::steady_clock::now();
         ScanFolder(FDrive);
-        if (FEndWalk.load(std::memory_order_acquire))
-            FWalkCut.store(true, std::memory_order_release);
         // Stop raises the event's flag before Terminated: a walk that ended on the flag between the
         // two must not start the fill either.
         if (FStopEvent->Signalled())
@@ -119,10 +117,19 @@ bool TDiskThread::PollStop()
         if (WaitForAny(objects, 0) == WaitObject0)
             FAborted = true;
     }
-    if (FAborted || FEndWalk.load(std::memory_order_acquire))
+    if (FAborted || WalkEnded())
         return true;
     ShowLive();
     return false;
+}
+
+bool TDiskThread::WalkEnded()
+{
+    if (!FEndWalk.load(std::memory_order_acquire))
+        return false;
+    // Asked only while entries are left: a walk that had found everything is not cut short.
+    FWalkCut.store(true, std::memory_order_release);
+    return true;
 }
 
 void TDiskThread::ShowLive()
@@ -166,8 +173,7 @@ void TDiskThread::LiveSync(const std::vector<TPendingBar> &bars)
 void TDiskThread::ScanFolder(const std::string &dir)
 {
     TWalkControl control;
-    control.Stopped
-        = [this] { return Terminated() || FStopEvent->Signalled() || FEndWalk.load(std::memory_order_acquire); };
+    control.Stopped = [this] { return Terminated() || FStopEvent->Signalled() || WalkEnded(); };
     control.PollStop = [this] { return PollStop(); };
     control.FilesSoFar = &FFilesSoFar;
     control.CurrentFolder = &FCurrentFolder;

@@ -124,6 +124,8 @@ protected:
 private:
     void ScanFolder(const std::string &dir);
     bool PollStop();
+    /// Any walking thread: whether StopWalk asked to end the walk (which then counts as cut short).
+    bool WalkEnded();
     // A shown record's bar, made on the worker for the GUI thread.
     struct TPendingBar
     {
