@@ -153,6 +153,7 @@ TChart::TChart(QWidget *parent)
     FLegendScroll = new QScrollBar(Qt::Vertical, this);
     FLegendScroll->setObjectName(QStringLiteral("LegendScrollBar"));
     FLegendScroll->setFocusPolicy(Qt::NoFocus); // the chart itself takes the keys
+    FLegendScroll->setAccessibleName(QStringLiteral("Legend rows"));
     FLegendScroll->hide();
     QObject::connect(FLegendScroll, &QScrollBar::valueChanged, this, [this](int row) { SetLegendTopRow(row); });
     FSeries.SetOnChange([this] { SeriesChanged(); });
