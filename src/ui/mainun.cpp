@@ -8,7 +8,6 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
-#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
