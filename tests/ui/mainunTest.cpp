@@ -416,6 +416,7 @@ public: // the steps, named by the test that runs them
     void ExitByKey()
     {
         TVorlantMainform &form = *FForm;
+        form.dxBarEdit1->SetText("20"); // closing stores it: the next window of this process starts as this one did
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
