@@ -185,6 +185,9 @@ public:
     void RankAppended();
     /// Records held, ranked or not.
     std::size_t RecordCount() const { return FRecordCount; }
+    /// The record numbered `number` (0 .. RecordCount-1) in the order the records came in, ranked
+    /// or not: how a scan still walking reads what it has found so far.
+    const TFileObject &Appended(std::size_t number) const { return Record(static_cast<std::uint32_t>(number)); }
 
 private:
     TFileObject &Record(std::uint32_t i) const { return FChunks[i >> ChunkBits][i & (ChunkSize - 1)]; }

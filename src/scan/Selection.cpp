@@ -91,6 +91,43 @@ std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCou
     return shown;
 }
 
+void SelectLeading(const TFilesList &list, TRankMode mode, std::size_t wanted, std::size_t from,
+    std::vector<std::uint32_t> &leading, std::int64_t staleCutoff)
+{
+    const TSizeKind kind = list.SizeKind();
+    const auto key = [&](std::uint32_t number) {
+        const TFileObject &r = list.Appended(number);
+        return RanksBySize(mode) ? r.SizeOf(kind) : r.TimeStamp();
+    };
+    // Ranked first: the larger key (the smaller one for Oldest), then the record found later.
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        const std::int64_t ka = key(a), kb = key(b);
+        if (ka != kb)
+            return mode == TRankMode::Oldest ? ka < kb : ka > kb;
+        return mode == TRankMode::Oldest ? a < b : a > b;
+    };
+    for (std::size_t number = from; number < list.RecordCount(); ++number) {
+        const auto n = static_cast<std::uint32_t>(number);
+        if (mode == TRankMode::Stale && list.Appended(n).TimeStamp() > staleCutoff)
+            continue;
+        // Once `wanted` lead, a record that does not beat the last of them changes nothing.
+        if (leading.size() >= wanted && (wanted == 0 || !before(n, leading.back())))
+            continue;
+        leading.insert(std::upper_bound(leading.begin(), leading.end(), n, before), n);
+        if (leading.size() > wanted)
+            leading.pop_back();
+    }
+}
+
+std::optional<TAxisRange> LeadingAxisRange(
+    const TFilesList &list, const std::vector<std::uint32_t> &leading, TRankMode mode)
+{
+    if (!RanksBySize(mode) || leading.empty())
+        return std::nullopt;
+    return TAxisRange { 0, static_cast<double>(list.Appended(leading.front()).SizeOf(list.SizeKind())),
+        TAxisFit::Growing };
+}
+
 std::optional<TAxisRange> AxisRangeFor(
     const TFilesList &list, const std::vector<int> &shown, TRankMode mode, TAxisFit fit)
 {

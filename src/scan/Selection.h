@@ -84,6 +84,18 @@ double SharePercent(const TShare &share);
 /// by FormatCount, the percentage with one decimal in the user's number format.
 std::string ShareLine(const TShare &share);
 
+/// The selection rule over records not ranked yet, as a scan still walking shows what it has found
+/// so far: `leading` holds record numbers (TFilesList::Appended) of the records that lead so far; on
+/// return it holds the at most `wanted` records that lead among them and the records numbered `from`
+/// .. RecordCount-1, in the order the bars stand for `mode` (Greatest: largest first, Newest:
+/// newest first, Oldest: oldest first; among equal keys the record found later stands first, as the
+/// ranking of appended records puts it, backwards for Oldest). Called again with the same vector
+/// and `from` at the count already seen, it costs only the records added since. The list's sort
+/// mode does not matter; sizes are of its SizeKind. Stale ranks like Greatest among the records
+/// no newer than `staleCutoff` (TStaleRule::Cutoff) and passes over the others.
+void SelectLeading(const TFilesList &list, TRankMode mode, std::size_t wanted, std::size_t from,
+    std::vector<std::uint32_t> &leading, std::int64_t staleCutoff = 0);
+
 /// The axis-range rule for the records `shown` (list indices in bar order) in `mode`; sizes are of
 /// the list's SizeKind.
 /// - TAxisFit::Growing, as the first fill sets it with every bar: for the size modes 0 up to the
@@ -96,3 +108,7 @@ std::string ShareLine(const TShare &share);
 ///   yet set for the date-time modes. No records shown: 0 .. 0.
 std::optional<TAxisRange> AxisRangeFor(
     const TFilesList &list, const std::vector<int> &shown, TRankMode mode, TAxisFit fit);
+/// The growing range of AxisRangeFor for the records SelectLeading keeps: 0 up to the size of the
+/// first of `leading` for Greatest and Stale; nothing for the date-time modes or when `leading` is empty.
+std::optional<TAxisRange> LeadingAxisRange(
+    const TFilesList &list, const std::vector<std::uint32_t> &leading, TRankMode mode);

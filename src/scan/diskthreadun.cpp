@@ -64,6 +64,11 @@ void TDiskThread::Stop()
     Terminate();
 }
 
+void TDiskThread::StopWalk()
+{
+    FEndWalk.store(true, std::memory_order_release);
+}
+
 std::string TDiskThread::CurrentFolder() const
 {
     const char *folder = FCurrentFolder.load(std::memory_order_acquire);
@@ -78,6 +83,9 @@ void TDiskThread::Execute()
         FUnreadable = {};
         FShare = {};
         FSortOwed = true;
+        FLeading.clear();
+        FLeadingSeen = 0;
+        FLiveAt = std::chrono::steady_clock::now();
         ScanFolder(FDrive);
         FVolumeKnown = VolumeSpace(FDrive, FVolume);
         FWholeVolume = IsVolumeRoot(FDrive);
@@ -118,13 +126,65 @@ bool TDiskThread::PollStop()
         if (WaitForAny(objects, 0) == WaitObject0)
             FAborted = true;
     }
-    return FAborted;
+    if (FAborted || WalkEnded())
+        return true;
+    ShowLive();
+    return false;
+}
+
+bool TDiskThread::WalkEnded()
+{
+    if (!FEndWalk.load(std::memory_order_acquire))
+        return false;
+    // Asked only while entries are left: a walk that had found everything is not cut short.
+    FWalkCut.store(true, std::memory_order_release);
+    return true;
+}
+
+void TDiskThread::ShowLive()
+{
+    if (FLiveInterval.count() <= 0 || Terminated())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - FLiveAt < FLiveInterval)
+        return;
+    const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(FShowCount, 0)) + 1, LiveBars);
+    const TStaleRule stale = FixedStaleRule();
+    SelectLeading(*FList, FMode, wanted, FLeadingSeen, FLeading, stale.Cutoff(stale.Now));
+    FLeadingSeen = FList->RecordCount();
+    if (!FLeading.empty()) {
+        std::vector<TPendingBar> bars;
+        bars.reserve(FLeading.size());
+        for (std::uint32_t number : FLeading) {
+            const TFileObject &record = FList->Appended(number);
+            bars.push_back(
+                TPendingBar { static_cast<int>(number), BarValue(record, FMode, FList->SizeKind()), BarLabel(record) });
+        }
+        Synchronize([this, &bars] { LiveSync(bars); });
+    }
+    // The interval counts from the end of the hand-over: a slow GUI thread gets its breath.
+    FLiveAt = std::chrono::steady_clock::now();
+}
+
+void TDiskThread::LiveSync(const std::vector<TPendingBar> &bars)
+{
+    if (Terminated())
+        return;
+    TSinkUpdate update(*FSink);
+    FSink->Clear();
+    FLiveShown = true;
+    FSink->SetDateTime(ShowsDateTimes(FMode));
+    FSink->SetAgeAt(FMode == TRankMode::Stale ? FixedStaleRule().Now : -1);
+    if (const auto range = LeadingAxisRange(*FList, FLeading, FMode))
+        FSink->SetAxisRange(*range);
+    for (const TPendingBar &bar : bars)
+        FSink->AddBar(bar.Value, bar.Label, FList->Appended(static_cast<std::size_t>(bar.Index)));
 }
 
 void TDiskThread::ScanFolder(const std::string &dir)
 {
     TWalkControl control;
-    control.Stopped = [this] { return Terminated() || FStopEvent->Signalled(); };
+    control.Stopped = [this] { return Terminated() || FStopEvent->Signalled() || WalkEnded(); };
     control.PollStop = [this] { return PollStop(); };
     control.FilesSoFar = &FFilesSoFar;
     control.CurrentFolder = &FCurrentFolder;
@@ -136,6 +196,7 @@ void TDiskThread::ScanFolder(const std::string &dir)
 void TDiskThread::ClearSync()
 {
     FShown.clear();
+    FLiveShown = false;
     FSink->Clear();
 }
 
@@ -187,6 +248,10 @@ void TDiskThread::PrepareBars(
 void TDiskThread::AddBarsSync(const std::vector<TPendingBar> &bars)
 {
     TSinkUpdate update(*FSink);
+    if (FLiveShown) { // the walk's last live bars give way to the fill
+        FSink->Clear();
+        FLiveShown = false;
+    }
     FSink->SetDateTime(ShowsDateTimes(FMode));
     FSink->SetAgeAt(FAgeAt);
     // The growing range needs the first bar only: the one shown before, or this batch's first.
@@ -210,6 +275,11 @@ void TDiskThread::AddBarsSync(const std::vector<TPendingBar> &bars)
 
 void TDiskThread::DoneSync()
 {
+    if (FLiveShown) { // no fill replaced them: a sink shows only what a fill gives
+        TSinkUpdate update(*FSink);
+        FSink->Clear();
+        FLiveShown = false;
+    }
     if (FOnDone)
         FOnDone(this);
 }

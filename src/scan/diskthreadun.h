@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,11 @@
 /// batch holds FirstBatchBars bars, each further one twice as many as the one before, so that the
 /// GUI thread stays responsive and a view redraws only a few times however many bars it gets.
 /// Afterwards Rerank re-sorts and refills without scanning again.
+///
+/// With a live interval set, the sink also shows the ranking found so far while the walk goes on:
+/// at most once per interval the worker picks the leading records (SelectLeading, at most
+/// LiveBars of them) and hands them over in one synchronous call that clears the sink first; the
+/// fill after the walk replaces them.
 ///
 /// The GUI thread creates, stops, re-ranks and destroys the worker and reads Running and Drive; it
 /// must keep processing messages while it waits for a worker (the worker blocks in its synchronous
@@ -46,6 +52,11 @@ public:
     /// GUI thread, any time: signals the stop event and sets Terminated; returns at once. The walk
     /// ends at the next entry, the fill adds nothing more, OnDone still comes once.
     void Stop();
+    /// GUI thread, any time: ends the walk at the next entry like Stop, but what it found so far is
+    /// still ranked and handed to the sink as at the end of a full walk (so it can be re-ranked
+    /// like any other). Aborted() is true afterwards when the walk had not ended by itself. Stop
+    /// (or destruction) still ends the fill.
+    void StopWalk();
     /// GUI thread, only while !Running(): re-sorts the records for `mode` and refills the sink with
     /// the N + 1 bars SelectShown picks and then a fixed axis range around them (AxisRangeFor),
     /// without scanning again, all as one batch (BeginUpdate ... EndUpdate). After a stopped run it
@@ -76,14 +87,23 @@ public:
     /// before Resume (later through Rerank).
     TSizeKind SizeKind() const { return FList->SizeKind(); }
     void SetSizeKind(TSizeKind kind) { FList->SetSortMode(FList->SortMode(), kind); }
+    /// The files count N of the last fill (the constructor's, then Rerank's).
+    int ShowCount() const { return FShowCount; }
+    /// How often the ranking found so far is shown while the walk goes on; zero (the default)
+    /// shows nothing until the walk has ended. Before Resume.
+    std::chrono::milliseconds LiveInterval() const { return FLiveInterval; }
+    void SetLiveInterval(std::chrono::milliseconds interval) { FLiveInterval = interval; }
     TNotifyEvent OnDone() const { return FOnDone; }
     void SetOnDone(TNotifyEvent handler) { FOnDone = std::move(handler); }
 
     /// Progress, readable from any thread: files found so far and the folder being walked.
     std::uint64_t FilesSoFar() const { return FFilesSoFar.load(std::memory_order_relaxed); }
     std::string CurrentFolder() const;
-    /// True when the run was stopped (Stop or destruction) before it ended.
-    bool Aborted() const { return FAborted.load(std::memory_order_acquire) || Terminated(); }
+    /// True when the run was stopped (Stop, StopWalk or destruction) before it ended.
+    bool Aborted() const
+    {
+        return FAborted.load(std::memory_order_acquire) || FWalkCut.load(std::memory_order_acquire) || Terminated();
+    }
     /// The message of an error that ended the last run early (out of memory, a failing sink step),
     /// or empty. Read after OnDone.
     const std::string &ErrorMessage() const { return FErrorMessage; }
@@ -110,6 +130,8 @@ public:
     static constexpr std::size_t FirstBatchBars = 4096;
     /// Batches from this size on get their labels made on several threads (HelperThreads more).
     static constexpr std::size_t ParallelBars = 16384;
+    /// The most bars the ranking found so far shows while the walk goes on.
+    static constexpr std::size_t LiveBars = 1024;
 
 protected:
     void Execute() override;
@@ -117,6 +139,8 @@ protected:
 private:
     void ScanFolder(const std::string &dir);
     bool PollStop();
+    /// Any walking thread: whether StopWalk asked to end the walk (which then counts as cut short).
+    bool WalkEnded();
     // A shown record's bar, made on the worker for the GUI thread.
     struct TPendingBar
     {
@@ -136,6 +160,9 @@ private:
     TStaleRule FixedStaleRule() const;
     /// The share figures of the records FShown.
     TShare ShareOfShown() const;
+    /// On the walking thread: shows the ranking found so far when the live interval has passed.
+    void ShowLive();
+    void LiveSync(const std::vector<TPendingBar> &bars);
 
     std::atomic<bool> FRunning { true };
     std::unique_ptr<TEvent> FStopEvent;
@@ -159,4 +186,11 @@ private:
     TVolumeSpace FVolume;
     bool FVolumeKnown = false;
     bool FWholeVolume = false; // the drive text names the root of its volume
+    std::atomic<bool> FEndWalk { false }; // StopWalk asked
+    std::atomic<bool> FWalkCut { false }; // ... and the walk ended on it
+    std::chrono::milliseconds FLiveInterval { 0 };
+    std::chrono::steady_clock::time_point FLiveAt;
+    std::vector<std::uint32_t> FLeading; // record numbers of the ranking found so far
+    std::size_t FLeadingSeen = 0; // records SelectLeading has looked at
+    bool FLiveShown = false; // the sink holds live bars, not a fill's
 };

@@ -6,13 +6,22 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QSvgGenerator>
+#include <QTextLayout>
+#include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +46,15 @@ struct TChart::TLayout
     std::vector<QRectF> Bars; // front faces; empty rect for a point outside the range
     std::vector<bool> BeyondTop; // the point's value lies above the axis: its bar is cut at the top
     QRectF LegendRect;
-    std::vector<QRectF> LegendItems; // one per point; empty when the line did not fit
-    std::vector<QString> LegendShown; // elided texts
+    std::vector<QRectF> LegendItems; // one per point; empty when the line is not shown
+    std::vector<QStringList> LegendShown; // the lines of each text: elided (screen) or wrapped
+    double LineHeight = 0;
+    int LegendRows = 0; // screen: rows of the whole legend, and how many show from which
+    int LegendRowsShown = 0;
+    int LegendTop = 0;
+    QRectF LegendScrollBar; // screen: where the scroll bar goes; empty when every row shows
+    QString LegendMore; // printed: the line about the points left out, or empty
+    bool TooThin = false;
 };
 
 namespace {
@@ -94,6 +110,27 @@ TSizeUnit SizeUnitFor(double span)
 
 const QDate DayZero(1899, 12, 30);
 
+// `text` broken into lines no wider than `width`: at word boundaries where it can, anywhere inside
+// a word too long for a line (a path without blanks).
+QStringList WrappedLines(const QString &text, const QFont &font, const QPaintDevice *device, double width)
+{
+    QTextLayout layout(text, font, const_cast<QPaintDevice *>(device));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1.0));
+        QString part = text.mid(line.textStart(), line.textLength());
+        while (part.endsWith(QLatin1Char(' ')))
+            part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    return lines.isEmpty() ? QStringList { QString() } : lines;
+}
+
 } // namespace
 
 QDateTime DateTimeFromDays(double days)
@@ -115,6 +152,13 @@ TChart::TChart(QWidget *parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_AlwaysShowToolTips); // hovering a bar informs even when the window is not active
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus); // the keys scroll the legend
+    FLegendScroll = new QScrollBar(Qt::Vertical, this);
+    FLegendScroll->setObjectName(QStringLiteral("LegendScrollBar"));
+    FLegendScroll->setFocusPolicy(Qt::NoFocus); // the chart itself takes the keys
+    FLegendScroll->setAccessibleName(QStringLiteral("Legend rows"));
+    FLegendScroll->hide();
+    QObject::connect(FLegendScroll, &QScrollBar::valueChanged, this, [this](int row) { SetLegendTopRow(row); });
     FSeries.SetOnChange([this] { SeriesChanged(); });
 }
 
@@ -153,6 +197,105 @@ void TChart::SeriesChanged()
 {
     FScreenLayout.reset();
     update();
+    // Once the changes of this turn of the event loop are done: a series filled bar by bar would
+    // otherwise lay the legend out for every bar.
+    if (!FSyncPending && (FLegendScroll->isVisible() || FSeries.Count() > 0)) {
+        FSyncPending = true;
+        QTimer::singleShot(0, this, [this] {
+            FSyncPending = false;
+            SyncLegendScrollBar();
+        });
+    }
+}
+
+void TChart::SetLegendTopRow(int row)
+{
+    const int top = std::clamp(row, 0, std::max(0, LegendRows() - LegendRowsShown()));
+    if (top == FLegendTop)
+        return;
+    FLegendTop = top;
+    FScreenLayout.reset();
+    update();
+    SyncLegendScrollBar();
+}
+
+int TChart::LegendRows() const
+{
+    return ScreenLayout().LegendRows;
+}
+
+int TChart::LegendRowsShown() const
+{
+    return ScreenLayout().LegendRowsShown;
+}
+
+bool TChart::BarsTooThin() const
+{
+    return ScreenLayout().TooThin;
+}
+
+void TChart::SyncLegendScrollBar()
+{
+    const TLayout &l = ScreenLayout();
+    FLegendTop = l.LegendTop;
+    const bool scrolled = !l.LegendScrollBar.isEmpty();
+    if (scrolled) {
+        const QSignalBlocker quiet(FLegendScroll);
+        FLegendScroll->setRange(0, l.LegendRows - l.LegendRowsShown);
+        FLegendScroll->setPageStep(l.LegendRowsShown);
+        FLegendScroll->setValue(l.LegendTop);
+        FLegendScroll->setGeometry(l.LegendScrollBar.toAlignedRect());
+    }
+    FLegendScroll->setVisible(scrolled);
+}
+
+void TChart::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    SyncLegendScrollBar();
+}
+
+void TChart::wheelEvent(QWheelEvent *event)
+{
+    const TLayout &l = ScreenLayout();
+    if (!l.LegendScrollBar.isEmpty() && l.LegendRect.contains(event->position())) {
+        // One notch (120 eighths of a degree) moves three rows, as lists do.
+        const int rows = -event->angleDelta().y() * 3 / 120;
+        if (rows != 0)
+            SetLegendTopRow(FLegendTop + rows);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+void TChart::keyPressEvent(QKeyEvent *event)
+{
+    const int page = std::max(1, LegendRowsShown() - 1);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        SetLegendTopRow(FLegendTop - 1);
+        break;
+    case Qt::Key_Down:
+        SetLegendTopRow(FLegendTop + 1);
+        break;
+    case Qt::Key_PageUp:
+        SetLegendTopRow(FLegendTop - page);
+        break;
+    case Qt::Key_PageDown:
+        SetLegendTopRow(FLegendTop + page);
+        break;
+    case Qt::Key_Home:
+        SetLegendTopRow(0);
+        break;
+    case Qt::Key_End:
+        SetLegendTopRow(LegendRows());
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 std::string TChart::DefaultLegendText(int index) const
@@ -257,8 +400,99 @@ QString TChart::AxisLabel(double value, double step) const
     return ToQString(FormatNumber(scaled, decimals)) + QLatin1Char(' ') + QLatin1String(unit.Name);
 }
 
+double TChart::ScreenLegend(TLayout &l, const QRectF &area, int cols, double maxLegend, double swatch, double pad,
+    const QFontMetricsF &fm) const
+{
+    const int n = FSeries.Count();
+    const double lineH = l.LineHeight;
+    int rows = (n + cols - 1) / cols;
+    const int rowsShown = std::max(1, std::min(rows, static_cast<int>(maxLegend / lineH)));
+    const bool scrolled = rows > rowsShown;
+    l.LegendRows = rows;
+    l.LegendRowsShown = rowsShown;
+    l.LegendTop = scrolled ? std::clamp(FLegendTop, 0, rows - rowsShown) : 0;
+    const double legendHeight = rowsShown * lineH + pad;
+    l.LegendRect = QRectF(area.left(), area.bottom() - legendHeight, area.width(), legendHeight);
+    double width = area.width();
+    if (scrolled) {
+        const double barW = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        width -= barW + 2 * l.Scale; // and a gap, so that no line touches the bar
+        l.LegendScrollBar
+            = QRectF(area.right() - barW, l.LegendRect.top() + 2 * l.Scale, barW, legendHeight - 2 * l.Scale);
+    }
+    const double colW = width / cols;
+    for (int i = 0; i < n; ++i) {
+        // A legend that scrolls reads row by row, so that the ranks follow each other as it moves.
+        const int col = scrolled ? i % cols : i / rows;
+        const int row = (scrolled ? i / cols : i % rows) - l.LegendTop;
+        if (row < 0 || row >= rowsShown)
+            continue;
+        QRectF item(l.LegendRect.left() + col * colW, l.LegendRect.top() + pad + row * lineH, colW, lineH);
+        l.LegendItems[static_cast<size_t>(i)] = item;
+        double textW = colW - swatch - 4 * pad;
+        l.LegendShown[static_cast<size_t>(i)]
+            = QStringList { fm.elidedText(ToQString(LegendText(i)), Qt::ElideMiddle, textW) };
+    }
+    return legendHeight;
+}
+
+double TChart::PrintedLegend(TLayout &l, const QRectF &area, int cols, double maxLegend, double swatch, double pad,
+    const QPaintDevice *device) const
+{
+    const int n = FSeries.Count();
+    const double lineH = l.LineHeight;
+    const double colW = area.width() / cols;
+    const double textW = colW - swatch - 4 * pad;
+    int totalLines = 0;
+    for (int i = 0; i < n; ++i) {
+        l.LegendShown[static_cast<size_t>(i)] = WrappedLines(ToQString(LegendText(i)), l.Font, device, textW);
+        totalLines += static_cast<int>(l.LegendShown[static_cast<size_t>(i)].size());
+    }
+    const int capacity = std::max(1, static_cast<int>((maxLegend - pad) / lineH));
+    // Places the texts column by column, at most `room` lines to a column; returns how many fit.
+    std::vector<QPointF> at(static_cast<size_t>(n));
+    int used = 0;
+    const auto place = [&](int room) {
+        int col = 0, line = 0, shown = 0;
+        used = 0;
+        for (int i = 0; i < n; ++i) {
+            const int lines = static_cast<int>(l.LegendShown[static_cast<size_t>(i)].size());
+            if (line > 0 && line + lines > room) {
+                ++col;
+                line = 0;
+            }
+            if (col >= cols || lines > room)
+                break;
+            at[static_cast<size_t>(i)] = QPointF(col * colW, line * lineH);
+            line += lines;
+            used = std::max(used, line);
+            ++shown;
+        }
+        return shown;
+    };
+    // As even as the texts allow: columns grow line by line until every text fits or they are
+    // full; then one line is kept for saying how many were left out.
+    int shown = 0;
+    for (int room = std::min(capacity, (totalLines + cols - 1) / cols); room <= capacity && shown < n; ++room)
+        shown = place(room);
+    if (shown < n)
+        shown = place(capacity - 1);
+    const int more = n - shown;
+    const double legendHeight = (used + (more > 0 ? 1 : 0)) * lineH + pad;
+    l.LegendRect = QRectF(area.left(), area.bottom() - legendHeight, area.width(), legendHeight);
+    for (int i = 0; i < shown; ++i) {
+        const QPointF p = at[static_cast<size_t>(i)];
+        l.LegendItems[static_cast<size_t>(i)] = QRectF(l.LegendRect.left() + p.x(), l.LegendRect.top() + pad + p.y(),
+            colW, lineH * static_cast<double>(l.LegendShown[static_cast<size_t>(i)].size()));
+    }
+    if (more > 0)
+        l.LegendMore = more == 1 ? QStringLiteral("1 more file is not listed")
+                                 : QStringLiteral("%1 more files are not listed").arg(QLocale().toString(more));
+    return legendHeight;
+}
+
 TChart::TLayout TChart::ComputeLayout(
-    const QRect &target, const QFont &font, double scale, const QPaintDevice *device) const
+    const QRect &target, const QFont &font, double scale, const QPaintDevice *device, bool screen) const
 {
     TLayout l;
     l.Target = target;
@@ -279,34 +513,24 @@ TChart::TLayout TChart::ComputeLayout(
     // Legend: one line per point, in as few columns as keep the lines readable and the legend
     // within half of the height.
     l.LegendItems.assign(static_cast<size_t>(n), QRectF());
-    l.LegendShown.assign(static_cast<size_t>(n), QString());
+    l.LegendShown.assign(static_cast<size_t>(n), QStringList());
     double legendHeight = 0;
     if (n > 0) {
         const double lineH = fm.height() + 3 * scale;
         const double swatch = fm.height() * 0.8;
         const double minColumn = 380 * scale;
         const double maxLegend = area.height() * 0.5;
+        l.LineHeight = lineH;
         int maxCols = std::clamp(static_cast<int>(area.width() / minColumn), 1, 3);
         int cols = 1;
         while (cols < maxCols && std::ceil(static_cast<double>(n) / cols) * lineH > maxLegend)
             ++cols;
         if (n > 8 && cols < maxCols && cols < 2)
             cols = 2;
-        int rows = (n + cols - 1) / cols;
-        int rowsShown = std::max(1, std::min(rows, static_cast<int>(maxLegend / lineH)));
-        legendHeight = rowsShown * lineH + pad;
-        l.LegendRect = QRectF(area.left(), area.bottom() - legendHeight, area.width(), legendHeight);
-        const double colW = area.width() / cols;
-        for (int i = 0; i < n; ++i) {
-            int col = i / rows;
-            int row = i % rows;
-            if (row >= rowsShown)
-                continue;
-            QRectF item(l.LegendRect.left() + col * colW, l.LegendRect.top() + pad + row * lineH, colW, lineH);
-            l.LegendItems[static_cast<size_t>(i)] = item;
-            double textW = colW - swatch - 4 * pad;
-            l.LegendShown[static_cast<size_t>(i)] = fm.elidedText(ToQString(LegendText(i)), Qt::ElideMiddle, textW);
-        }
+        if (screen)
+            legendHeight = ScreenLegend(l, area, cols, maxLegend, swatch, pad, fm);
+        else
+            legendHeight = PrintedLegend(l, area, cols, maxLegend, swatch, pad, device);
     }
 
     // Plot: between the title and the legend, right of the axis labels.
@@ -364,6 +588,7 @@ TChart::TLayout TChart::ComputeLayout(
     if (n > 0) {
         const double slot = l.Plot.width() / n;
         const double barW = slot * 0.7;
+        l.TooThin = n > 1 && slot < MinBarWidth * scale;
         auto yOf = [&](double v) {
             double f = (v - l.AxisLo) / (l.AxisHi - l.AxisLo);
             return l.Plot.bottom() - std::clamp(f, 0.0, 1.0) * l.Plot.height();
@@ -457,17 +682,25 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
     }
     p.setBrush(Qt::NoBrush);
 
-    if (!FStatusText.isEmpty()) {
+    // Notes on the plot: at its top while bars stand, so that they hide as few as possible.
+    const auto note = [&](const QString &text, Qt::Alignment where) {
         QFontMetricsF fm(l.Font, p.device());
-        QRectF box = fm.boundingRect(l.Plot, Qt::AlignCenter | Qt::TextWordWrap, FStatusText)
-                         .adjusted(-10 * s, -6 * s, 10 * s, 6 * s);
+        const QRectF inside = l.Plot.adjusted(10 * s, 8 * s, -10 * s, -8 * s);
+        QRectF box = fm.boundingRect(inside, where | Qt::TextWordWrap, text).adjusted(-10 * s, -6 * s, 10 * s, 6 * s);
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.setBrush(QColor(255, 255, 255, 230));
         p.drawRoundedRect(box, 4 * s, 4 * s);
         p.setPen(Qt::black);
-        p.drawText(l.Plot, Qt::AlignCenter | Qt::TextWordWrap, FStatusText);
+        p.drawText(inside, where | Qt::TextWordWrap, text);
         p.setBrush(Qt::NoBrush);
-    }
+    };
+    if (!FStatusText.isEmpty())
+        note(FStatusText, FSeries.Count() > 0 ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignCenter);
+    if (l.TooThin)
+        note(QStringLiteral("%1 bars are too thin to tell apart: widen the window or lower \"Files count:\". "
+                            "The legend lists every file.")
+                 .arg(QLocale().toString(FSeries.Count())),
+            Qt::AlignHCenter | Qt::AlignBottom);
 
     // Legend.
     if (!l.LegendRect.isEmpty()) {
@@ -479,13 +712,23 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
             const QRectF &r = l.LegendItems[i];
             if (r.isEmpty())
                 continue;
-            QRectF sw(r.left() + 6 * s, r.center().y() - swatch / 2, swatch, swatch);
+            QRectF sw(r.left() + 6 * s, r.top() + (l.LineHeight - swatch) / 2, swatch, swatch);
             p.setPen(Qt::black);
             p.setBrush(PointColor(static_cast<int>(i)));
             p.drawRect(sw);
             p.setBrush(Qt::NoBrush);
-            QRectF text(sw.right() + 6 * s, r.top(), r.right() - sw.right() - 10 * s, r.height());
-            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, l.LegendShown[i]);
+            const QStringList &lines = l.LegendShown[i];
+            for (qsizetype k = 0; k < lines.size(); ++k) {
+                QRectF text(sw.right() + 6 * s, r.top() + static_cast<double>(k) * l.LineHeight,
+                    r.right() - sw.right() - 10 * s, l.LineHeight);
+                p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, lines[k]);
+            }
+        }
+        if (!l.LegendMore.isEmpty()) {
+            p.setPen(QColor(0x60, 0x60, 0x60));
+            QRectF more(l.LegendRect.left() + 6 * s, l.LegendRect.bottom() - l.LineHeight - 2 * s,
+                l.LegendRect.width() - 12 * s, l.LineHeight);
+            p.drawText(more, Qt::AlignRight | Qt::AlignVCenter, l.LegendMore);
         }
     }
 }
@@ -494,7 +737,7 @@ void TChart::PaintTo(QPainter &painter, const QRect &target) const
 {
     painter.save();
     double scale = painter.device() ? painter.device()->logicalDpiY() / 96.0 : 1.0;
-    TLayout layout = ComputeLayout(target, font(), scale, painter.device());
+    TLayout layout = ComputeLayout(target, font(), scale, painter.device(), false);
     Draw(painter, layout);
     painter.restore();
 }
@@ -531,14 +774,22 @@ bool TChart::SaveSvg(const QString &fileName, const QSize &size) const
 const TChart::TLayout &TChart::ScreenLayout() const
 {
     if (!FScreenLayout || FScreenLayout->Target != rect())
-        FScreenLayout = std::make_unique<TLayout>(ComputeLayout(rect(), font(), logicalDpiY() / 96.0, this));
+        FScreenLayout = std::make_unique<TLayout>(ComputeLayout(rect(), font(), logicalDpiY() / 96.0, this, true));
     return *FScreenLayout;
 }
 
 void TChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    Draw(p, ScreenLayout());
+    const TLayout &l = ScreenLayout();
+    Draw(p, l);
+    if (hasFocus()) { // the keys go to the legend: its frame shows where the focus is
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = (l.LegendRect.isEmpty() ? QRectF(rect()) : l.LegendRect).toAlignedRect().adjusted(2, 2, -2, -2);
+        option.backgroundColor = Qt::white;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    }
 }
 
 int TChart::BarAt(const QPoint &pos) const
@@ -579,6 +830,8 @@ QRect TChart::LegendItemRect(int index) const
 
 bool TChart::event(QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update(); // the focus frame
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         int index = BarAt(help->pos());

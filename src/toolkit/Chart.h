@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+class QFontMetricsF;
 class QPainter;
+class QScrollBar;
 
 /// The chart of one drive. It owns its one bar series (Series()); whoever fills the series does so
 /// on the GUI thread, and every change schedules a repaint.
@@ -30,9 +32,16 @@ class QPainter;
 /// proportions on a 1200 dpi PDF as on the screen.
 ///
 /// The legend holds one line per point: a colour swatch and the legend text (LegendText()). Lines
-/// are set in up to three columns, each line elided in the middle when it is too wide for its
-/// column; the tooltip of a line gives its full text. Lines that do not fit the space the legend
-/// may take (at most half the height) are left out of the legend, not squeezed.
+/// are set in up to three columns (filled top to bottom, one after the other). On screen each line
+/// is elided in the middle when it is too wide for its column, and its tooltip gives its full
+/// text; when the lines do not fit the space the legend may take (at most half the height), the
+/// legend scrolls by rows (a scroll bar beside it, the mouse wheel over it, and the keys Up, Down,
+/// Page Up, Page Down, Home and End while the chart has the focus), so every point can be reached.
+/// Painted anywhere else (PaintTo: report, pictures) a line is never elided but wrapped, and the
+/// lines that do not fit are left out with a last line saying how many.
+///
+/// When the bars are too thin to tell apart (less than MinBarWidth pixels of 96 dpi per point),
+/// the plot says so at its top.
 ///
 /// Date-time values are drawn against the span of the points' own dates: the left axis lends its
 /// margin below the earliest point when it has a sensible one (the worker's few days), else a
@@ -106,6 +115,18 @@ public:
     QRect BarRect(int index) const;
     QRect LegendItemRect(int index) const;
 
+    /// The first legend row shown on screen (0 when the legend is not scrolled), and scrolling it:
+    /// the row is kept between 0 and the last row that still fills the legend.
+    int LegendTopRow() const { return FLegendTop; }
+    void SetLegendTopRow(int row);
+    /// The legend rows on screen: all of them, and how many the legend shows at once.
+    int LegendRows() const;
+    int LegendRowsShown() const;
+    /// Whether the bars, as last laid out on screen, are too thin to tell apart.
+    bool BarsTooThin() const;
+    /// The least width per point (pixels of 96 dpi) at which bars still count as apart.
+    static constexpr double MinBarWidth = 3;
+
     QSize sizeHint() const override { return { 640, 480 }; }
 
 protected:
@@ -113,10 +134,23 @@ protected:
     bool event(QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct TLayout;
-    TLayout ComputeLayout(const QRect &target, const QFont &font, double scale, const QPaintDevice *device) const;
+    /// `screen`: the window's layout (elided lines, scrolled from FLegendTop, room for the scroll
+    /// bar); otherwise the printed one (wrapped lines, no scrolling).
+    TLayout ComputeLayout(
+        const QRect &target, const QFont &font, double scale, const QPaintDevice *device, bool screen) const;
+    /// The two ways of setting the legend, below `area`; each returns the legend's height.
+    double ScreenLegend(TLayout &l, const QRectF &area, int cols, double maxLegend, double swatch, double pad,
+        const QFontMetricsF &fm) const;
+    double PrintedLegend(TLayout &l, const QRectF &area, int cols, double maxLegend, double swatch, double pad,
+        const QPaintDevice *device) const;
+    /// Places the scroll bar beside the legend as the screen layout says; hides it when all rows fit.
+    void SyncLegendScrollBar();
     void Draw(QPainter &painter, const TLayout &layout) const;
     void SeriesChanged();
     const TLayout &ScreenLayout() const;
@@ -134,6 +168,9 @@ private:
     TIndexEvent FOnDblClickItem;
     TIndexMenuEvent FOnContextMenuItem;
     mutable std::unique_ptr<TLayout> FScreenLayout; // hit-test geometry of the last screen paint
+    int FLegendTop = 0;
+    bool FSyncPending = false;
+    QScrollBar *FLegendScroll;
 };
 
 /// Date-time values as the series holds them (days since 30 December 1899, the time of day as the

@@ -102,7 +102,7 @@ public:
         painter->fillRect(QRect(bar.left() + 1, bar.top() + 1, filled, BarHeight - 2), fill);
         painter->setFont(option.font);
         painter->drawText(QRect(bar.right() + 7, below.top(), below.right() - bar.right() - 7, below.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::ToolTipRole).toString());
+            Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::AccessibleDescriptionRole).toString());
         painter->restore();
     }
 };
@@ -130,9 +130,17 @@ QString SelectionHelpText()
         "\"Abbruch\" in the status window stops all scans. \"Show: \" switches between the greatest, "
         "oldest and newest files, and \"Files count:\" (digits, then Enter) sets how many are drawn, "
         "both without scanning again; \"Read new\" starts over.</p>"
+        "<p>While a drive is scanned its chart shows the greatest files found so far. After "
+        "\"Abbruch\" a chart keeps what was found, marked \"stopped after N files\"; it can be re-ranked "
+        "and printed like any other, and so can every finished tab while others still scan.</p>"
         "<p>Hover a bar for its file's size, date and path; double-click a bar or a legend line to open "
         "the folder that holds the file. \"Print\" previews a one-page report of the active chart, "
         "which prints and exports to PDF and RTF.</p>"
+        "<h3>Keys</h3>"
+        "<p>F5 \"Read new\", Ctrl+P \"Print\", Ctrl+Q \"Exit\", F1 this help, Ctrl+Tab and Ctrl+Shift+Tab "
+        "the next and previous drive tab; Tab moves through the toolbar, the tabs and the chart. With the "
+        "chart in focus the arrow keys, Page Up, Page Down, Home and End scroll its legend. In the selection "
+        "the arrow keys move, Space ticks and Enter means \"Ok\".</p>"
         "<p>The window's size and position and the files count are kept in <code>vorlant.INI</code> "
         "(next to the program, or in your configuration folder when the program is installed).</p>");
 }
@@ -155,6 +163,29 @@ std::vector<std::string> SplitLines(const std::string &text)
     if (!line.empty())
         lines.push_back(line);
     return lines;
+}
+
+void ShowHelpWindow(QWidget *parent, QPointer<QWidget> &window)
+{
+    if (!window) {
+        // Not modal and a child of its parent: it can be read while the work goes on.
+        auto *help = new QDialog(parent);
+        help->setObjectName(QStringLiteral("HelpWindow"));
+        help->setWindowTitle(QStringLiteral("Vorlant help"));
+        auto *text = new QTextBrowser(help);
+        text->setObjectName(QStringLiteral("HelpText"));
+        text->setHtml(SelectionHelpText());
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, help);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, help, &QWidget::hide);
+        auto *layout = new QVBoxLayout(help);
+        layout->addWidget(text);
+        layout->addWidget(buttons);
+        help->resize(560, 440);
+        window = help;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 TListauswahldlg::TListauswahldlg(TComponent *owner)
@@ -187,6 +218,7 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
     ToolbarButton973->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
     ToolbarButton974->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     ToolbarButton974->setVisible(false);
+    ToolbarButton972->setDefault(true); // Enter means "Ok" wherever the focus is
     QObject::connect(ToolbarButton972, &QPushButton::clicked, this, [this] { OkClick(); });
     QObject::connect(ToolbarButton971, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     QObject::connect(ToolbarButton973, &QPushButton::clicked, this, [this] { ShowHelp(); });
@@ -212,6 +244,13 @@ void TListauswahldlg::FormCreate(TObject *)
     layout->setSpacing(0);
     layout->addWidget(CheckListBox1, 1);
     layout->addWidget(Panel1);
+    // The keyboard starts on the list, on its first line: Space ticks, Enter means "Ok".
+    setFocusProxy(CheckListBox1);
+    CheckListBox1->setFocus();
+    QWidget::setTabOrder(CheckListBox1, ToolbarButton972);
+    QWidget::setTabOrder(ToolbarButton972, ToolbarButton971);
+    QWidget::setTabOrder(ToolbarButton971, ToolbarButton973);
+    QWidget::setTabOrder(ToolbarButton973, ToolbarButton974);
 }
 
 QListWidgetItem *TListauswahldlg::AddLine(const std::string &line, bool ticked)
@@ -220,12 +259,15 @@ QListWidgetItem *TListauswahldlg::AddLine(const std::string &line, bool ticked)
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     item->setData(LineRole, QByteArray::fromStdString(line));
+    item->setToolTip(item->text()); // the whole line, which the list may elide in the middle
+    if (CheckListBox1->count() == 1)
+        CheckListBox1->setCurrentItem(item, QItemSelectionModel::NoUpdate); // where Space ticks first
     TVolumeSpace space;
     if (FFolderChoice && FSpaceSource && FSpaceSource(line, space)) {
         const QString text = ToQString(SpaceText(space));
         item->setData(SpaceTotalRole, static_cast<qint64>(space.Total));
         item->setData(SpaceFreeRole, static_cast<qint64>(space.Free));
-        item->setToolTip(text);
+        item->setToolTip(item->text() + QLatin1Char('\n') + text);
         item->setData(Qt::AccessibleDescriptionRole, text);
     }
     return item;
@@ -276,25 +318,7 @@ void TListauswahldlg::ChooseFolder()
 
 void TListauswahldlg::ShowHelp()
 {
-    if (!FHelpWindow) {
-        // Not modal and a child of the dialog: it can be read while the selection goes on.
-        auto *help = new QDialog(this);
-        help->setObjectName(QStringLiteral("HelpWindow"));
-        help->setWindowTitle(QStringLiteral("Vorlant help"));
-        auto *text = new QTextBrowser(help);
-        text->setObjectName(QStringLiteral("HelpText"));
-        text->setHtml(SelectionHelpText());
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, help);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, help, &QWidget::hide);
-        auto *layout = new QVBoxLayout(help);
-        layout->addWidget(text);
-        layout->addWidget(buttons);
-        help->resize(560, 440);
-        FHelpWindow = help;
-    }
-    FHelpWindow->show();
-    FHelpWindow->raise();
-    FHelpWindow->activateWindow();
+    ShowHelpWindow(this, FHelpWindow);
 }
 
 std::vector<std::string> TListauswahldlg::SelectFolders(TComponent *owner, const std::vector<TSelectionLine> &lines)

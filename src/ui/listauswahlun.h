@@ -34,6 +34,10 @@ std::string SpaceText(const TVolumeSpace &space);
 
 /// What the help window says: how to choose what to scan and how to use the window (rich text).
 QString SelectionHelpText();
+/// Shows the program's help window (SelectionHelpText, with a "Close" button; not modal), made as
+/// a child of `parent` at the first call and kept in `window`, and brings it to the front. The
+/// selection dialog's "Hilfe" and the main window's F1 both open it.
+void ShowHelpWindow(QWidget *parent, QPointer<QWidget> &window);
 
 /// The selection dialog ("Auswahl"): a check list on the left, the buttons "Ok", "Abbrechen" and
 /// "Hilfe" on a panel on the right. It knows nothing of drives; it works on any lines. "Hilfe"

@@ -7,10 +7,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 #include "chartview/Chartformun.h"
 #include "platform/forms/FormDescription.h"
@@ -128,14 +132,34 @@ int StrToInt(const std::string &text)
     return value;
 }
 
+int FilesCountOf(const std::string &text)
+{
+    const int count = StrToInt(text);
+    if (count < 0 || count > MaxFilesCount)
+        throw EConvertInt("'" + text + "' is out of range: the files count is a whole number from 0 to "
+            + FormatCount(MaxFilesCount));
+    return count;
+}
+
 TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     : FOffered(std::move(offered))
 {
     SetName("VorlantMainform");
     setObjectName(QStringLiteral("VorlantMainform"));
     resize(914, 626);
-    if (auto *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (auto *screen = QGuiApplication::primaryScreen()) {
+        // Without stored geometry (the first run) the design size must still fit the screen, frame
+        // and title bar included: on a small screen, or a large scale factor, it shrinks. The
+        // window manager's frame is not known before the window shows: leave room for a thick one.
+        const QRect room = screen->availableGeometry();
+        const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        const QSize decoration
+            = QSize(frame, frame + style()->pixelMetric(QStyle::PM_TitleBarHeight)).expandedTo(QSize(16, 48));
+        resize(size().boundedTo(room.size() - decoration));
+        move(room.topLeft()
+            + QPoint((room.width() - width() - decoration.width()) / 2,
+                (room.height() - height() - decoration.height()) / 2));
+    }
 
     dxBarManager1 = addToolBar(QStringLiteral("Vorlant"));
     dxBarManager1->setObjectName(QStringLiteral("dxBarManager1"));
@@ -193,6 +217,8 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     Page95Control1->setObjectName(QStringLiteral("Page95Control1"));
     Page95Control1->setElideMode(Qt::ElideMiddle);
     Page95Control1->setDocumentMode(true);
+    QObject::connect(Page95Control1, &QTabWidget::currentChanged, this, [this] { EnableFinished(); });
+    SetUpKeyboard();
 
     auto makeTimer = [this](const char *name, int ms, void (TVorlantMainform::*handler)()) {
         auto *t = new QTimer(this);
@@ -307,7 +333,73 @@ bool TVorlantMainform::SelectDrives()
 
 int TVorlantMainform::FilesCount() const
 {
-    return StrToInt(dxBarEdit1->Text());
+    return FilesCountOf(dxBarEdit1->Text());
+}
+
+QString TVorlantMainform::FilesCountHint()
+{
+    return QStringLiteral("Files count: a whole number from 0 to %1 (digits only), then Enter")
+        .arg(ToQString(FormatCount(MaxFilesCount)));
+}
+
+void TVorlantMainform::SetUpKeyboard()
+{
+    brnreadNew->Action()->setShortcut(QKeySequence(Qt::Key_F5));
+    btnprint->Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    dxBarButton2->Action()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    for (TBarButton *b : { brnreadNew, btnprint, dxBarButton2 }) {
+        QAction *a = b->Action();
+        a->setToolTip(
+            a->text() + QStringLiteral(" (") + a->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    }
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setObjectName(QStringLiteral("helpShortcut"));
+    QObject::connect(help, &QShortcut::activated, this, &TVorlantMainform::ShowHelp);
+    // Ctrl+Tab steps through the drive tabs from anywhere in the window, not only from the tabs.
+    const auto step = [this](int by) {
+        const int n = Page95Control1->count();
+        if (n > 0)
+            Page95Control1->setCurrentIndex((Page95Control1->currentIndex() + by + n) % n);
+    };
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    QObject::connect(next, &QShortcut::activated, this, [step] { step(1); });
+    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
+    QObject::connect(previous, &QShortcut::activated, this, [step] { step(-1); });
+
+    // Tab order: the toolbar from left to right, then the tabs and the chart of the active one.
+    std::vector<QWidget *> chain;
+    for (TBarButton *b : { brnreadNew, btnprint }) {
+        QWidget *w = dxBarManager1->widgetForAction(b->Action());
+        w->setFocusPolicy(Qt::TabFocus); // a toolbar's buttons take no focus of their own
+        chain.push_back(w);
+    }
+    chain.push_back(dxBarEdit1->Editor());
+    chain.push_back(dxBarCombo1->Combo());
+    chain.push_back(dxBarCombo2->Combo());
+    QWidget *exit = dxBarManager1->widgetForAction(dxBarButton2->Action());
+    exit->setFocusPolicy(Qt::TabFocus);
+    chain.push_back(exit);
+    chain.push_back(Page95Control1);
+    for (size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TVorlantMainform::ShowHelp()
+{
+    ShowHelpWindow(this, FHelpWindow);
+}
+
+void TVorlantMainform::EnableFinished()
+{
+    if (FPickedDrives.empty() || FDoneCount >= PickedCount())
+        return; // the group's state stands: nothing runs
+    bool anyDone = false;
+    for (const auto &p : FPickedDrives)
+        anyDone = anyDone || (p.Worker && !p.Worker->Running());
+    for (TBarItem *item : std::initializer_list<TBarItem *> { dxBarEdit1, dxBarCombo1, dxBarCombo2 })
+        item->SetEnabled(anyDone);
+    const int active = Page95Control1->currentIndex();
+    btnprint->SetEnabled(active >= 0 && !TabBusy(active));
 }
 
 int TVorlantMainform::StaleDays() const
@@ -334,6 +426,7 @@ void TVorlantMainform::Timer1Timer()
         throw;
     }
     FDoneCount = 0;
+    FRerankOwed = false;
     dxBarGroup1->SetEnabled(false);
     std::string accumulated;
     for (size_t i = 0; i < FPickedDrives.size(); ++i) {
@@ -351,6 +444,9 @@ void TVorlantMainform::Timer1Timer()
         TInfoform *info = GetInfoform();
         info->SetOnStop([this](TObject *) { StopScans(); });
         info->ShowInfo("Checking Drive " + accumulated + ". Please stay patient..");
+        // Over the window it belongs to, wherever that is (ShowInfo may have changed its height).
+        const QRect frame = info->frameGeometry();
+        info->move(info->pos() + frameGeometry().center() - frame.center());
 
         auto *panel = new TFormPanel(sheet);
         panel->setObjectName(QStringLiteral("DCFormPanel%1").arg(i + 1));
@@ -370,6 +466,7 @@ void TVorlantMainform::Timer1Timer()
         TDiskThread *w = worker.get();
         w->SetSizeKind(SizeKindShown());
         w->SetStaleRule(TStaleRule { StaleDays() });
+        w->SetLiveInterval(std::chrono::milliseconds(LiveRankingMs));
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
         // After files went to the trash from a chart, every tab whose scan holds them marks them
         // (scans may overlap), and the notice offers what the toolbar does.
@@ -405,19 +502,35 @@ void TVorlantMainform::ScanDone(TObject *sender)
                 status = "Scan failed: " + worker->ErrorMessage();
             } else if (worker->Aborted()) {
                 tip = drive + QStringLiteral(": stopped after %1 files").arg(files);
-                status = "Scan stopped after " + FromQString(files) + " files";
+                // The chart keeps what was found: its title says it is not the whole drive, in the
+                // window and in the report alike.
+                if (auto *view = TabChartform(index))
+                    view->Chart1->SetTitle(
+                        "Drive " + DisplayName(worker->Drive()) + " (stopped after " + FromQString(files) + " files)");
             } else {
                 tip = drive + QStringLiteral(": %1 files").arg(files);
             }
             MarkTab(index, false, tip + UnreadableNote(*worker));
             if (auto *view = TabChartform(index))
                 view->SetScanStatus(status);
+            if (FRerankOwed && worker->ErrorMessage().empty()) {
+                // The other drives were re-ranked while this one was scanned: it follows them.
+                try {
+                    worker->SetStaleRule(TStaleRule { StaleDays() });
+                    worker->Rerank(FilesCount(), RankModeOfShowItem(dxBarCombo1->ItemIndex()), SizeKindShown());
+                } catch (const EConvertInt &) {
+                    // The count was refused when the others were re-ranked: the scan's ranking stands.
+                }
+            }
         }
     }
     if (FDoneCount >= PickedCount()) {
         FProgressTimer->stop();
         FreeInfoform();
         dxBarGroup1->SetEnabled(true);
+        FRerankOwed = false;
+    } else {
+        EnableFinished();
     }
 }
 
@@ -425,7 +538,7 @@ void TVorlantMainform::StopScans()
 {
     for (auto &p : FPickedDrives)
         if (p.Worker && p.Worker->Running())
-            p.Worker->Stop();
+            p.Worker->StopWalk();
 }
 
 void TVorlantMainform::resortTimerTimer()
@@ -434,11 +547,13 @@ void TVorlantMainform::resortTimerTimer()
     TWaitCursor hourglass;
     const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
     const int showCount = FilesCount(); // refused before any drive changes
-    for (auto &p : FPickedDrives)
+    for (auto &p : FPickedDrives) {
         if (p.Worker && !p.Worker->Running()) {
             p.Worker->SetStaleRule(TStaleRule { StaleDays() });
             p.Worker->Rerank(showCount, mode, SizeKindShown());
-        }
+        } else if (p.Worker)
+            FRerankOwed = true;
+    }
 }
 
 void TVorlantMainform::dxBarEdit1KeyDown(std::uint16_t &key)
@@ -459,6 +574,28 @@ bool TVorlantMainform::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == dxBarEdit1->Editor() && e->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(e);
+        // Tab moves the focus on, never into the text: the filters below must not trap it here.
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
+            return TQtForm<QMainWindow>::eventFilter(watched, e);
+        const QString typed = ke->text();
+        const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        bool refused = !enter && !typed.isEmpty() && typed.at(0).isPrint()
+            && !(typed.size() == 1 && typed.at(0).isDigit() && typed.at(0).unicode() < 128
+                && !(ke->modifiers() & Qt::KeypadModifier));
+        if (enter) {
+            try {
+                FilesCount();
+            } catch (const EConvertInt &) {
+                refused = true;
+            }
+        }
+        if (refused) {
+            // Say what the box takes, right where the user types.
+            QLineEdit *edit = dxBarEdit1->Editor();
+            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), FilesCountHint(), edit);
+            if (enter)
+                return true; // no re-rank on a count that would be refused
+        }
         std::uint16_t key = VirtualKey(ke);
         dxBarEdit1KeyDown(key);
         if (key == 0)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -38,6 +39,13 @@ public:
 /// letters, blanks, too large) raises EConvertInt with the runtime's text "'<text>' ist kein
 /// gültiger Integerwert".
 int StrToInt(const std::string &text);
+
+/// The largest files count the window takes: more bars than this are no use on a screen.
+constexpr int MaxFilesCount = 100000;
+/// The files count of `text`: StrToInt, then a value outside 0 .. MaxFilesCount raises EConvertInt
+/// with "'<text>' is out of range: the files count is a whole number from 0 to 100,000" (the
+/// number as FormatCount writes it).
+int FilesCountOf(const std::string &text);
 
 /// How many recently scanned folders the window remembers.
 constexpr size_t MaxRecentFolders = 10;
@@ -124,10 +132,14 @@ public:
     /// "Size: " changed: schedules the re-rank, as "Show: " does.
     void dxBarCombo2Change();
     /// Key filter of "Files count:" (virtual key code): Enter schedules the re-rank and passes;
-    /// every key outside the main keyboard's digits 48..57 is swallowed (set to 0).
+    /// every key outside the main keyboard's digits 48..57 is swallowed (set to 0). In front of it,
+    /// a typed character that is swallowed, and Enter on a text that is no files count
+    /// (FilesCountOf), show FilesCountHint under the box instead; such an Enter re-ranks nothing.
     void dxBarEdit1KeyDown(std::uint16_t &key);
     /// Character filter: every character but '0'..'9' is swallowed (set to 0).
     void dxBarEdit1KeyPress(char &key);
+    /// What "Files count:" takes, as its hint says when it refuses a key.
+    static QString FilesCountHint();
     /// "Print": the report of the active tab (defined with the report).
     void btnprintClick();
     /// "Print" > "All tabs": a summary page with one bar per tab's drive, then each tab's page as
@@ -158,8 +170,16 @@ public:
     std::vector<std::string> RecentFolders();
     /// The completion call of every worker (sender: the worker), on the GUI thread.
     void ScanDone(TObject *sender);
-    /// Asks every running worker to stop (the status window's "Abbruch"); each still reports done.
+    /// Asks every running worker to end its walk (the status window's "Abbruch"): each ranks and
+    /// shows what it found (TDiskThread::StopWalk), its chart titled "Drive <drive> (stopped after
+    /// N files)", and reports done; a stopped drive is re-ranked and printed like any other.
     void StopScans();
+    /// F1: the program's help window (ShowHelpWindow), owned by the window.
+    void ShowHelp();
+    /// The help window once F1 made it, else nullptr.
+    QWidget *HelpWindow() const { return FHelpWindow; }
+    /// How often a running drive's chart shows the ranking found so far.
+    static constexpr int LiveRankingMs = 500;
 
     // Read access for the report, the tests and the state store.
     const std::vector<std::string> &AllDrives() const { return FAllDrives; }
@@ -205,6 +225,12 @@ private:
     void MarkTab(int index, bool busy, const QString &tip);
     /// Refreshes the live progress of every running drive (tab tip and chart).
     void ShowProgress();
+    /// While drives are still scanned: "Files count:", "Show: " and "Size: " work once one drive
+    /// has finished, "Print" while the active tab's drive has finished; "Read new" waits for all.
+    void EnableFinished();
+    /// The keys of the window (F5, Ctrl+P, Ctrl+Q, F1, Ctrl+Tab, Ctrl+Shift+Tab) and the tab order
+    /// through toolbar, tabs and chart.
+    void SetUpKeyboard();
     /// Stores UpdatedRecentFolders over `picked`; the drives and the home folder, offered anyway,
     /// are not remembered.
     void RememberFolders(const std::vector<std::string> &picked);
@@ -221,4 +247,6 @@ private:
     QTimer *FProgressTimer;
     QAction *FPrintAllAction = nullptr;
     int FReportTab = -1; // while all tabs are printed: the tab being prepared
+    QPointer<QWidget> FHelpWindow;
+    bool FRerankOwed = false; // re-ranked while drives were still scanned: they follow when done
 };

@@ -109,3 +109,47 @@ TEST(ShareLine, FiguresAndWholeByBase)
     for (const auto &[figures, text] : cases)
         EXPECT_EQ(ShareLine(figures), text);
 }
+
+// The records leading a walk that is still going are those the ranked list will show: fed in
+// parts, with many equal keys, in every mode, whatever the list's own sort mode.
+TEST(SelectLeading, MatchesTheRankingOfWhatWasFound)
+{
+    struct TFound
+    {
+        std::int64_t Size, Stamp;
+    };
+    std::vector<TFound> walk;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 500; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        walk.push_back({ (seed >> 16) % 40, static_cast<std::int64_t>((seed >> 8) % 30) });
+    }
+    const TStaleRule stale { 0, 15 }; // files stamped up to 15 are stale
+    for (TRankMode mode : { TRankMode::Greatest, TRankMode::Newest, TRankMode::Oldest, TRankMode::Stale })
+        for (std::size_t wanted : { std::size_t { 0 }, std::size_t { 1 }, std::size_t { 21 }, std::size_t { 600 } }) {
+            TFilesList found; // the walk's list: appended, never ranked
+            TFilesList ranked; // what the walk has found by then, ranked as the fill ranks it
+            ranked.SetSortMode(SortModeFor(mode));
+            const char *folder = found.InternText("/p");
+            const char *rankedFolder = ranked.InternText("/p");
+            std::vector<std::uint32_t> leading;
+            for (std::size_t from = 0; from < walk.size(); from += 137) {
+                for (std::size_t k = from; k < std::min(walk.size(), from + 137); ++k) {
+                    found.Append("f", folder, walk[k].Size, 0, walk[k].Stamp);
+                    ranked.Append(std::to_string(k), rankedFolder, walk[k].Size, 0, walk[k].Stamp);
+                }
+                ranked.RankAppended();
+                SelectLeading(found, mode, wanted, from, leading, stale.Cutoff(stale.Now));
+                std::vector<std::uint32_t> expected;
+                if (wanted > 0)
+                    for (int index : SelectShown(ranked, mode, static_cast<int>(wanted) - 1, stale))
+                        expected.push_back(static_cast<std::uint32_t>(std::stoul(ranked.Items(index)->Name())));
+                ASSERT_EQ(leading, expected) << "mode " << static_cast<int>(mode) << ", " << wanted << " wanted";
+            }
+            if (RanksBySize(mode) && !leading.empty())
+                EXPECT_EQ(LeadingAxisRange(found, leading, mode),
+                    (TAxisRange { 0, static_cast<double>(found.Appended(leading[0]).Size()), TAxisFit::Growing }));
+            else
+                EXPECT_EQ(LeadingAxisRange(found, leading, mode), std::nullopt);
+        }
+}

@@ -542,6 +542,78 @@ TEST_F(TDiskThreadStop, MidFillAndAfterDone)
     EXPECT_EQ(run.Bars.Count(), 3);
 }
 
+// The window's "Abbruch": the walk ends, and what it found is ranked and shown like a whole walk.
+TEST_F(TDiskThreadStop, StopWalkRanksWhatWasFound)
+{
+    // A busy machine may let the walk end before the stop comes: then run again.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        TRun run(Tree.Root(), 5, TRankMode::Greatest);
+        run.Worker->Resume();
+        while (run.Worker->FilesSoFar() < 300)
+            Application().ProcessMessages();
+        run.Worker->StopWalk();
+        run.Finish();
+        const TFilesList &list = run.Worker->List();
+        if (list.RecordCount() == 10000)
+            continue;
+        EXPECT_TRUE(run.Worker->Aborted());
+        ASSERT_EQ(static_cast<std::size_t>(list.Count()), list.RecordCount()); // ranked, nothing left over
+        ASSERT_EQ(run.Bars.Count(), 6);
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(run.Bars.Rows()[static_cast<size_t>(k)].Size, list.Items(k)->Size()) << k;
+            EXPECT_EQ(run.Worker->ShownRecord(k), list.Items(k));
+        }
+        run.Worker->Rerank(1, TRankMode::Oldest);
+        EXPECT_EQ(run.Bars.Count(), 2);
+        return;
+    }
+    GTEST_SKIP() << "every walk ended before its stop";
+}
+
+// While the walk goes on the sink shows the ranking found so far; the fill replaces it.
+TEST_F(TDiskThreadStop, LiveRankingWhileWalking)
+{
+    struct TLiveRows : TBarRows
+    {
+        const TDiskThread *Worker = nullptr;
+        std::vector<std::vector<TBarRow>> Live; // what each batch left while the walk went on
+        void EndUpdate() override
+        {
+            if (Worker->Running())
+                Live.push_back(Rows());
+        }
+    };
+    TBarRows plain;
+    TDiskThread reference(Tree.Root(), &plain, 30, TRankMode::Greatest, nullptr);
+    bool done = false;
+    reference.SetOnDone([&](TObject *) { done = true; });
+    reference.Resume();
+    while (!done)
+        Application().WaitForMessages(10);
+
+    TLiveRows rows;
+    TDiskThread worker(Tree.Root(), &rows, 30, TRankMode::Greatest, nullptr);
+    rows.Worker = &worker;
+    worker.SetLiveInterval(std::chrono::milliseconds(1));
+    worker.SetHelperThreads(0);
+    done = false;
+    worker.SetOnDone([&](TObject *) { done = true; });
+    worker.Resume();
+    while (!done)
+        Application().WaitForMessages(1);
+    ASSERT_FALSE(rows.Live.empty());
+    for (const auto &live : rows.Live) {
+        ASSERT_FALSE(live.empty());
+        EXPECT_LE(live.size(), 31u);
+        for (std::size_t k = 1; k < live.size(); ++k)
+            EXPECT_GE(live[k - 1].Size, live[k].Size);
+    }
+    EXPECT_FALSE(worker.Aborted());
+    ASSERT_EQ(rows.Count(), plain.Count());
+    for (int k = 0; k < rows.Count(); ++k)
+        EXPECT_EQ(rows.Rows()[static_cast<size_t>(k)].Label, plain.Rows()[static_cast<size_t>(k)].Label) << k;
+}
+
 // A stopped run skips its final sort; re-ranking afterwards must still put equal keys exactly
 // where insertion, the run's sort and the re-rank's sorts put them, as after a run not stopped.
 TEST(TDiskThread, RerankAfterStopKeepsTheOrderOfEqualKeys)

@@ -4,10 +4,17 @@
 #include <QFile>
 #include <QLocale>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <set>
 
 #include "toolkit/Chart.h"
+#include "toolkit/EmfPicture.h"
+#include "toolkit/EmfTestTexts.h"
+#include "toolkit/EmfWriter.h"
 #include "toolkit/FormPanel.h"
 
 namespace {
@@ -95,6 +102,98 @@ TEST(TChart, LegendOfManyLongPathsIsElidedAndHitTestsMatchTheLayout)
     EXPECT_EQ(clicked, 4);
     QTest::mouseDClick(&chart, Qt::LeftButton, {}, chart.LegendItemRect(7).center());
     EXPECT_EQ(clicked, 7);
+}
+
+// Every point stays reachable: a legend longer than its room scrolls by rows (scroll bar, wheel,
+// keys), and bars too thin to tell apart are said to be so.
+TEST(TChart, LegendScrollsToEveryPointAndThinBarsAreNoted)
+{
+    struct TCase
+    {
+        QSize Size;
+        int Points;
+        bool Thin;
+    };
+    for (const TCase &c :
+        { TCase { { 500, 350 }, 21, false }, TCase { { 914, 626 }, 101, false }, TCase { { 500, 350 }, 1001, true } }) {
+        TChart chart;
+        chart.resize(c.Size);
+        Fill(chart, c.Points);
+        chart.show();
+        QCoreApplication::processEvents();
+        const QString what
+            = QStringLiteral("%1 points at %2 x %3").arg(c.Points).arg(c.Size.width()).arg(c.Size.height());
+        ASSERT_GT(chart.LegendRows(), chart.LegendRowsShown()) << what.toStdString();
+        auto *bar = chart.findChild<QScrollBar *>(QStringLiteral("LegendScrollBar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->maximum(), chart.LegendRows() - chart.LegendRowsShown());
+        std::set<int> seen;
+        for (int top = 0; top <= bar->maximum(); ++top) {
+            bar->setValue(top); // as the user drags it
+            EXPECT_EQ(chart.LegendTopRow(), top);
+            for (int i = 0; i < c.Points; ++i) {
+                const QRect r = chart.LegendItemRect(i);
+                if (r.isEmpty())
+                    continue;
+                seen.insert(i);
+                EXPECT_TRUE(chart.rect().contains(r)) << i;
+                EXPECT_FALSE(r.intersects(bar->geometry())) << i;
+                EXPECT_EQ(chart.LegendItemAt(r.center()), i);
+            }
+        }
+        EXPECT_EQ(static_cast<int>(seen.size()), c.Points) << what.toStdString();
+        EXPECT_EQ(chart.BarsTooThin(), c.Thin) << what.toStdString();
+        // The keys, and the wheel over the legend.
+        QTest::keyClick(&chart, Qt::Key_Home);
+        EXPECT_EQ(chart.LegendTopRow(), 0);
+        QTest::keyClick(&chart, Qt::Key_Down);
+        EXPECT_EQ(chart.LegendTopRow(), 1);
+        QTest::keyClick(&chart, Qt::Key_End);
+        EXPECT_EQ(chart.LegendTopRow(), bar->maximum());
+        EXPECT_EQ(bar->value(), bar->maximum());
+        const QPoint inLegend = chart.LegendItemRect(c.Points - 1).center();
+        QWheelEvent up(
+            inLegend, chart.mapToGlobal(inLegend), {}, { 0, 120 }, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&chart, &up);
+        EXPECT_EQ(chart.LegendTopRow(), std::max(0, bar->maximum() - 3));
+        // Fewer points: no scrolling, no scroll bar.
+        Fill(chart, 3);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(chart.LegendTopRow(), 0);
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_FALSE(chart.BarsTooThin());
+    }
+}
+
+// Printed, a legend line is wrapped, never elided; the lines that find no room are counted.
+TEST(TChart, PrintedLegendWrapsLongPathsAndCountsWhatIsLeftOut)
+{
+    TChart chart;
+    const std::string deep = "/srv/" + std::string(150, 'x') + "/end-of-the-path.bin";
+    for (int i = 0; i < 3; ++i)
+        chart.Series().Add(1e6 * (3 - i), deep + std::to_string(i));
+    chart.Series().LeftAxis().SetMinMax(0, 4e6);
+    const auto printedTexts = [&](QSize size) {
+        TEmfDevice emf(size);
+        {
+            QPainter p(&emf);
+            chart.PaintTo(p, QRect(QPoint(0, 0), size));
+        }
+        return EmfTexts(TEmfPicture(emf.Data())).join(QString());
+    };
+    const QString wide = printedTexts({ 640, 600 });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(wide.contains(QStringLiteral("end-of-the-path.bin%1").arg(i))) << i;
+    EXPECT_FALSE(wide.contains(QChar(0x2026))); // no ellipsis anywhere
+    EXPECT_FALSE(wide.contains(QStringLiteral("not listed")));
+
+    for (int i = 3; i < 60; ++i)
+        chart.Series().Add(1e3, deep + std::to_string(i));
+    const QString crowded = printedTexts({ 640, 400 });
+    EXPECT_TRUE(crowded.contains(QStringLiteral("end-of-the-path.bin0")));
+    EXPECT_FALSE(crowded.contains(QChar(0x2026)));
+    EXPECT_TRUE(crowded.contains(QStringLiteral("more files are not listed")));
 }
 
 TEST(TChart, SavesPngAndSvgOfTheGivenSize)

@@ -122,6 +122,31 @@ QStringList Texts(const QListWidget *list)
 
 } // namespace
 
+// Without a mouse: the focus starts on the first line, Space ticks, Tab reaches "Ok", Enter means
+// "Ok"; a line the list elides keeps its whole text in the hover.
+TEST(TListauswahldlg, WorksFromTheKeyboard)
+{
+    const std::string deep = "/data/" + std::string(200, 'n') + "/end";
+    auto picked
+        = SelectFolders({ { "/data/a", false }, { "/data/b", false }, { deep, false } }, [&](TListauswahldlg *dlg) {
+              ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+              EXPECT_EQ(QApplication::focusWidget(), dlg->CheckListBox1);
+              EXPECT_EQ(dlg->CheckListBox1->currentRow(), 0);
+              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+              EXPECT_EQ(dlg->CheckListBox1->item(2)->toolTip().toStdString().substr(0, deep.size()), deep);
+              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // on to "Ok", and back
+              EXPECT_EQ(QApplication::focusWidget(), dlg->ToolbarButton972);
+              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+              EXPECT_EQ(QApplication::focusWidget(), dlg->CheckListBox1);
+              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+              EXPECT_FALSE(dlg->isVisible());
+          });
+    EXPECT_EQ(picked, (std::vector<std::string> { "/data/a", deep }));
+}
+
 TEST(TListauswahldlg, FolderButtonAddsOrTicksTheChosenFolder)
 {
     std::vector<std::string> answers = { "/data/b/", "/data/c", "" };
@@ -188,9 +213,10 @@ TEST(TListauswahldlg, FolderChoiceShowsTheSpaceOfEachVolume)
     });
     for (const char *line : { "/half", "/full", "/unknown" })
         dlg.AddLine(line);
-    EXPECT_EQ(dlg.CheckListBox1->item(0)->toolTip(), "2.00 GB free of 4.00 GB");
-    EXPECT_EQ(dlg.CheckListBox1->item(1)->toolTip(), "204.80 MB free of 4.00 GB");
-    EXPECT_EQ(dlg.CheckListBox1->item(2)->toolTip(), "");
+    // The hover gives the whole line, which the list may elide, then the space.
+    EXPECT_EQ(dlg.CheckListBox1->item(0)->toolTip(), "/half\n2.00 GB free of 4.00 GB");
+    EXPECT_EQ(dlg.CheckListBox1->item(1)->toolTip(), "/full\n204.80 MB free of 4.00 GB");
+    EXPECT_EQ(dlg.CheckListBox1->item(2)->toolTip(), "/unknown");
     EXPECT_EQ(dlg.CheckListBox1->item(0)->data(Qt::AccessibleDescriptionRole).toString(), "2.00 GB free of 4.00 GB");
 
     // Drawn: a usage bar under each known line, nearly full volumes in red.

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -193,6 +198,8 @@ public: // the steps, named by the test that runs them
         EXPECT_EQ(form.dxBarEdit1->Text(), "20");
         EXPECT_EQ(form.AllDrives(), Offered());
         EXPECT_EQ(form.Page95Control1->count(), 0);
+        // Stored or not, the window fits the screen (the offscreen one is smaller than the design size).
+        EXPECT_TRUE(form.screen()->availableGeometry().contains(form.frameGeometry()));
     }
 
     // The first activation opens the selection; alpha and gamma are scanned at the same time.
@@ -237,6 +244,60 @@ public: // the steps, named by the test that runs them
         form.Page95Control1->setCurrentIndex(1);
         EXPECT_EQ(form.ActiveDrive(), Gamma.toStdString());
         EXPECT_EQ(form.ActiveChartform(), form.TabChartform(1));
+    }
+
+    // Without a mouse: the tab order, the keys, and what "Files count:" takes.
+    void Keyboard()
+    {
+        TVorlantMainform &form = *FForm;
+        form.activateWindow(); // back from the selection dialog
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        const auto toolButton = [&](TBarItem *item) { return form.dxBarManager1->widgetForAction(item->Action()); };
+        const std::pair<const char *, QWidget *> order[] = {
+            { "Print", toolButton(form.btnprint) },
+            { "Files count", form.dxBarEdit1->Editor() },
+            { "Show", form.dxBarCombo1->Combo() },
+            { "Size", form.dxBarCombo2->Combo() },
+            { "Exit", toolButton(form.dxBarButton2) },
+            { "tabs", form.Page95Control1->tabBar() },
+            { "chart", form.ActiveChartform()->Chart1 },
+        };
+        toolButton(form.brnreadNew)->setFocus();
+        for (const auto &[name, widget] : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), widget) << name;
+        }
+        // Ctrl+Tab steps through the drive tabs from anywhere; F1 opens the help.
+        EXPECT_EQ(form.Page95Control1->currentIndex(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(form.Page95Control1->currentIndex(), 0);
+        QTest::keyClick(form.dxBarEdit1->Editor(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(form.Page95Control1->currentIndex(), 1);
+        QTest::keyClick(&form, Qt::Key_F1);
+        ASSERT_NE(form.HelpWindow(), nullptr);
+        EXPECT_TRUE(form.HelpWindow()->isVisible());
+        form.HelpWindow()->hide();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+        // "Files count:" takes digits and says so when it refuses a character or a number.
+        QLineEdit *edit = form.dxBarEdit1->Editor();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "-1 x,7");
+        EXPECT_EQ(edit->text(), "17");
+        EXPECT_EQ(QToolTip::text(), TVorlantMainform::FilesCountHint());
+        edit->selectAll();
+        QTest::keyClicks(edit, "2051005000");
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(form.resortTimer->isActive()); // out of range: nothing is re-ranked
+        EXPECT_EQ(QToolTip::text(), TVorlantMainform::FilesCountHint());
+        EXPECT_EQ(FAlpha->Series1->Count(), 11);
+        for (const char *bad : { "2051005000", "100001", "-1" })
+            EXPECT_THROW(FilesCountOf(bad), EConvertInt) << bad;
+        EXPECT_EQ(FilesCountOf("100000"), 100000);
+        EXPECT_EQ(FilesCountOf("0"), 0);
+        form.dxBarEdit1->SetText("20");
     }
 
     // "Show: " re-ranks every drive without a rescan.
@@ -362,7 +423,9 @@ public: // the steps, named by the test that runs them
         TVorlantMainform &form = *FForm;
         form.dxBarEdit1->SetText("5");
         FUser.Next(form, { Alpha }, false);
-        form.brnreadNew->Action()->trigger();
+        form.activateWindow(); // back from the dialog of the step before, as the desktop does
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_F5);
         FAlpha = nullptr;
         EXPECT_TRUE(FUser.Played);
         EXPECT_EQ(FUser.TabsWhileOpen, 0);
@@ -403,6 +466,17 @@ public: // the steps, named by the test that runs them
             form.TabChartform(0)->Chart1->LegendText(0), "1.18 MB " + Label(Beta + "/one file.txt").toStdString());
     }
 
+    // Ctrl+Q closes the window.
+    void ExitByKey()
+    {
+        TVorlantMainform &form = *FForm;
+        form.dxBarEdit1->SetText("20"); // closing stores it: the next window of this process starts as this one did
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_FALSE(form.isVisible());
+    }
+
 protected:
     std::unique_ptr<TVorlantMainform> FForm;
     TPlayer FUser;
@@ -416,6 +490,7 @@ TEST_F(TMainformFlow, SelectScanRerankReadNew)
     Run({
         { "start", &TMainformFlow::Start },
         { "select and scan", &TMainformFlow::SelectAndScan },
+        { "keyboard", &TMainformFlow::Keyboard },
         { "re-rank by Show", &TMainformFlow::RerankByShow },
         { "re-rank by Files count", &TMainformFlow::RerankByCount },
         { "re-rank refuses a count that is no number", &TMainformFlow::RerankRefusesCountThatIsNoNumber },
@@ -423,6 +498,7 @@ TEST_F(TMainformFlow, SelectScanRerankReadNew)
         { "read new, cancelled", &TMainformFlow::ReadNewCancelled },
         { "scan start refuses a count that is no number", &TMainformFlow::ScanStartRefusesCountThatIsNoNumber },
         { "read new ranks by size", &TMainformFlow::ReadNewRanksBySize },
+        { "exit by key", &TMainformFlow::ExitByKey },
     });
 }
 
@@ -486,6 +562,52 @@ TEST_F(TMainformMidScan, StopButtonEndsEveryWorker)
         EXPECT_TRUE(FForm->Page95Control1->tabToolTip(0).contains("stopped"))
             << FForm->Page95Control1->tabToolTip(0).toStdString();
     }
+}
+
+// While the root file system is scanned: its chart shows the ranking so far, the finished tab is
+// re-ranked, and "Abbruch" keeps what was found, ranked, re-rankable and marked as stopped.
+TEST_F(TMainformMidScan, PartialResultsWhileScanningAndAfterStop)
+{
+    ASSERT_NO_FATAL_FAILURE(StartScanning());
+    TVorlantMainform &form = *FForm;
+    ASSERT_NE(Infoform(), nullptr);
+    // The status window stands over the middle of the main window.
+    EXPECT_LE((Infoform()->frameGeometry().center() - form.frameGeometry().center()).manhattanLength(), 2);
+    TChartform *root = form.TabChartform(0);
+    ASSERT_TRUE(WaitUntil([&] { return form.DoneCount() == 1 && root->Series1->Count() > 0; }));
+    if (!form.Worker(0)->Running())
+        GTEST_SKIP() << "the root file system was scanned before the test could act";
+    EXPECT_TRUE(form.TabBusy(0));
+    EXPECT_LE(root->Series1->Count(), 21);
+    for (int i = 1; i < root->Series1->Count(); ++i)
+        EXPECT_GE(root->Series1->Point(i - 1).Y, root->Series1->Point(i).Y) << i;
+
+    // The finished tab is re-ranked while the root is still scanned; "Read new" waits.
+    EXPECT_TRUE(form.dxBarEdit1->Enabled());
+    EXPECT_TRUE(form.dxBarCombo1->Enabled());
+    EXPECT_FALSE(form.brnreadNew->Enabled());
+    EXPECT_FALSE(form.btnprint->Enabled()); // the active tab still scans
+    form.Page95Control1->setCurrentIndex(1);
+    EXPECT_TRUE(form.btnprint->Enabled());
+    form.dxBarEdit1->SetText("2");
+    form.resortTimerTimer();
+    EXPECT_EQ(form.TabChartform(1)->Series1->Count(), 3);
+
+    QTest::mouseClick(Infoform()->stopbt, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return form.DoneCount() == 2; }));
+    EXPECT_TRUE(form.brnreadNew->Enabled());
+    EXPECT_TRUE(form.btnprint->Enabled());
+    ASSERT_TRUE(form.Worker(0)->Aborted());
+    EXPECT_NE(root->Chart1->Title().find("(stopped after "), std::string::npos) << root->Chart1->Title();
+    // It followed the re-rank made while it was scanned, and ranks what it found like any drive.
+    ASSERT_EQ(root->Series1->Count(), 3);
+    ASSERT_NE(form.Worker(0)->ShownRecord(0), nullptr);
+    EXPECT_EQ(root->Series1->Point(0).Y, static_cast<double>(form.Worker(0)->List().Items(0)->Size()));
+    form.dxBarCombo1->SetItemIndex(2);
+    form.dxBarEdit1->SetText("4");
+    form.resortTimerTimer();
+    EXPECT_EQ(root->Series1->Count(), 5);
+    EXPECT_TRUE(root->Series1->DateTime());
 }
 
 TEST_F(TMainformMidScan, CloseEndsEveryWorker)
