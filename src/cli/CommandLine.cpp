@@ -32,11 +32,11 @@ const char *const Usage
       "       vorlant PATH...         open the window, offering these folders instead of the drives\n"
       "       vorlant --drives        print the drives the window offers, one per line\n"
       "       vorlant --list [--count N] [--show greatest|oldest|newest] [--size length|disk]\n"
-      "               [--format text|csv|json] PATH...\n"
+      "               [--format text|csv|json] [--threads N] PATH...\n"
       "                               scan each PATH (a drive or any folder; the walk stays on its file\n"
       "                               system) and print the N + 1 files the chart shows, in chart order\n"
       "       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
-      "               [--size length|disk] PATH\n"
+      "               [--size length|disk] [--threads N] PATH\n"
       "                               scan PATH and write the one-page drive report to FILE\n"
       "       vorlant --help | --version\n"
       "\n"
@@ -45,6 +45,9 @@ const char *const Usage
       "  --size KIND     the size that ranks greatest and prints: length (the file's length, the\n"
       "                  default) or disk (the space it occupies on disk: a sparse or compressed file\n"
       "                  counts what it occupies)\n"
+      "  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by\n"
+      "                  default 8, or one per core with more cores, at most 32; 1 suits a\n"
+      "                  spinning disk)\n"
       "  --format FMT    text (rank, size or date, path, and \"(+N links)\" for a file with N other\n"
       "                  names), csv (rank,size,mtime,path,links; RFC 4180; size in bytes, of the\n"
       "                  --size kind; mtime in Unix seconds; links: the file's number of names) or\n"
@@ -64,7 +67,8 @@ struct TOptions
     TRankMode Mode = TRankMode::Greatest;
     TSizeKind Size = TSizeKind::Length;
     TFormat Format = TFormat::Text;
-    bool CountGiven = false, ShowGiven = false, SizeGiven = false, FormatGiven = false;
+    int Threads = TDiskThread::DefaultHelperThreads();
+    bool CountGiven = false, ShowGiven = false, SizeGiven = false, FormatGiven = false, ThreadsGiven = false;
     std::vector<std::string> Paths;
 };
 
@@ -92,6 +96,9 @@ TOptions ParseOptions(int argc, char **argv)
         } else if (args.Option("--size")) {
             o.Size = SizeOption(args.Value());
             o.SizeGiven = true;
+        } else if (args.Option("--threads")) {
+            o.Threads = ThreadsOption(args.Value(), TDiskThread::MaxHelperThreads);
+            o.ThreadsGiven = true;
         } else if (args.Option("--format")) {
             const std::string format = args.Value();
             if (format == "text")
@@ -111,7 +118,7 @@ TOptions ParseOptions(int argc, char **argv)
         return o;
     if (o.Drives + o.List != 1)
         throw EUsage(o.Drives ? "--drives and --list cannot be combined" : "say what to do: --list or --drives");
-    if (o.Drives && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || !o.Paths.empty()))
+    if (o.Drives && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || o.ThreadsGiven || !o.Paths.empty()))
         throw EUsage("--drives takes no further options or paths");
     if (o.List && o.Paths.empty())
         throw EUsage("--list needs at least one PATH");
@@ -271,6 +278,7 @@ int RunList(const TOptions &o)
         TBlock &block = blocks.emplace_back(TBlock { AbsolutePath(path), {} });
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
         worker.SetSizeKind(o.Size);
+        worker.SetHelperThreads(o.Threads);
         ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
         if (InterruptSignal())
             return ReportInterrupted();

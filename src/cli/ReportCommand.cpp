@@ -31,7 +31,7 @@ constexpr int ChartWidth = 1108;
 constexpr int ChartHeight = 668;
 
 const char *const UsageHint = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
-                              "                [--size length|disk] PATH\n";
+                              "                [--size length|disk] [--threads N] PATH\n";
 
 struct TReportOptions
 {
@@ -39,6 +39,7 @@ struct TReportOptions
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
     TSizeKind Size = TSizeKind::Length;
+    int Threads = TDiskThread::DefaultHelperThreads();
 };
 
 TReportOptions ParseReportOptions(int argc, char **argv)
@@ -60,6 +61,8 @@ TReportOptions ParseReportOptions(int argc, char **argv)
             o.Mode = ShowOption(args.Value());
         } else if (args.Option("--size")) {
             o.Size = SizeOption(args.Value());
+        } else if (args.Option("--threads")) {
+            o.Threads = ThreadsOption(args.Value(), TDiskThread::MaxHelperThreads);
         } else {
             args.Unknown();
         }
@@ -118,6 +121,7 @@ int RunReportCommand(int argc, char **argv)
     {
         TDiskThread worker(drive, &view, options.Count, options.Mode, nullptr);
         worker.SetSizeKind(options.Size);
+        worker.SetHelperThreads(options.Threads);
         ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
         unreadable = worker.Unreadable();
     }

@@ -218,14 +218,15 @@ struct TJob
         std::int64_t Size;
         std::int64_t DiskSize;
         std::int64_t Stamp;
-        std::uint64_t Device, Inode; // kept for files with several names
         std::uint32_t Links;
         std::uint32_t Attr;
         std::uint32_t NameOffset;
         std::uint32_t NameLength;
         std::int32_t Child; // -1 for a file
+        std::int32_t Identity; // a file with several names: its (device, inode) in Identities
     };
     std::vector<TEntry> Entries;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> Identities;
     std::string Names;
     std::vector<std::shared_ptr<TJob>> Children;
     std::exception_ptr Error; // raised while reading (out of memory); re-raised on the walking thread
@@ -264,7 +265,7 @@ public:
 
 private:
     // Helpers keep at most this many read-ahead entries waiting for the walking thread.
-    static constexpr std::size_t ReadAheadLimit = 1 << 16;
+    static constexpr std::size_t ReadAheadLimit = 1 << 14;
 
     void Finish()
     {
@@ -310,10 +311,14 @@ private:
         if (reader.Valid()) {
             TDirEntry entry;
             while (!FControl.Stopped() && reader.Next(entry)) {
-                TJob::TEntry e { entry.Size, entry.DiskSize, entry.ModTime, entry.Device, entry.Inode, entry.Links,
-                    entry.Attr, static_cast<std::uint32_t>(job.Names.size()),
-                    static_cast<std::uint32_t>(entry.Name.size()), -1 };
+                TJob::TEntry e { entry.Size, entry.DiskSize, entry.ModTime, entry.Links, entry.Attr,
+                    static_cast<std::uint32_t>(job.Names.size()), static_cast<std::uint32_t>(entry.Name.size()), -1,
+                    -1 };
                 job.Names.append(entry.Name);
+                if (entry.Links > 1 && !entry.Folder) {
+                    e.Identity = static_cast<std::int32_t>(job.Identities.size());
+                    job.Identities.emplace_back(entry.Device, entry.Inode);
+                }
                 if (entry.Folder) {
                     e.Child = static_cast<std::int32_t>(job.Children.size());
                     auto child = std::make_shared<TJob>();
@@ -423,7 +428,7 @@ private:
             const TJob::TEntry &e = job.Entries[frame.Next++];
             const std::string_view name(job.Names.data() + e.NameOffset, e.NameLength);
             if (e.Child < 0) {
-                if (e.Links > 1 && !FirstName(e))
+                if (e.Identity >= 0 && !FirstName(job.Identities[static_cast<std::size_t>(e.Identity)]))
                     continue;
                 FList.Append(name, frame.Interned, e.Size, e.Attr, e.Stamp, e.DiskSize, e.Links);
                 FControl.FilesSoFar->fetch_add(1, std::memory_order_relaxed);
@@ -442,7 +447,10 @@ private:
     // A file with several names is one file: true for the first of its names the walk meets (in
     // depth-first order, whatever the helpers read first). Only such files are remembered, so the
     // set stays small.
-    bool FirstName(const TJob::TEntry &e) { return FMetNames.insert({ e.Device, e.Inode }).second; }
+    bool FirstName(const std::pair<std::uint64_t, std::uint64_t> &identity)
+    {
+        return FMetNames.insert(identity).second;
+    }
 
     struct TIdentityHash
     {

@@ -329,6 +329,7 @@ void TVorlantMainform::Timer1Timer()
             drive, view, showCount, TRankMode::Greatest, [this](TObject *sender) { ScanDone(sender); });
         TDiskThread *w = worker.get();
         w->SetSizeKind(SizeKindShown());
+        w->SetHelperThreads(ReaderThreads());
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
         FPickedDrives[i].Worker = std::move(worker);
         w->Resume();

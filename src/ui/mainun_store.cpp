@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mainun_store: the main window's side of its window state store `wr`: the files count and the size
-// kind persist (section "Options", idents "Filecount" and "Size").
+// kind persist (section "Options", idents "Filecount" and "Size"); "Threads" sizes the scans' read-ahead.
 #include "ui/mainun.h"
 
 #include "platform/forms/Application.h"
+#include "platform/os/NumberText.h"
 #include "platform/os/UserFolders.h"
+#include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 #include "ui/WinRstorQt.h"
+
+#include <algorithm>
 
 void TVorlantMainform::ConnectStore()
 {
@@ -46,4 +50,12 @@ bool TVorlantMainform::wrSaveComponentValue(TObject *, TComponent *component, st
     else if (component == dxBarCombo2)
         wr->WriteString("Options", "Size", dxBarCombo2->ItemIndex() == 1 ? "disk" : "length");
     return false;
+}
+
+int TVorlantMainform::ReaderThreads() const
+{
+    int threads = 0;
+    if (wr && TryReadInteger(wr->ReadString("Options", "Threads", ""), threads) && threads >= 0)
+        return std::min(threads, TDiskThread::MaxHelperThreads);
+    return TDiskThread::DefaultHelperThreads();
 }
