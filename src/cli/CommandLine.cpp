@@ -12,6 +12,7 @@
 #include "scan/filefunction.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -194,11 +195,18 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
                 out += (out.empty() ? "" : "\n") + DisplayName(block.Drive) + "\n";
             int rank = 0;
             // The legend's texts: its size or date (the bar's value), and its path.
+            // A row is appended piece by piece: a million rows must not cost a million temporaries each.
+            out.reserve(out.size() + block.Bars.Rows().size() * 64);
             for (const TBarRow &row : block.Bars.Rows()) {
-                const std::string head
-                    = ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(sizeOf(row));
-                out += std::to_string(++rank) + "\t" + head + "\t" + DisplayName(row.Label) + OtherNamesNote(row.Links)
-                    + "\n";
+                char number[24];
+                out.append(number, std::to_chars(number, number + sizeof number, ++rank).ptr);
+                out += '\t';
+                out += ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(sizeOf(row));
+                out += '\t';
+                out += DisplayName(row.Label);
+                if (row.Links > 1)
+                    out += OtherNamesNote(row.Links);
+                out += '\n';
             }
         }
         break;

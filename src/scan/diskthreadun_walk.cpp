@@ -264,8 +264,10 @@ public:
     }
 
 private:
-    // Helpers keep at most this many read-ahead entries waiting for the walking thread.
-    static constexpr std::size_t ReadAheadLimit = 1 << 14;
+    // Helpers keep at most this many read-ahead entries waiting for the walking thread: about a
+    // hundred folders, enough to keep a large pool busy, while a walking thread that gets little
+    // processor time does not let the read-ahead grow into the memory the records need.
+    static constexpr std::size_t ReadAheadLimit = 1 << 11;
 
     void Finish()
     {
