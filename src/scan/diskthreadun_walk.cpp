@@ -264,10 +264,10 @@ public:
     }
 
 private:
-    // Helpers keep at most this many read-ahead entries waiting for the walking thread: about a
-    // hundred folders, enough to keep a large pool busy, while a walking thread that gets little
-    // processor time does not let the read-ahead grow into the memory the records need.
-    static constexpr std::size_t ReadAheadLimit = 1 << 11;
+    // Helpers keep at most this many read-ahead entries waiting for the walking thread: some
+    // hundreds of folders, enough to keep a large pool busy, while a walking thread that gets
+    // little processor time does not let the read-ahead grow into the memory the records need.
+    static constexpr std::size_t ReadAheadLimit = 1 << 13;
 
     void Finish()
     {
@@ -341,11 +341,11 @@ private:
                 FCv.wait(lock, [&] { return FFinished || (!FStack.empty() && FReadAhead < ReadAheadLimit); });
                 if (FFinished)
                     return;
-                job = std::move(FStack.back());
+                job = FStack.back().lock();
                 FStack.pop_back();
             }
             int pending = TJob::Pending;
-            if (!FControl.Stopped() && job->State.compare_exchange_strong(pending, TJob::Taken))
+            if (job && !FControl.Stopped() && job->State.compare_exchange_strong(pending, TJob::Taken))
                 Process(*job, true);
         }
     }
@@ -357,16 +357,19 @@ private:
         if (job.State.compare_exchange_strong(pending, TJob::Taken)) {
             Process(job, false);
         } else {
-            // A helper is reading it. Rather than wait idle, read other folders in the meantime:
-            // otherwise the helpers would do all the reading and the walk gain nothing from them.
+            // A helper is reading it. With fewer helpers than cores, rather than wait idle, read
+            // other folders in the meantime: otherwise the helpers would do all the reading and the
+            // walk gain nothing from them. A larger pool keeps the disk busy by itself, and a read
+            // of another folder (from the disk, perhaps) would only hold the walk up after the
+            // helper is done.
             std::unique_lock lock(FMutex);
             while (job.State.load(std::memory_order_acquire) != TJob::Done) {
                 std::shared_ptr<TJob> other;
-                while (!other && !FStack.empty()) {
-                    other = std::move(FStack.back());
+                while (!other && FHelpWhileWaiting && !FStack.empty()) {
+                    other = FStack.back().lock();
                     FStack.pop_back();
                     int free = TJob::Pending;
-                    if (!other->State.compare_exchange_strong(free, TJob::Taken))
+                    if (other && !other->State.compare_exchange_strong(free, TJob::Taken))
                         other.reset();
                 }
                 if (!other) {
@@ -469,9 +472,13 @@ private:
     std::vector<std::thread> FHelpers;
     std::mutex FMutex;
     std::condition_variable FCv;
-    std::vector<std::shared_ptr<TJob>> FStack;
+    // Jobs helpers may take, the next one last. A job belongs to its parent's Children until the
+    // walking thread enters it: one it took itself, or ended with, must not stay alive here.
+    std::vector<std::weak_ptr<TJob>> FStack;
     std::size_t FReadAhead = 0;
     bool FFinished = false;
+    const bool FHelpWhileWaiting
+        = static_cast<unsigned>(FControl.Helpers) < std::max(std::thread::hardware_concurrency(), 1u);
 };
 
 } // namespace
