@@ -2,7 +2,9 @@
 # One command for Vorlant's benchmarks: builds the bench preset, generates a synthetic tree (sparse
 # files, kept for later runs), then times `vorlant --list` in all three rankings against ncdu, gdu
 # and find | sort | head, warm cache, interleaved in one run (with `--list --count 1000000` against the
-# default count of 20), and runs the list benchmarks.
+# default count of 20); then, when it may drop the page cache (root), the same cold: vorlant with its
+# default read-ahead pool and with --threads 0 against ncdu, gdu and a bare walk with 1 to 16 threads;
+# and runs the list benchmarks.
 # Usage: bench/run.sh [--quick] [--files N] [--rounds R] [--tree DIR]
 #   default: 1,000,000 files in 50,000 folders, 3 rounds; --quick: 100,000 files.
 set -euo pipefail
@@ -26,8 +28,9 @@ tree=${tree:-${TMPDIR:-/tmp}/vorlant-bench-tree-$files}
 
 scripts/deps.sh build bench
 cmake --preset bench -G Ninja >/dev/null
-cmake --build --preset bench --target vorlant gentree FllistBench >/dev/null
+cmake --build --preset bench --target vorlant gentree barewalk FllistBench >/dev/null
 vorlant=$PWD/build/bench/src/app/vorlant
+barewalk=$PWD/build/bench/bench/barewalk
 
 if [ ! -e "$tree.complete" ]; then
     echo "Generating $files files in $tree ..." >&2
@@ -98,6 +101,60 @@ awk -v files="$files" -v baseline="$baseline" '
         printf "\nvorlant peak memory above its empty baseline (%.1f MiB): %.1f bytes per file\n",
                baseline / 1024, (mem["vorlant-greatest"] - baseline) * 1024 / files
     }' "$results"
+
+# Cold cache: every run starts from an empty page cache, interleaved rounds as above.
+cold_names=(vorlant-cold vorlant-threads0 ncdu gdu bare-1 bare-2 bare-4 bare-8 bare-16)
+cold_command_of() {
+    case "$1" in
+        vorlant-cold) echo "$vorlant --list $tree" ;;
+        vorlant-threads0) echo "$vorlant --list --threads 0 $tree" ;;
+        bare-*) echo "$barewalk ${1#bare-} $tree" ;;
+        *) command_of "$1" ;;
+    esac
+}
+echo
+if [ "$(id -u)" = 0 ] && [ -w /proc/sys/vm/drop_caches ]; then
+    : >"$results"
+    for ((round = 1; round <= rounds; round++)); do
+        echo "Cold round $round of $rounds ..." >&2
+        for name in "${cold_names[@]}"; do
+            sync
+            echo 3 >/proc/sys/vm/drop_caches
+            out=$(mktemp)
+            /usr/bin/time -f "%e %U %S %M" -o "$out" bash -c "$(cold_command_of "$name")" >/dev/null 2>&1
+            echo "$name $(tail -1 "$out")" >>"$results"
+            rm -f "$out"
+        done
+    done
+    # The pool rule of TDiskThread::DefaultHelperThreads: 8, or one per core with more, at most 32.
+    pool=$(nproc)
+    pool=$((pool < 8 ? 8 : pool > 32 ? 32 : pool))
+    echo "Tree: $tree ($files files), COLD cache (caches dropped before each run), $rounds interleaved rounds (medians), $(nproc) cores"
+    echo "vorlant's read-ahead pool: $pool folder readers besides the walking thread (--threads 0: none)"
+    awk -v files="$files" '
+        { wall[$1] = wall[$1] " " $2; cpu[$1] = cpu[$1] " " ($3 + $4) }
+        function median(list,   n, a, i, j, t) {
+            n = split(list, a, " ")
+            for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+            return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+        }
+        END {
+            n = split("vorlant-cold vorlant-threads0 ncdu gdu bare-1 bare-2 bare-4 bare-8 bare-16", order, " ")
+            printf "%-18s %8s %8s %12s\n", "program", "wall s", "cpu s", "files/s"
+            best = ""
+            for (i = 1; i <= n; i++) {
+                p = order[i]; w[p] = median(wall[p]); c[p] = median(cpu[p])
+                printf "%-18s %8.2f %8.2f %12.0f\n", p, w[p], c[p], files / (w[p] > 0 ? w[p] : 1)
+                if (p ~ /^bare-/ && (best == "" || w[p] < w[best])) best = p
+            }
+            printf "\nWall-time ratios, cold (vorlant / peer; targets: ncdu <= 0.45, gdu <= 0.7, best bare walk <= 1.2):\n"
+            for (i = 1; i <= 2; i++)
+                printf "  %-16s ncdu %.2f   gdu %.2f   %s %.2f\n", order[i], w[order[i]] / w["ncdu"],
+                       w[order[i]] / w["gdu"], best, w[order[i]] / w[best]
+        }' "$results"
+else
+    echo "Cold cache: skipped (dropping the page cache needs root and a writable /proc/sys/vm/drop_caches)"
+fi
 
 echo
 echo "List operations on one million records (Google Benchmark):"

@@ -12,6 +12,7 @@
 #include "scan/filefunction.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,11 +33,11 @@ const char *const Usage
       "       vorlant PATH...         open the window, offering these folders instead of the drives\n"
       "       vorlant --drives        print the drives the window offers, one per line\n"
       "       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]\n"
-      "               [--size length|disk] [--format text|csv|json] PATH...\n"
+      "               [--size length|disk] [--format text|csv|json] [--threads N] PATH...\n"
       "                               scan each PATH (a drive or any folder; the walk stays on its file\n"
       "                               system) and print the N + 1 files the chart shows, in chart order\n"
       "       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]\n"
-      "               [--size length|disk] PATH...\n"
+      "               [--size length|disk] [--threads N] PATH...\n"
       "                               scan PATH and write the one-page drive report to FILE; with\n"
       "                               several PATHs a summary page and one page per PATH\n"
       "       vorlant --help | --version\n"
@@ -47,6 +48,9 @@ const char *const Usage
       "  --size KIND     the size that ranks greatest and prints: length (the file's length, the\n"
       "                  default) or disk (the space it occupies on disk: a sparse or compressed file\n"
       "                  counts what it occupies)\n"
+      "  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by\n"
+      "                  default 8, or one per core with more cores, at most 32; 1 suits a\n"
+      "                  spinning disk)\n"
       "  --format FMT    text (rank, size or date, for stale files size and age, path, and\n"
       "                  \"(+N links)\" for a file with N other names), csv (rank,size,mtime,path,links;\n"
       "                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:\n"
@@ -71,7 +75,8 @@ struct TOptions
     bool OlderThanGiven = false;
     TSizeKind Size = TSizeKind::Length;
     TFormat Format = TFormat::Text;
-    bool CountGiven = false, ShowGiven = false, SizeGiven = false, FormatGiven = false;
+    int Threads = TDiskThread::DefaultHelperThreads();
+    bool CountGiven = false, ShowGiven = false, SizeGiven = false, FormatGiven = false, ThreadsGiven = false;
     std::vector<std::string> Paths;
 };
 
@@ -102,6 +107,9 @@ TOptions ParseOptions(int argc, char **argv)
         } else if (args.Option("--older-than")) {
             o.OlderThan = OlderThanOption(args.Value());
             o.OlderThanGiven = true;
+        } else if (args.Option("--threads")) {
+            o.Threads = ThreadsOption(args.Value(), TDiskThread::MaxHelperThreads);
+            o.ThreadsGiven = true;
         } else if (args.Option("--format")) {
             const std::string format = args.Value();
             if (format == "text")
@@ -122,7 +130,8 @@ TOptions ParseOptions(int argc, char **argv)
     if (o.Drives + o.List != 1)
         throw EUsage(o.Drives ? "--drives and --list cannot be combined" : "say what to do: --list or --drives");
     if (o.Drives
-        && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || o.OlderThanGiven || !o.Paths.empty()))
+        && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || o.OlderThanGiven || o.ThreadsGiven
+            || !o.Paths.empty()))
         throw EUsage("--drives takes no further options or paths");
     if (o.List && o.Paths.empty())
         throw EUsage("--list needs at least one PATH");
@@ -201,14 +210,26 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
             int rank = 0;
             const double now = NowDateTime();
             // The legend's texts: its size or date (the bar's value), its age where the ranking
-            // shows one, and its path; then the share line.
+            // shows one, and its path; then the share line. A row is appended piece by piece: a
+            // million rows must not cost a million temporaries each.
             const std::int64_t ageAt = block.Bars.AgeAt();
+            out.reserve(out.size() + block.Bars.Rows().size() * 64);
             for (const TBarRow &row : block.Bars.Rows()) {
-                std::string head = ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(sizeOf(row));
-                if (ageAt >= 0)
-                    head += ", " + AgeText(ageAt - row.MTime);
-                out += std::to_string(++rank) + "\t" + head + "\t" + DisplayName(row.Label) + OtherNamesNote(row.Links)
-                    + (ShowsDateTimes(mode) ? FutureDateNote(row.Value, now) : std::string()) + "\n";
+                char number[24];
+                out.append(number, std::to_chars(number, number + sizeof number, ++rank).ptr);
+                out += '\t';
+                out += ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(sizeOf(row));
+                if (ageAt >= 0) {
+                    out += ", ";
+                    out += AgeText(ageAt - row.MTime);
+                }
+                out += '\t';
+                out += DisplayName(row.Label);
+                if (row.Links > 1)
+                    out += OtherNamesNote(row.Links);
+                if (ShowsDateTimes(mode))
+                    out += FutureDateNote(row.Value, now);
+                out += '\n';
             }
             out += ShareLine(block.Bars.Share()) + "\n";
         }
@@ -302,6 +323,7 @@ int RunList(const TOptions &o)
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
         worker.SetSizeKind(o.Size);
         worker.SetStaleRule(TStaleRule { o.OlderThan });
+        worker.SetHelperThreads(o.Threads);
         ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
         if (InterruptSignal())
             return ReportInterrupted();

@@ -92,6 +92,17 @@ int CountOption(const std::string &text)
     return count;
 }
 
+int ThreadsOption(const std::string &text, int most)
+{
+    int count = 0;
+    const TCountCheck check = ParseCountText(text, count);
+    if (check == TCountCheck::NotANumber)
+        throw EUsage("--threads needs a whole number of 0 or more, not '" + text + "'");
+    if (check == TCountCheck::TooLarge || count > most)
+        throw EUsage("--threads " + text + " is too large (at most " + std::to_string(most) + ")");
+    return count;
+}
+
 std::optional<TRankMode> ShowModeByName(const std::string &name)
 {
     if (name == "greatest")

@@ -85,6 +85,10 @@ std::optional<TRankMode> ShowModeByName(const std::string &name);
 /// The value of --show: the mode, or EUsage naming the text.
 TRankMode ShowOption(const std::string &text);
 
+/// The value of --threads: the number of folder readers ahead of the walk, 0 .. `most` (0: the
+/// walking thread alone), or EUsage naming the text.
+int ThreadsOption(const std::string &text, int most);
+
 /// The value of --size: "length" (TSizeKind::Length) or "disk" (TSizeKind::OnDisk), or EUsage
 /// naming the text.
 TSizeKind SizeOption(const std::string &text);

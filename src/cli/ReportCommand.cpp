@@ -33,7 +33,7 @@ constexpr int ChartHeight = 668;
 
 const char *const UsageHint
     = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]\n"
-      "                [--older-than DAYS] [--size length|disk] PATH...\n";
+      "                [--older-than DAYS] [--size length|disk] [--threads N] PATH...\n";
 
 struct TReportOptions
 {
@@ -44,6 +44,7 @@ struct TReportOptions
     TSizeKind Size = TSizeKind::Length;
     int OlderThan = DefaultStaleDays;
     bool OlderThanGiven = false;
+    int Threads = TDiskThread::DefaultHelperThreads();
 };
 
 TReportOptions ParseReportOptions(int argc, char **argv)
@@ -64,6 +65,8 @@ TReportOptions ParseReportOptions(int argc, char **argv)
             o.Mode = ShowOption(args.Value());
         } else if (args.Option("--size")) {
             o.Size = SizeOption(args.Value());
+        } else if (args.Option("--threads")) {
+            o.Threads = ThreadsOption(args.Value(), TDiskThread::MaxHelperThreads);
         } else {
             args.Unknown();
         }
@@ -138,6 +141,7 @@ int RunReportCommand(int argc, char **argv)
             TDiskThread worker(drive, &view, options.Count, options.Mode, nullptr);
             worker.SetSizeKind(options.Size);
             worker.SetStaleRule(TStaleRule { options.OlderThan });
+            worker.SetHelperThreads(options.Threads);
             ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
             unreadable.Add(worker.Unreadable());
             SetDriveReportUnreadable(frxReport1, worker.UnreadableFolders());

@@ -4,6 +4,7 @@
 #include "platform/os/FileEnum.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <ctime>
@@ -19,6 +20,24 @@
 namespace {
 
 constexpr std::int64_t StampLimit = (std::int64_t(1) << 39) - 1;
+
+// Record names live in text pages of TextPage bytes, aligned to their size. A name is kept as a
+// slot byte, its bytes and a NUL; the slot byte numbers one of the folder texts whose addresses the
+// page keeps at its end (slot 0 in its last pointer's bytes, slot 1 right before, ...), so that a
+// record finds its folder from its name's address alone. LargeSlot: the name did not fit in a page;
+// the folder text's address then lies right before the slot byte.
+constexpr std::size_t TextPage = 4096;
+constexpr unsigned LargeSlot = 0xFF;
+constexpr std::size_t SlotSize = sizeof(const char *);
+// Before that, a record whose size on disk or count of names is out of the ordinary keeps them:
+// the 512-byte blocks (8 bytes) and the names (4 bytes).
+constexpr std::size_t ExtraSize = 12;
+
+// How a record's size on disk reads (bits 22-23 of its stamp field); bit 21: it has extra bytes.
+enum TDiskCode : std::uint64_t { dcLength = 0, dcNone = 1, dcPages = 2, dcExtra = 3 };
+constexpr unsigned DiskCodeShift = 22;
+constexpr std::uint64_t HasExtraBit = std::uint64_t(1) << 21;
+constexpr std::int64_t PageBytes = 4096;
 // The blocks field of a record whose size on disk is its length; larger counts are held below it.
 constexpr std::uint64_t BlocksAsSize = (std::uint64_t(1) << 40) - 1;
 
@@ -57,16 +76,52 @@ int CompareNames(const char *a, const char *b)
     }
 }
 
-// A record's key next to its number, so that sorting touches one small array instead of the
-// records themselves (packed to 12 bytes: this array exists for a million records at a time).
-#pragma pack(push, 4)
+// A record's number with a 32-bit code of its key, so that sorting touches one small array instead
+// of the records themselves (8 bytes: this array exists for a million records at a time, beside
+// them). The code keeps the keys' order: a larger key never gets a smaller code, and keys of a
+// magnitude below 2^26 (sizes below 64 MiB) each get their own (KeyCodeExact). Larger keys share a
+// code with keys within about 1/2^25 of them; only those ties read the records' full keys.
 struct TKeyed
 {
-    std::int64_t Key;
     std::uint32_t Index;
+    std::uint32_t Code;
 };
-#pragma pack(pop)
-static_assert(sizeof(TKeyed) == 12);
+static_assert(sizeof(TKeyed) == 8);
+
+constexpr unsigned CodeMantissa = 25;
+constexpr std::uint64_t CodeExactBelow = std::uint64_t(1) << (CodeMantissa + 1);
+
+// A floating-point-like code of a magnitude below 2^63, below 2^31: itself when small, else its
+// bit length and the CodeMantissa bits that follow its top bit.
+std::uint32_t MagnitudeCode(std::uint64_t u)
+{
+    if (u < CodeExactBelow)
+        return static_cast<std::uint32_t>(u);
+    const unsigned length = static_cast<unsigned>(std::bit_width(u));
+    const std::uint64_t mantissa = (u >> (length - 1 - CodeMantissa)) & ((std::uint64_t(1) << CodeMantissa) - 1);
+    return static_cast<std::uint32_t>((std::uint64_t(length - CodeMantissa) << CodeMantissa) | mantissa);
+}
+
+std::uint32_t KeyCode(std::int64_t key)
+{
+    return key >= 0 ? 0x80000000u + MagnitudeCode(static_cast<std::uint64_t>(key))
+                    : 0x7FFFFFFFu - MagnitudeCode(static_cast<std::uint64_t>(~key));
+}
+
+// True when only one key has this code.
+bool KeyCodeExact(std::uint32_t code)
+{
+    return (code >= 0x80000000u ? code - 0x80000000u : 0x7FFFFFFFu - code) < CodeExactBelow;
+}
+
+// The list's order of keyed records: by key, largest first (CompareIntDescending), the full keys
+// (keyOf(number)) read only where the codes cannot tell.
+template<class KeyOf> int CompareKeyed(const TKeyed &a, const TKeyed &b, const KeyOf &keyOf)
+{
+    if (a.Code != b.Code)
+        return a.Code < b.Code ? 1 : -1;
+    return KeyCodeExact(a.Code) ? 0 : CompareIntDescending(keyOf(a.Index), keyOf(b.Index));
+}
 
 // The list's quicksort over an array, with an explicit stack in place of the recursion on the
 // left part: the parts are disjoint, so the order in which they are sorted changes nothing.
@@ -110,10 +165,12 @@ template<class KeyOf> TKeyed *SortedKeyed(std::size_t first, std::size_t n, KeyO
         throw std::bad_alloc();
     for (std::size_t i = 0; i < n; ++i) {
         const auto number = static_cast<std::uint32_t>(first + i);
-        keyed[i] = TKeyed { keyOf(number), number };
+        keyed[i] = TKeyed { number, KeyCode(keyOf(number)) };
     }
-    std::sort(keyed, keyed + n,
-        [](const TKeyed &a, const TKeyed &b) { return a.Key != b.Key ? a.Key > b.Key : a.Index > b.Index; });
+    std::sort(keyed, keyed + n, [&keyOf](const TKeyed &a, const TKeyed &b) {
+        const int c = CompareKeyed(a, b, keyOf);
+        return c != 0 ? c < 0 : a.Index > b.Index;
+    });
     return keyed;
 }
 
@@ -134,12 +191,49 @@ std::int32_t TFileObject::Time() const
 }
 
 // Records are kept by the million: every byte here counts in the peak memory of a scan.
-static_assert(sizeof(void *) != 8 || sizeof(TFileObject) == 40);
+static_assert(sizeof(void *) != 8 || sizeof(TFileObject) == 24);
+
+const char *TFileObject::Extra() const
+{
+    return FName - 1 - (static_cast<unsigned char>(FName[-1]) == LargeSlot ? SlotSize : 0) - ExtraSize;
+}
+
+std::uint32_t TFileObject::Links() const
+{
+    if (!(FStampAttr & HasExtraBit))
+        return 1;
+    std::uint32_t links;
+    std::memcpy(&links, Extra() + 8, sizeof links);
+    return links;
+}
+
+const char *TFileObject::PathData() const
+{
+    const auto slot = static_cast<unsigned char>(FName[-1]);
+    const char *at = slot == LargeSlot
+        ? FName - 1 - SlotSize
+        : reinterpret_cast<const char *>((reinterpret_cast<std::uintptr_t>(FName) & ~std::uintptr_t(TextPage - 1))
+            + TextPage - (slot + 1) * SlotSize);
+    const char *path;
+    std::memcpy(&path, at, sizeof path);
+    return path;
+}
 
 std::int64_t TFileObject::DiskSize() const
 {
-    const std::uint64_t blocks = FBlocksLinks >> 24;
-    return blocks == BlocksAsSize ? FSize : static_cast<std::int64_t>(blocks * 512);
+    switch ((FStampAttr >> DiskCodeShift) & 3) {
+    case dcNone:
+        return 0;
+    case dcPages:
+        return (FSize + PageBytes - 1) / PageBytes * PageBytes;
+    case dcExtra: {
+        std::uint64_t blocks;
+        std::memcpy(&blocks, Extra(), sizeof blocks);
+        return static_cast<std::int64_t>(blocks * 512);
+    }
+    default:
+        return FSize;
+    }
 }
 
 double TFileObject::DateTime() const
@@ -220,21 +314,76 @@ TFilesList::~TFilesList()
     Clear();
 }
 
+void TFilesList::TPageFree::operator()(char *block) const
+{
+    ::operator delete[](block, std::align_val_t(TextPage));
+}
+
+char *TFilesList::TakeLargeText(std::size_t size)
+{
+    return FLargeTexts.emplace_back(new char[size]).get();
+}
+
+char *TFilesList::TakeText(std::size_t size, std::size_t slot, bool newPage)
+{
+    if (size + SlotSize > TextPage)
+        return nullptr;
+    if (newPage || !FTextFree || static_cast<std::size_t>(FSlotsEnd - FTextFree) < size + slot) {
+        char *page = FTextFree ? FSlotsEnd + FSlots * SlotSize : nullptr; // the current page's end
+        if (!page || page == FTextBlocks.back().get() + TextBlockSize) {
+            FTextBlocks.emplace_back(static_cast<char *>(::operator new[](TextBlockSize, std::align_val_t(TextPage))));
+            page = FTextBlocks.back().get();
+        }
+        FTextFree = page;
+        FSlotsEnd = page + TextPage;
+        FSlots = 0;
+    }
+    char *out = FTextFree;
+    FTextFree += size;
+    return out;
+}
+
 const char *TFilesList::InternText(std::string_view text)
 {
     const std::size_t need = text.size() + 1;
-    if (need > FTextLeft) {
-        const std::size_t blockSize = std::max(need, TextBlockSize);
-        FTextBlocks.emplace_back(new char[blockSize]);
-        FTextFree = FTextBlocks.back().get();
-        FTextLeft = blockSize;
-    }
-    char *out = FTextFree;
+    char *out = TakeText(need, 0, false);
+    if (!out)
+        out = TakeLargeText(need);
     std::memcpy(out, text.data(), text.size());
     out[text.size()] = 0;
-    FTextFree += need;
-    FTextLeft -= need;
     return out;
+}
+
+const char *TFilesList::InternName(std::string_view name, const char *path, const void *extra, std::size_t extraSize)
+{
+    const std::size_t need = name.size() + 2;
+    char *out;
+    if (extraSize + need + SlotSize > TextPage) {
+        out = TakeLargeText(extraSize + SlotSize + need);
+        std::memcpy(out, extra, extraSize);
+        out += extraSize;
+        std::memcpy(out, &path, SlotSize);
+        out += SlotSize;
+        *out = static_cast<char>(LargeSlot);
+    } else {
+        const char *last = nullptr;
+        if (FSlots > 0)
+            std::memcpy(&last, FSlotsEnd, SlotSize);
+        const bool numbered = FSlots > 0 && last == path;
+        // A page numbers at most LargeSlot folders: the next one starts a new page.
+        out = TakeText(extraSize + need, numbered ? 0 : SlotSize, !numbered && FSlots == LargeSlot);
+        std::memcpy(out, extra, extraSize);
+        out += extraSize;
+        if (!numbered || FSlots == 0) { // (a new page: there is room for its first slot)
+            FSlotsEnd -= SlotSize;
+            std::memcpy(FSlotsEnd, &path, SlotSize);
+            ++FSlots;
+        }
+        *out = static_cast<char>(FSlots - 1);
+    }
+    std::memcpy(out + 1, name.data(), name.size());
+    out[need - 1] = 0;
+    return out + 1;
 }
 
 TFileObject &TFilesList::NewRecord(std::string_view name, const char *path, std::int64_t size, std::uint32_t attr,
@@ -246,12 +395,27 @@ TFileObject &TFilesList::NewRecord(std::string_view name, const char *path, std:
     if ((number & (ChunkSize - 1)) == 0)
         FChunks.emplace_back(new TFileObject[ChunkSize]);
     TFileObject &r = Record(number);
-    r.FName = InternText(name);
-    r.FPath = path;
+    // The size on disk as the record's two bits tell it where they can (unknown or the length, all
+    // holes, the length in whole 4 KiB pages), else as blocks in the extra bytes with the names.
+    const std::uint64_t blocks = BlocksField(size, diskSize);
+    const std::uint32_t names = std::clamp<std::uint32_t>(links, 1, 0xFFFFFFu);
+    std::uint64_t code = dcExtra;
+    if (blocks == BlocksAsSize)
+        code = dcLength;
+    else if (blocks == 0)
+        code = dcNone;
+    else if (size > 0 && size < (std::int64_t(1) << 50)
+        && static_cast<std::int64_t>(blocks * 512) == (size + PageBytes - 1) / PageBytes * PageBytes)
+        code = dcPages;
+    const bool extra = code == dcExtra || names > 1;
+    char bytes[ExtraSize];
+    std::memcpy(bytes, &blocks, 8);
+    std::memcpy(bytes + 8, &names, 4);
+    r.FName = InternName(name, path, bytes, extra ? ExtraSize : 0);
     r.FSize = size;
     const std::int64_t stamp = std::clamp(timeStamp, -StampLimit - 1, StampLimit);
-    r.FStampAttr = (static_cast<std::uint64_t>(stamp) << 24) | (attr & 0xFFFFFFu);
-    r.FBlocksLinks = (BlocksField(size, diskSize) << 24) | std::clamp<std::uint32_t>(links, 1, 0xFFFFFFu);
+    r.FStampAttr = (static_cast<std::uint64_t>(stamp) << 24) | (code << DiskCodeShift) | (extra ? HasExtraBit : 0)
+        | (attr & 0x1FFFFFu);
     ++FRecordCount;
     return r;
 }
@@ -338,8 +502,10 @@ void TFilesList::Clear()
     FChunks.shrink_to_fit();
     FTextBlocks.clear();
     FTextBlocks.shrink_to_fit();
-    FTextFree = nullptr;
-    FTextLeft = 0;
+    FLargeTexts.clear();
+    FLargeTexts.shrink_to_fit();
+    FTextFree = FSlotsEnd = nullptr;
+    FSlots = 0;
     FLastPath = {};
     FRecordCount = FRankedCount = 0;
 }
@@ -415,13 +581,8 @@ void TFilesList::QuickSort(int l, int r)
 
 namespace {
 
-int CompareKeyed(const TKeyed &a, const TKeyed &b)
-{
-    return CompareIntDescending(a.Key, b.Key);
-}
-
 // Writes the record numbers of `keyed` to the front of its own storage, as uint32 values, and
-// shrinks it: each number moves to a lower address than any key not yet read.
+// shrinks it: each number moves to an address no higher than its own, below any not yet read.
 void *NarrowKeyed(TKeyed *keyed, std::size_t n)
 {
     auto *numbers = reinterpret_cast<std::uint32_t *>(keyed);
@@ -442,8 +603,10 @@ void TFilesList::SortAllKeyed()
     // Adding the records one by one through Add would order them by key, the later of equal keys
     // first; the quicksort then runs on that order. Both happen here on one array of keys.
     const std::size_t n = FRecordCount;
-    TKeyed *keyed = SortedKeyed(0, n, [this](std::uint32_t number) { return Key(Record(number)); });
-    QuickSortItems(keyed, 0, static_cast<std::ptrdiff_t>(n - 1), CompareKeyed);
+    const auto keyOf = [this](std::uint32_t number) { return Key(Record(number)); };
+    TKeyed *keyed = SortedKeyed(0, n, keyOf);
+    QuickSortItems(keyed, 0, static_cast<std::ptrdiff_t>(n - 1),
+        [&keyOf](const TKeyed &a, const TKeyed &b) { return CompareKeyed(a, b, keyOf); });
     FOrder.Adopt(NarrowKeyed(keyed, n), n);
     FRankedCount = n;
 }
@@ -465,10 +628,12 @@ void TFilesList::SortRange(std::size_t l, std::size_t r)
             if (i >= behind)
                 VORLANT_PREFETCH(&Record(numbers[i - behind]));
             const std::uint32_t number = numbers[i];
-            const TKeyed item { Key(Record(number)), number };
+            const TKeyed item { number, KeyCode(Key(Record(number))) };
             std::memcpy(static_cast<void *>(keyed + i), &item, sizeof item);
         }
-        QuickSortItems(keyed, 0, static_cast<std::ptrdiff_t>(n - 1), CompareKeyed);
+        const auto keyOf = [this](std::uint32_t number) { return Key(Record(number)); };
+        QuickSortItems(keyed, 0, static_cast<std::ptrdiff_t>(n - 1),
+            [&keyOf](const TKeyed &a, const TKeyed &b) { return CompareKeyed(a, b, keyOf); });
         FOrder.Adopt(NarrowKeyed(keyed, n), n);
         return;
     }

@@ -25,7 +25,9 @@ enum class TSizeKind : std::uint8_t {
 
 /// One file found by the scan. Records are created and owned by a TFilesList, which keeps their
 /// texts in its own storage; a record stays valid (at the same address) until the list is cleared
-/// or destroyed. 40 bytes, so that a million records stay cheap.
+/// or destroyed. 24 bytes, so that a million records stay cheap: the folder text, and a size on
+/// disk or a count of names out of the ordinary, are found through the name's storage (TFilesList
+/// keeps them there), not held in the record.
 class TFileObject
 {
 public:
@@ -33,10 +35,10 @@ public:
     std::string Name() const { return FName; }
     /// The folder the file was found in, exactly as the walk passed it in (for a file in a drive's
     /// root: the drive text itself).
-    std::string Path() const { return FPath; }
+    std::string Path() const { return PathData(); }
     /// The same texts without a copy (NUL-terminated).
     const char *NameData() const { return FName; }
-    const char *PathData() const { return FPath; }
+    const char *PathData() const;
     /// Size in bytes, 64-bit.
     std::int64_t Size() const { return FSize; }
     /// The space the file occupies on disk in bytes (its allocated blocks), up to 512 TiB; Size()
@@ -46,9 +48,9 @@ public:
     std::int64_t SizeOf(TSizeKind kind) const { return kind == TSizeKind::OnDisk ? DiskSize() : FSize; }
     /// The file's number of names (hard links), 1 or more; the list holds one record for all of
     /// them. 1 where the walk could not tell (Windows, and records made by Add); held at 16777215.
-    std::uint32_t Links() const { return static_cast<std::uint32_t>(FBlocksLinks & 0xFFFFFFu); }
-    /// Attribute bits (platform/FileEnum.h); the low 24 bits are kept.
-    std::uint32_t Attr() const { return static_cast<std::uint32_t>(FStampAttr & 0xFFFFFFu); }
+    std::uint32_t Links() const;
+    /// Attribute bits (platform/FileEnum.h); the low 21 bits are kept.
+    std::uint32_t Attr() const { return static_cast<std::uint32_t>(FStampAttr & 0x1FFFFFu); }
     /// Last-write time in seconds since 1970-01-01 UTC, full range (about +/- 17,000 years are held;
     /// stamps beyond are held at that limit). Rankings by time use this.
     std::int64_t TimeStamp() const { return static_cast<std::int64_t>(FStampAttr) >> 24; }
@@ -63,11 +65,13 @@ public:
 
 private:
     friend class TFilesList;
-    const char *FName;
-    const char *FPath;
+    const char *FName; // in a text page of the list; the byte before it finds the folder text
     std::int64_t FSize;
-    std::uint64_t FStampAttr; // time stamp (signed, upper 40 bits) and attribute bits (lower 24)
-    std::uint64_t FBlocksLinks; // allocated 512-byte blocks (upper 40 bits; all ones: as FSize) and names (lower 24)
+    // Time stamp (signed, upper 40 bits), how the size on disk reads (2 bits: TDiskCode), whether
+    // the name's storage holds the size on disk and the count of names (1 bit), attribute bits (21).
+    std::uint64_t FStampAttr;
+    // The bytes before the slot byte (and a large name's folder address) that hold those two.
+    const char *Extra() const;
 };
 
 /// The local date-time (days since 30 December 1899) of a time stamp in seconds since 1970 UTC.
@@ -197,9 +201,22 @@ private:
     void SortRange(std::size_t l, std::size_t r);
     void SortAllKeyed();
 
+    // A record's name and the folder text it was found in: see TextPage in Fllist.cpp.
+    const char *InternName(std::string_view name, const char *path, const void *extra, std::size_t extraSize);
+    // `size` bytes in the current text page, with `slot` bytes more left free for its folder slots
+    // (in a new page when they do not fit, or when `newPage`); nullptr when no page can hold them.
+    char *TakeText(std::size_t size, std::size_t slot, bool newPage);
+    // A text too large for a page, in storage of its own.
+    char *TakeLargeText(std::size_t size);
+
     static constexpr unsigned ChunkBits = 14;
     static constexpr std::uint32_t ChunkSize = 1u << ChunkBits;
     static constexpr std::size_t TextBlockSize = 256 * 1024;
+
+    struct TPageFree
+    {
+        void operator()(char *block) const;
+    };
 
     std::uint8_t FSortMode = smNone;
     TSizeKind FSizeKind = TSizeKind::Length;
@@ -207,8 +224,10 @@ private:
     std::vector<std::unique_ptr<TFileObject[]>> FChunks;
     std::size_t FRecordCount = 0;
     std::size_t FRankedCount = 0; // records numbered below this are in FOrder (or deleted)
-    std::vector<std::unique_ptr<char[]>> FTextBlocks;
-    char *FTextFree = nullptr;
-    std::size_t FTextLeft = 0;
+    std::vector<std::unique_ptr<char, TPageFree>> FTextBlocks; // TextBlockSize each, aligned to pages
+    std::vector<std::unique_ptr<char[]>> FLargeTexts;
+    char *FTextFree = nullptr; // in the current page
+    char *FSlotsEnd = nullptr; // the current page's lowest folder slot (its end when it has none)
+    unsigned FSlots = 0; // folder slots of the current page
     std::string_view FLastPath; // the last folder text Add interned, reused while it repeats
 };

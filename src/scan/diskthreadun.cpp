@@ -3,6 +3,7 @@
 
 #include "diskthreadun_walk.h"
 #include "filefunction.h"
+#include "platform/os/FileEnum.h"
 
 #include <algorithm>
 #include <exception>
@@ -47,9 +48,14 @@ TDiskThread::TDiskThread(const std::string &drive, TBarSink *sink, int showCount
     , FList(std::make_unique<TFilesList>())
     , FShowCount(showCount)
     , FMode(mode)
-    , FHelperThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1)
+    , FHelperThreads(DefaultHelperThreads())
 {
     FList->SetSortMode(SortModeFor(mode));
+}
+
+int TDiskThread::DefaultHelperThreads()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 8u, 32u));
 }
 
 TDiskThread::~TDiskThread()
@@ -191,6 +197,9 @@ void TDiskThread::ScanFolder(const std::string &dir)
     control.Helpers = FHelperThreads;
     WalkFolders(dir, *FList, control);
     FUnreadable = std::move(control.Unreadable);
+    // The read-ahead buffers are gone: their memory goes back before the sort asks for more.
+    if (FHelperThreads > 0)
+        ReturnFreeMemory();
 }
 
 void TDiskThread::ClearSync()
@@ -204,7 +213,9 @@ void TDiskThread::PrepareBars(
     const std::vector<int> &shown, std::size_t from, std::size_t to, std::vector<TPendingBar> &batch) const
 {
     batch.resize(to - from);
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(FHelperThreads) + 1);
+    // Labels take processor time only: one part per core, however large the read-ahead pool.
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+    std::vector<std::exception_ptr> errors(std::min<std::size_t>(cores, static_cast<std::size_t>(FHelperThreads) + 1));
     const auto fill = [&](std::size_t part, std::size_t parts) {
         try {
             const std::size_t end = from + (to - from) * (part + 1) / parts;
@@ -225,8 +236,7 @@ void TDiskThread::PrepareBars(
             errors[part] = std::current_exception();
         }
     };
-    // A label costs a few look-ups scattered over memory: with many, the cores the walk's helpers
-    // used make them in parallel.
+    // A label costs a few look-ups scattered over memory: with many, the cores make them in parallel.
     const std::size_t parts = to - from >= ParallelBars ? errors.size() : 1;
     std::vector<std::thread> helpers;
     try {

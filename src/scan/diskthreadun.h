@@ -119,16 +119,25 @@ public:
     /// stopped run the records wait unranked (RecordCount, not Count) until the first Rerank.
     const TFilesList &List() const { return *FList; }
 
-    /// Threads that read folders ahead of the walk (default: one per further processor core, at
-    /// most 3). The records enter the list in the same order whatever the number. Before Resume.
+    /// Threads that read folders ahead of the walk (default: DefaultHelperThreads; 0: the walking
+    /// thread reads every folder itself), held at 0 .. MaxHelperThreads. The records enter the list
+    /// in the same order whatever the number. Before Resume.
     int HelperThreads() const { return FHelperThreads; }
-    void SetHelperThreads(int count) { FHelperThreads = std::max(0, count); }
+    void SetHelperThreads(int count) { FHelperThreads = std::clamp(count, 0, MaxHelperThreads); }
+    /// The read-ahead pool a walk gets unless told otherwise. It is sized for the disk, not for the
+    /// processor: a folder read that waits for the disk costs no processor time, and a disk serves
+    /// several reads at once (an SSD or a virtual disk many), so even one core gains from several
+    /// reads in flight. 8, or one per core on a machine with more, at most 32; from a warm cache
+    /// the walking thread, which takes every result in order, limits a larger pool anyway.
+    static int DefaultHelperThreads();
+    static constexpr int MaxHelperThreads = 64;
 
     std::string ClassName() const override { return "TDiskThread"; }
 
     /// The size of the fill's first batch.
     static constexpr std::size_t FirstBatchBars = 4096;
-    /// Batches from this size on get their labels made on several threads (HelperThreads more).
+    /// Batches from this size on get their labels made on several threads (one per core, at most
+    /// HelperThreads more).
     static constexpr std::size_t ParallelBars = 16384;
     /// The most bars the ranking found so far shows while the walk goes on.
     static constexpr std::size_t LiveBars = 1024;

@@ -218,14 +218,15 @@ struct TJob
         std::int64_t Size;
         std::int64_t DiskSize;
         std::int64_t Stamp;
-        std::uint64_t Device, Inode; // kept for files with several names
         std::uint32_t Links;
         std::uint32_t Attr;
         std::uint32_t NameOffset;
         std::uint32_t NameLength;
         std::int32_t Child; // -1 for a file
+        std::int32_t Identity; // a file with several names: its (device, inode) in Identities
     };
     std::vector<TEntry> Entries;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> Identities;
     std::string Names;
     std::vector<std::shared_ptr<TJob>> Children;
     std::exception_ptr Error; // raised while reading (out of memory); re-raised on the walking thread
@@ -263,8 +264,10 @@ public:
     }
 
 private:
-    // Helpers keep at most this many read-ahead entries waiting for the walking thread.
-    static constexpr std::size_t ReadAheadLimit = 1 << 16;
+    // Helpers keep at most this many read-ahead entries waiting for the walking thread: some
+    // hundreds of folders, enough to keep a large pool busy, while a walking thread that gets
+    // little processor time does not let the read-ahead grow into the memory the records need.
+    static constexpr std::size_t ReadAheadLimit = 1 << 13;
 
     void Finish()
     {
@@ -310,10 +313,14 @@ private:
         if (reader.Valid()) {
             TDirEntry entry;
             while (!FControl.Stopped() && reader.Next(entry)) {
-                TJob::TEntry e { entry.Size, entry.DiskSize, entry.ModTime, entry.Device, entry.Inode, entry.Links,
-                    entry.Attr, static_cast<std::uint32_t>(job.Names.size()),
-                    static_cast<std::uint32_t>(entry.Name.size()), -1 };
+                TJob::TEntry e { entry.Size, entry.DiskSize, entry.ModTime, entry.Links, entry.Attr,
+                    static_cast<std::uint32_t>(job.Names.size()), static_cast<std::uint32_t>(entry.Name.size()), -1,
+                    -1 };
                 job.Names.append(entry.Name);
+                if (entry.Links > 1 && !entry.Folder) {
+                    e.Identity = static_cast<std::int32_t>(job.Identities.size());
+                    job.Identities.emplace_back(entry.Device, entry.Inode);
+                }
                 if (entry.Folder) {
                     e.Child = static_cast<std::int32_t>(job.Children.size());
                     auto child = std::make_shared<TJob>();
@@ -334,11 +341,11 @@ private:
                 FCv.wait(lock, [&] { return FFinished || (!FStack.empty() && FReadAhead < ReadAheadLimit); });
                 if (FFinished)
                     return;
-                job = std::move(FStack.back());
+                job = FStack.back().lock();
                 FStack.pop_back();
             }
             int pending = TJob::Pending;
-            if (!FControl.Stopped() && job->State.compare_exchange_strong(pending, TJob::Taken))
+            if (job && !FControl.Stopped() && job->State.compare_exchange_strong(pending, TJob::Taken))
                 Process(*job, true);
         }
     }
@@ -350,16 +357,19 @@ private:
         if (job.State.compare_exchange_strong(pending, TJob::Taken)) {
             Process(job, false);
         } else {
-            // A helper is reading it. Rather than wait idle, read other folders in the meantime:
-            // otherwise the helpers would do all the reading and the walk gain nothing from them.
+            // A helper is reading it. With fewer helpers than cores, rather than wait idle, read
+            // other folders in the meantime: otherwise the helpers would do all the reading and the
+            // walk gain nothing from them. A larger pool keeps the disk busy by itself, and a read
+            // of another folder (from the disk, perhaps) would only hold the walk up after the
+            // helper is done.
             std::unique_lock lock(FMutex);
             while (job.State.load(std::memory_order_acquire) != TJob::Done) {
                 std::shared_ptr<TJob> other;
-                while (!other && !FStack.empty()) {
-                    other = std::move(FStack.back());
+                while (!other && FHelpWhileWaiting && !FStack.empty()) {
+                    other = FStack.back().lock();
                     FStack.pop_back();
                     int free = TJob::Pending;
-                    if (!other->State.compare_exchange_strong(free, TJob::Taken))
+                    if (other && !other->State.compare_exchange_strong(free, TJob::Taken))
                         other.reset();
                 }
                 if (!other) {
@@ -423,7 +433,7 @@ private:
             const TJob::TEntry &e = job.Entries[frame.Next++];
             const std::string_view name(job.Names.data() + e.NameOffset, e.NameLength);
             if (e.Child < 0) {
-                if (e.Links > 1 && !FirstName(e))
+                if (e.Identity >= 0 && !FirstName(job.Identities[static_cast<std::size_t>(e.Identity)]))
                     continue;
                 FList.Append(name, frame.Interned, e.Size, e.Attr, e.Stamp, e.DiskSize, e.Links);
                 FControl.FilesSoFar->fetch_add(1, std::memory_order_relaxed);
@@ -442,7 +452,10 @@ private:
     // A file with several names is one file: true for the first of its names the walk meets (in
     // depth-first order, whatever the helpers read first). Only such files are remembered, so the
     // set stays small.
-    bool FirstName(const TJob::TEntry &e) { return FMetNames.insert({ e.Device, e.Inode }).second; }
+    bool FirstName(const std::pair<std::uint64_t, std::uint64_t> &identity)
+    {
+        return FMetNames.insert(identity).second;
+    }
 
     struct TIdentityHash
     {
@@ -459,9 +472,13 @@ private:
     std::vector<std::thread> FHelpers;
     std::mutex FMutex;
     std::condition_variable FCv;
-    std::vector<std::shared_ptr<TJob>> FStack;
+    // Jobs helpers may take, the next one last. A job belongs to its parent's Children until the
+    // walking thread enters it: one it took itself, or ended with, must not stay alive here.
+    std::vector<std::weak_ptr<TJob>> FStack;
     std::size_t FReadAhead = 0;
     bool FFinished = false;
+    const bool FHelpWhileWaiting
+        = static_cast<unsigned>(FControl.Helpers) < std::max(std::thread::hardware_concurrency(), 1u);
 };
 
 } // namespace

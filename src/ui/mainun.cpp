@@ -467,6 +467,7 @@ void TVorlantMainform::Timer1Timer()
         w->SetSizeKind(SizeKindShown());
         w->SetStaleRule(TStaleRule { StaleDays() });
         w->SetLiveInterval(std::chrono::milliseconds(LiveRankingMs));
+        w->SetHelperThreads(ReaderThreads());
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
         // After files went to the trash from a chart, every tab whose scan holds them marks them
         // (scans may overlap), and the notice offers what the toolbar does.

@@ -184,6 +184,9 @@ public:
     // Read access for the report, the tests and the state store.
     const std::vector<std::string> &AllDrives() const { return FAllDrives; }
     int PickedCount() const { return static_cast<int>(FPickedDrives.size()); }
+    /// The folder readers a scan keeps ahead of its walk: [Options] Threads in the store (0 ..
+    /// TDiskThread::MaxHelperThreads), or TDiskThread::DefaultHelperThreads when it holds none.
+    int ReaderThreads() const;
     TDiskThread *Worker(int i) const { return FPickedDrives.at(static_cast<size_t>(i)).Worker.get(); }
     int DoneCount() const { return FDoneCount; }
     /// The drive text of tab `index` (its caption), or empty.

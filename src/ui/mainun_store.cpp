@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mainun_store: the main window's side of its window state store `wr`: the files count, the size
-// kind and the stale age persist (section "Options", idents "Filecount", "Size" and "StaleDays").
+// kind and the stale age persist (section "Options", idents "Filecount", "Size" and "StaleDays");
+// "Threads" sizes the scans' read-ahead.
 #include "ui/mainun.h"
 
 #include "platform/forms/Application.h"
+#include "platform/os/NumberText.h"
 #include "platform/os/UserFolders.h"
 #include "scan/Selection.h"
+#include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 #include "ui/WinRstorQt.h"
+
+#include <algorithm>
 
 void TVorlantMainform::ConnectStore()
 {
@@ -51,4 +56,12 @@ bool TVorlantMainform::wrSaveComponentValue(TObject *, TComponent *component, st
     else if (component == dxBarEdit2)
         wr->WriteInteger("Options", "StaleDays", StaleDays());
     return false;
+}
+
+int TVorlantMainform::ReaderThreads() const
+{
+    int threads = 0;
+    if (wr && TryReadInteger(wr->ReadString("Options", "Threads", ""), threads) && threads >= 0)
+        return std::min(threads, TDiskThread::MaxHelperThreads);
+    return TDiskThread::DefaultHelperThreads();
 }

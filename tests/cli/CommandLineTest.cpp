@@ -221,8 +221,10 @@ TEST_F(TCommandLine, CsvEqualsIndependentListing)
 {
     for (const std::string show : { "greatest", "oldest", "newest" })
         for (int count : { 0, 4, 100 }) {
-            const TResult r = RunVorlant(
-                "--list --format csv --count " + std::to_string(count) + " --show " + show + " " + Quote(Tree.Root()));
+            // Whatever the read-ahead pool, the same rows (none, one, many folder readers).
+            const std::string threads = count == 0 ? "0" : count == 4 ? "1" : "16";
+            const TResult r = RunVorlant("--list --format csv --count " + std::to_string(count) + " --show " + show
+                + " --threads " + threads + " " + Quote(Tree.Root()));
             ASSERT_EQ(r.Code, 0) << r.Err;
             const auto csv = ParseCsv(r.Out);
             ASSERT_FALSE(csv.empty());
@@ -406,6 +408,9 @@ TEST(CommandLine, ErrorsAndExitCodes)
         { "--list --format xml /tmp", 2, "--format takes text, csv or json" },
         { "--list --size big /tmp", 2, "--size takes length or disk, not 'big'" },
         { "--drives --size disk", 2, "--drives takes no further options" },
+        { "--list --threads many /tmp", 2, "--threads needs a whole number of 0 or more, not 'many'" },
+        { "--list --threads 65 /tmp", 2, "--threads 65 is too large (at most 64)" },
+        { "--drives --threads 2", 2, "--drives takes no further options" },
         { "--list", 2, "--list needs at least one PATH" },
         { "--frobnicate", 2, "unknown option '--frobnicate'" },
         { "--drives --list /tmp", 2, "cannot be combined" },

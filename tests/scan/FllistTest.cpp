@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -164,6 +167,35 @@ TEST(TFilesList, KeysAndTheirRanges)
     EXPECT_EQ(Names(byName), (std::vector<std::string> { "ALPHA", "alpha2", "beta", "Gamma" }));
 }
 
+// A record finds its folder through its name's storage: it must survive pages that fill up,
+// pages shared by many folders, folders that come back, and texts larger than a page.
+TEST(TFileObject, NameAndFolderOfEveryRecord)
+{
+    TFilesList list;
+    std::vector<std::pair<std::string, std::string>> made; // (folder, name) in the order added
+    const auto add = [&](const std::string &folder, const std::string &name, bool append) {
+        if (append)
+            list.Append(name, list.InternText(folder), 1, 0, 0);
+        else
+            list.Add(name, folder, 1, 0, 0);
+        made.emplace_back(folder, name);
+    };
+    for (int f = 0; f < 700; ++f) // one short name per folder: more folders than a page numbers
+        add("/d" + std::to_string(f), "x", f % 2 == 0);
+    for (int i = 0; i < 3000; ++i) // one folder over many pages, another coming back in between
+        add(i % 500 == 0 ? "/other" : "/one", "name" + std::to_string(i) + std::string(i % 40, 'n'), true);
+    const std::string large(9000, 'L');
+    add("/big/" + large, "small", true);
+    add("/one", large, false);
+    add("/one", "", true);
+    list.RankAppended();
+    ASSERT_EQ(list.Count(), static_cast<int>(made.size()));
+    for (int i = 0; i < list.Count(); ++i) {
+        const TFileObject &r = *list.Items(i);
+        ASSERT_EQ(std::make_pair(r.Path(), r.Name()), made[static_cast<std::size_t>(i)]) << i;
+    }
+}
+
 TEST(TFileObject, PackedTimeAndDateTime)
 {
 #ifdef _WIN32
@@ -228,6 +260,9 @@ TEST(TFilesList, BulkRankingEqualsInsertionThenQuickSort)
         const int mode = 1 + round % 3;
         const int n = 1 + static_cast<int>(random() % 2500);
         const int keyRange = 1 + static_cast<int>(random() % 40); // many equal keys
+        // Large keys too, near together and of either sign: sorting tells them apart by their full
+        // values only, where small ones have exact short codes.
+        const std::int64_t base = round % 4 == 1 ? (1LL << 40) : round % 4 == 2 ? -(1LL << 50) : 0;
         TLiteralList literal(mode);
         TFilesList bulk, oneByOne, rankedBySort;
         bulk.SetSortMode(static_cast<std::uint8_t>(mode));
@@ -235,8 +270,8 @@ TEST(TFilesList, BulkRankingEqualsInsertionThenQuickSort)
         rankedBySort.SetSortMode(static_cast<std::uint8_t>(mode));
         for (int id = 0; id < n; ++id) {
             TLiteralRecord r;
-            r.Size = static_cast<std::int64_t>(random() % keyRange) - keyRange / 4;
-            r.Stamp = static_cast<std::int64_t>(random() % keyRange) * 1000000007LL;
+            r.Size = base + static_cast<std::int64_t>(random() % keyRange) - keyRange / 4;
+            r.Stamp = static_cast<std::int64_t>(random() % keyRange) * (base != 0 ? 1 : 1000000007LL) + base / 4096;
             r.Name = names[random() % 6];
             r.Id = id;
             literal.Add(r);

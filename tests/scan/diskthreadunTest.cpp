@@ -512,16 +512,20 @@ TEST_F(TDiskThreadStop, BeforeTheWalk)
     EXPECT_EQ(run.Worker->FilesSoFar(), 0u);
 }
 
+// With no read-ahead and with a full pool of readers: the stop ends the walk, helpers included.
 TEST_F(TDiskThreadStop, MidWalk)
 {
-    TRun run(Tree.Root(), 5, TRankMode::Greatest);
-    run.Worker->Resume();
-    while (run.Worker->FilesSoFar() == 0)
-        Application().ProcessMessages();
-    run.Worker->Stop();
-    run.Finish();
-    EXPECT_EQ(run.Bars.Count(), 0);
-    EXPECT_LT(run.Worker->FilesSoFar(), 10000u);
+    for (int pool : { 0, TDiskThread::MaxHelperThreads }) {
+        TRun run(Tree.Root(), 5, TRankMode::Greatest);
+        run.Worker->SetHelperThreads(pool);
+        run.Worker->Resume();
+        while (run.Worker->FilesSoFar() == 0)
+            Application().ProcessMessages();
+        run.Worker->Stop();
+        run.Finish();
+        EXPECT_EQ(run.Bars.Count(), 0) << "pool " << pool;
+        EXPECT_LT(run.Worker->FilesSoFar(), 10000u) << "pool " << pool;
+    }
 }
 
 TEST_F(TDiskThreadStop, MidFillAndAfterDone)
@@ -614,19 +618,64 @@ TEST_F(TDiskThreadStop, LiveRankingWhileWalking)
         EXPECT_EQ(rows.Rows()[static_cast<size_t>(k)].Label, plain.Rows()[static_cast<size_t>(k)].Label) << k;
 }
 
-// A stopped run skips its final sort; re-ranking afterwards must still put equal keys exactly
-// where insertion, the run's sort and the re-rank's sorts put them, as after a run not stopped.
-TEST(TDiskThread, RerankAfterStopKeepsTheOrderOfEqualKeys)
+namespace {
+
+// A tree of 3,000 files with few distinct sizes and times: ties everywhere.
+void MakeTieHeavyTree(TTempTree &tree)
 {
-    TTempTree tree;
     std::mt19937 random(20260102);
     for (int d = 0; d < 60; ++d)
-        for (int f = 0; f < 50; ++f) { // few distinct sizes and times: ties everywhere
+        for (int f = 0; f < 50; ++f) {
             const auto size = static_cast<std::int64_t>(random() % 5), stamp = static_cast<std::int64_t>(random() % 4);
             // Empty files under Windows, as in the suite below: Wine is slow to delete files that hold data.
             tree.File("d" + std::to_string(d) + "/f" + std::to_string(f), TTempTree::Separator == '/' ? size : 0,
                 stamp * Year);
         }
+}
+
+// The first `held` records of the walk, ranked as a run ranks them and re-ranked in turn through
+// every mode, must stand exactly as the literal list puts them.
+void ExpectRanksAsTheLiteralList(TRun &run, const TWalkOrder &walk, std::size_t held, const std::string &what)
+{
+    TLiteralList literal(smSize);
+    for (std::size_t i = 0; i < held; ++i)
+        literal.Add(walk.Records[i]);
+    literal.Sort();
+    for (TRankMode mode : { TRankMode::Greatest, TRankMode::Oldest, TRankMode::Greatest, TRankMode::Newest }) {
+        run.Worker->Rerank(5000, mode);
+        literal.SetMode(SortModeFor(mode));
+        literal.Sort();
+        std::vector<int> ids;
+        for (int i = 0; i < run.Worker->List().Count(); ++i)
+            ids.push_back(walk.IdOf.at(BarLabel(*run.Worker->List().Items(i))));
+        ASSERT_EQ(ids, Ids(literal)) << "mode " << static_cast<int>(mode) << ", " << held << " files held, " << what;
+    }
+}
+
+} // namespace
+
+// However many folders are read ahead, the records enter the list in the walk's order: the full
+// ranking of a tie-heavy tree shows any difference.
+TEST(TDiskThread, EveryPoolSizeRanksAsTheLiteralList)
+{
+    TTempTree tree;
+    MakeTieHeavyTree(tree);
+    const TWalkOrder walk = WalkOrder(tree.Root());
+    ASSERT_EQ(walk.Records.size(), 3000u);
+    for (int pool : { 0, 1, 4, 16 }) {
+        TRun run(tree.Root(), 5000, TRankMode::Greatest);
+        run.Worker->SetHelperThreads(pool);
+        run.Run();
+        ExpectRanksAsTheLiteralList(run, walk, walk.Records.size(), "pool " + std::to_string(pool));
+    }
+}
+
+// A stopped run skips its final sort; re-ranking afterwards must still put equal keys exactly
+// where insertion, the run's sort and the re-rank's sorts put them, as after a run not stopped.
+TEST(TDiskThread, RerankAfterStopKeepsTheOrderOfEqualKeys)
+{
+    TTempTree tree;
+    MakeTieHeavyTree(tree);
     const TWalkOrder walk = WalkOrder(tree.Root());
     ASSERT_EQ(walk.Records.size(), 3000u);
 
@@ -644,23 +693,7 @@ TEST(TDiskThread, RerankAfterStopKeepsTheOrderOfEqualKeys)
             stopped = std::move(run);
     }
     ASSERT_TRUE(stopped) << "every walk ended before its stop";
-    TRun &run = *stopped;
-    const std::size_t held = run.Worker->List().RecordCount();
-
-    // What the walk held, ranked as a run that is not stopped ranks it, then re-ranked in turn.
-    TLiteralList literal(smSize);
-    for (std::size_t i = 0; i < held; ++i)
-        literal.Add(walk.Records[i]);
-    literal.Sort();
-    for (TRankMode mode : { TRankMode::Greatest, TRankMode::Oldest, TRankMode::Greatest, TRankMode::Newest }) {
-        run.Worker->Rerank(5000, mode);
-        literal.SetMode(SortModeFor(mode));
-        literal.Sort();
-        std::vector<int> ids;
-        for (int i = 0; i < run.Worker->List().Count(); ++i)
-            ids.push_back(walk.IdOf.at(BarLabel(*run.Worker->List().Items(i))));
-        ASSERT_EQ(ids, Ids(literal)) << "mode " << static_cast<int>(mode) << ", " << held << " files held";
-    }
+    ExpectRanksAsTheLiteralList(*stopped, walk, stopped->Worker->List().RecordCount(), "stopped");
 }
 
 TEST_F(TDiskThreadStop, FilesVanishingDuringTheWalkDoNoHarm)

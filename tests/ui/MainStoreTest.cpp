@@ -9,6 +9,7 @@
 
 #include "platform/forms/Application.h"
 #include "report/DriveReport.h"
+#include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 #include "toolkit/QtApplication.h"
 #include "ui/listauswahlun.h"
@@ -88,6 +89,14 @@ TEST_F(MainStore, FilesCountAndGeometryPersist)
         EXPECT_EQ(std::string(e.what()), "'abc' ist kein gültiger Integerwert");
     }
     EXPECT_EQ(form.PickedCount(), 0);
+
+    // The scans' read-ahead pool: the stored number, held at the most; the default without one.
+    for (const auto &[stored, threads] : { std::pair<std::string, int> { "Threads=0", 0 }, { "Threads=3", 3 },
+             { "Threads=999", TDiskThread::MaxHelperThreads }, { "Threads=-2", TDiskThread::DefaultHelperThreads() },
+             { "Threads=many", TDiskThread::DefaultHelperThreads() }, { "", TDiskThread::DefaultHelperThreads() } }) {
+        WriteText(Ini, "[Options]\n" + stored + "\n");
+        EXPECT_EQ(TVorlantMainform().ReaderThreads(), threads) << stored;
+    }
 }
 
 // A portable copy keeps its INI file and tmp.emf next to itself; an installed one, whose folder it

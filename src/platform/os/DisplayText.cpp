@@ -118,6 +118,19 @@ std::string DisplayName(std::string_view name)
     std::string out;
     out.reserve(name.size());
     for (size_t i = 0; i < name.size();) {
+        // Printable ASCII, most of every name, goes over in runs.
+        size_t plain = i;
+        while (plain < name.size()) {
+            const auto b = static_cast<unsigned char>(name[plain]);
+            if (b < 0x20 || b >= 0x7F || (b == '\\' && escapeBackslash))
+                break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(name.data() + i, plain - i);
+            i = plain;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(name[i]);
         const size_t n = Utf8Length(name, i);
         if (n == 0) {

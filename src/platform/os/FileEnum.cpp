@@ -2,6 +2,18 @@
 // FileEnum: what is the same on every system, on top of the folder reader.
 #include "FileEnum.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void ReturnFreeMemory()
+{
+#if defined(__GLIBC__)
+    // glibc keeps what threads free in their own arenas, and trims only the top of each heap.
+    malloc_trim(0);
+#endif
+}
+
 bool FolderHasEntries(const std::string &path, std::uint32_t attrMask)
 {
     TFolderReader reader(path, attrMask);

@@ -91,6 +91,11 @@ private:
 /// process's, so other threads' handles count against it too.
 std::uint64_t RaiseOpenFilesLimit();
 
+/// Hands the memory the process's allocator holds free (freed by every thread) back to the system
+/// where the allocator keeps it otherwise, so that a large allocation that follows does not add
+/// to it; after a walk whose read-ahead buffers are gone. Nothing where there is no such need.
+void ReturnFreeMemory();
+
 /// True when the folder at `path` can be enumerated with `attrMask` and holds at least one entry.
 bool FolderHasEntries(const std::string &path, std::uint32_t attrMask = faAnyFile);
 
