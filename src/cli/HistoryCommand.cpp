@@ -180,7 +180,12 @@ std::string RenderChanges(const std::vector<TChangeBlock> &blocks, TFormat forma
 int RunChanges(const std::vector<std::string> &paths, const std::string &since, int count, TSizeKind kind,
     TFormat format, bool record)
 {
-    const std::int64_t before = SinceOption(since);
+    std::int64_t before = 0;
+    try {
+        before = SinceOption(since);
+    } catch (const EUsage &e) {
+        return ReportUsage("vorlant", e, "Try 'vorlant --help'.\n");
+    }
     CatchInterrupts();
     for (const auto &path : paths)
         if (std::string problem = CheckPath(path); !problem.empty()) {
