@@ -2,7 +2,7 @@
 # One command for Vorlant's benchmarks: builds the bench preset, generates a synthetic tree (sparse
 # files, kept for later runs), then times `vorlant --list` in all three rankings against ncdu, gdu
 # and find | sort | head, warm cache, interleaved in one run (with `--list --count 1000000` against the
-# default count of 20), and runs the list benchmarks.
+# default count of 20), and runs the list benchmarks and the scan history's figures.
 # Usage: bench/run.sh [--quick] [--files N] [--rounds R] [--tree DIR]
 #   default: 1,000,000 files in 50,000 folders, 3 rounds; --quick: 100,000 files.
 set -euo pipefail
@@ -112,3 +112,5 @@ echo
 echo "The window on the same tree (offscreen): GUI-thread gaps during the scan, re-rank and redraw:"
 cmake --build --preset bench --target vorlant-ui-bench >/dev/null
 build/bench/bench/vorlant-ui-bench --tree "$tree" 2>/dev/null | grep -v propagateSizeHints
+
+bench/history_bench.sh "$vorlant" "$tree" "$rounds"

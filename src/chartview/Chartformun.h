@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TFileObject;
 
@@ -54,6 +55,22 @@ public:
     /// The folder part of point `index`'s path ("/" for a file in the root).
     std::string FolderOf(int index) const;
 
+    /// One bar of a folder ranking ("What grew"): its value (a change in bytes, negative for a
+    /// shrink), its finished legend text, and the folder a double-click opens.
+    struct TFolderBar
+    {
+        double Value = 0;
+        std::string Legend;
+        std::string Folder;
+    };
+    /// Shows folder bars in place of the file bars, with a fixed value axis from the smallest
+    /// value (0 when none is negative) to the largest: the legend and the hover show each bar's
+    /// Legend, a double-click opens its Folder. Clear (the next file fill) ends it. `bars` empty:
+    /// no bars, and `note` (say, that there is nothing to compare with) in the middle of the chart.
+    void ShowFolderBars(const std::vector<TFolderBar> &bars, const std::string &note = {});
+    /// Whether folder bars are shown.
+    bool ShowsFolderBars() const { return FFolderMode; }
+
     /// Shows the progress of a running scan in the middle of the chart; an empty text removes it.
     void SetScanStatus(const std::string &text);
 
@@ -76,4 +93,6 @@ private:
 
     std::function<const TFileObject *(int)> FRecordOf;
     std::function<void(const std::string &)> FOnOpenFolder;
+    std::vector<TFolderBar> FFolderBars;
+    bool FFolderMode = false;
 };

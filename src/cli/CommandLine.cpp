@@ -53,7 +53,7 @@ const char *const Usage
       "       vorlant --help | --version\n"
       "\n"
       "  --count N       N, the files count (default 20): N + 1 files are shown\n"
-      "  --show MODE     greatest (largest first, the default), oldest or newest\n"
+      "  --show MODE     greatest (largest first, the default), oldest or newest; grew: as --changes\n"
       "  --size KIND     the size that ranks greatest and prints: length (the file's length, the\n"
       "                  default) or disk (the space it occupies on disk: a sparse or compressed file\n"
       "                  counts what it occupies)\n"
@@ -112,7 +112,9 @@ TOptions ParseOptions(int argc, char **argv)
             o.Count = CountOption(args.Value());
             o.CountGiven = true;
         } else if (args.Option("--show")) {
-            o.Mode = ShowOption(args.Value());
+            const std::string show = args.Value();
+            // "grew" ranks folders by what they grew since the previous scan: what --changes prints.
+            o.Mode = show == "grew" ? TRankMode::Grew : ShowOption(show);
             o.ShowGiven = true;
         } else if (args.Option("--size")) {
             o.Size = SizeOption(args.Value());
@@ -365,13 +367,13 @@ int RunCommandLine(int argc, char **argv)
         return WriteOutput("vorlant " VORLANT_VERSION "\n", "version");
     try {
 #ifdef VORLANT_HAS_HISTORY
-        if (options.Changes)
+        if (options.Changes || (options.List && options.Mode == TRankMode::Grew))
             return RunChanges(
                 options.Paths, options.Since, options.Count, options.Size, options.Format, !options.NoHistory);
         if (options.History)
             return RunHistory(options.Paths.empty() ? std::string() : options.Paths[0], options.Format);
 #else
-        if (options.Changes || options.History) {
+        if (options.Changes || options.History || options.Mode == TRankMode::Grew) {
             std::fprintf(stderr, "vorlant: this build keeps no scan history\n");
             return ExitFailure;
         }

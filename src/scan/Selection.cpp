@@ -7,17 +7,17 @@
 
 TSortMode SortModeFor(TRankMode mode)
 {
-    return mode == TRankMode::Greatest ? smSize : smTime;
+    return ShowsDateTimes(mode) ? smTime : smSize;
 }
 
 bool ShowsDateTimes(TRankMode mode)
 {
-    return mode != TRankMode::Greatest;
+    return mode == TRankMode::Oldest || mode == TRankMode::Newest;
 }
 
 double BarValue(const TFileObject &record, TRankMode mode, TSizeKind kind)
 {
-    return mode == TRankMode::Greatest ? static_cast<double>(record.SizeOf(kind)) : record.DateTime();
+    return ShowsDateTimes(mode) ? record.DateTime() : static_cast<double>(record.SizeOf(kind));
 }
 
 std::string BarLabel(const TFileObject &record)
@@ -51,7 +51,7 @@ std::optional<TAxisRange> AxisRangeFor(
     const TFilesList &list, const std::vector<int> &shown, TRankMode mode, TAxisFit fit)
 {
     if (fit == TAxisFit::Growing) {
-        if (mode != TRankMode::Greatest || list.Count() == 0)
+        if (ShowsDateTimes(mode) || list.Count() == 0)
             return std::nullopt;
         return TAxisRange { 0, static_cast<double>(list.Items(0)->SizeOf(list.SizeKind())), TAxisFit::Growing };
     }
@@ -61,6 +61,7 @@ std::optional<TAxisRange> AxisRangeFor(
         const double v = BarValue(*list.Items(index), mode, list.SizeKind());
         switch (mode) {
         case TRankMode::Greatest:
+        case TRankMode::Grew:
             if (v < min)
                 min = v - 30;
             if (v > max)

@@ -17,6 +17,9 @@ enum class TRankMode : std::uint8_t {
     Greatest = 0, ///< "Greatest files": largest first, sizes as values
     Oldest = 1, ///< "Oldest files": oldest first, date-times as values
     Newest = 2, ///< "Newest files": newest first, date-times as values
+    /// "What grew": folders by the growth of their recursive total since the drive's previous
+    /// recorded scan (history/Changes.h ranks them); on a file list it ranks as Greatest.
+    Grew = 3,
 };
 
 /// The list order a mode needs: smSize for Greatest, smTime (newest first) for Oldest and Newest.

@@ -9,7 +9,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <ctime>
+
 #include "chartview/Chartformun.h"
+#include "history/ScanHistory.h"
 #include "platform/forms/FormDescription.h"
 #include "platform/os/DisplayText.h"
 #include "platform/os/NumberText.h"
@@ -45,6 +48,8 @@ TRankMode RankModeOfShowItem(int itemIndex)
         return TRankMode::Oldest;
     case 2:
         return TRankMode::Newest;
+    case 3:
+        return TRankMode::Grew;
     default:
         return TRankMode::Greatest;
     }
@@ -136,11 +141,13 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     dxBarEdit1 = new TBarEdit(this, "dxBarEdit1", dxBarManager1, QStringLiteral("Files count:"), 100, true);
     dxBarEdit1->SetText("20");
     dxBarCombo1 = new TBarCombo(this, "dxBarCombo1", dxBarManager1, QStringLiteral("Show: "), 100,
-        { QStringLiteral("Greatest files"), QStringLiteral("Oldest files"), QStringLiteral("Newest files") });
+        { QStringLiteral("Greatest files"), QStringLiteral("Oldest files"), QStringLiteral("Newest files"),
+            QStringLiteral("What grew") });
     dxBarCombo1->SetItemIndex(0);
     dxBarCombo2 = new TBarCombo(this, "dxBarCombo2", dxBarManager1, QStringLiteral("Size: "), 80,
         { QStringLiteral("Length"), QStringLiteral("On disk") });
     dxBarCombo2->SetItemIndex(0);
+    CreateHistoryAction();
     dxBarButton2 = new TBarButton(this, "dxBarButton2", dxBarManager1, QStringLiteral("Exit"), true);
     dxBarButton2->Action()->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     dxBarGroup1 = new TBarGroup(this, "dxBarGroup1", { brnreadNew, dxBarEdit1, dxBarCombo1, dxBarCombo2, btnprint });
@@ -266,7 +273,7 @@ bool TVorlantMainform::SelectDrives()
         return false;
     RememberFolders(picked);
     for (auto &drive : picked)
-        FPickedDrives.push_back({ std::move(drive), nullptr });
+        FPickedDrives.push_back({ std::move(drive), nullptr, 0, nullptr });
     Timer1->start();
     return true;
 }
@@ -331,6 +338,7 @@ void TVorlantMainform::Timer1Timer()
         w->SetSizeKind(SizeKindShown());
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
         FPickedDrives[i].Worker = std::move(worker);
+        FPickedDrives[i].Started = static_cast<std::int64_t>(std::time(nullptr));
         w->Resume();
     }
     FProgressTimer->start();
@@ -356,6 +364,9 @@ void TVorlantMainform::ScanDone(TObject *sender)
                 status = "Scan stopped after " + FromQString(files) + " files";
             } else {
                 tip = drive + QStringLiteral(": %1 files").arg(files);
+                for (auto &p : FPickedDrives)
+                    if (p.Worker.get() == worker)
+                        RecordScan(p);
             }
             MarkTab(index, false, tip + UnreadableNote(*worker));
             if (auto *view = TabChartform(index))
@@ -383,8 +394,12 @@ void TVorlantMainform::resortTimerTimer()
     const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
     const int showCount = FilesCount(); // refused before any drive changes
     for (auto &p : FPickedDrives)
-        if (p.Worker && !p.Worker->Running())
-            p.Worker->Rerank(showCount, mode, SizeKindShown());
+        if (p.Worker && !p.Worker->Running()) {
+            if (mode == TRankMode::Grew)
+                ShowGrowth(p, showCount);
+            else
+                p.Worker->Rerank(showCount, mode, SizeKindShown());
+        }
 }
 
 void TVorlantMainform::dxBarEdit1KeyDown(std::uint16_t &key)

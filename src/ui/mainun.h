@@ -22,6 +22,8 @@
 
 class TChartform;
 class TDiskThread;
+class THistoryStore;
+struct TDriveChanges;
 class TFormPanel;
 class TWinRestorer;
 struct TSelectionLine;
@@ -152,6 +154,15 @@ public:
     /// Asks every running worker to stop (the status window's "Abbruch"); each still reports done.
     void StopScans();
 
+    // The scan history (mainun_history.cpp).
+    /// "Keep history" of the toolbar (section "Options", ident "History", 1 by default): whether a
+    /// finished scan is recorded. Comparing with recorded scans ("What grew") works either way.
+    QAction *HistoryAction = nullptr;
+    bool HistoryEnabled() const;
+    /// The last warning of the history (a database that cannot be written, a damaged one moved
+    /// aside), also shown in one line in the status bar; empty when all went well.
+    const std::string &HistoryWarning() const { return FHistoryWarning; }
+
     // Read access for the report, the tests and the state store.
     const std::vector<std::string> &AllDrives() const { return FAllDrives; }
     int PickedCount() const { return static_cast<int>(FPickedDrives.size()); }
@@ -181,7 +192,19 @@ private:
     {
         std::string Drive;
         std::unique_ptr<TDiskThread> Worker;
+        std::int64_t Started = 0; ///< Unix seconds
+        std::shared_ptr<TDriveChanges> Changes; ///< after a finished scan: its folder totals and the previous ones
     };
+    /// Creates the "Keep history" action. (mainun_history.cpp)
+    void CreateHistoryAction();
+    /// After `picked`'s scan finished: keeps its folder totals and the previous recorded scan's
+    /// for "What grew", then records it when HistoryEnabled. A failing database only warns.
+    void RecordScan(TPicked &picked);
+    /// Fills `picked`'s view with the "What grew" bars (N + 1 folders), or says why there are none.
+    void ShowGrowth(TPicked &picked, int showCount);
+    /// The history database, opened on first use; raises EHistoryError.
+    THistoryStore &History();
+    void WarnHistory(const std::string &message);
     /// The files count N from "Files count:" (StrToInt).
     int FilesCount() const;
     /// The size kind "Size: " shows.
@@ -204,4 +227,6 @@ private:
     bool FFirstActivate = false;
     std::vector<std::unique_ptr<TChartform>> FChartViews; // created without owner: freed by us
     QTimer *FProgressTimer;
+    std::unique_ptr<THistoryStore> FHistory;
+    std::string FHistoryWarning;
 };

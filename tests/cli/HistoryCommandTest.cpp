@@ -89,6 +89,7 @@ TEST(HistoryCommand, ListRecordsAndChangesCompare)
     // --changes recorded its scan: comparing again finds nothing changed; --no-history adds none.
     EXPECT_EQ(
         Vorlant(history, "--changes --no-history --count 0 --format csv " + root).Out, "kind,delta,size,path\r\n");
+    EXPECT_EQ(Vorlant(history, "--list --show grew --no-history --format csv " + root).Out, "kind,delta,size,path\r\n");
     EXPECT_EQ(CsvRows(Vorlant(history, "--history --format csv " + root).Out), 3);
     // Since a day before any scan: nothing to compare with.
     EXPECT_EQ(Vorlant(history, "--changes --no-history --since 2000-01-01 " + root).Err,

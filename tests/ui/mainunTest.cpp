@@ -24,6 +24,14 @@
 
 namespace {
 
+// The window's scans are recorded in a history of the tests' own.
+struct TTestHistory
+{
+    QTemporaryDir Folder;
+    TTestHistory() { qputenv("VORLANT_HISTORY_FILE", Folder.filePath("history.sqlite").toUtf8()); }
+};
+const TTestHistory TestHistory;
+
 // Plays the user in the next selection dialog: records what it offers (and which lines arrive
 // ticked) and how many tabs exist while it is open, leaves exactly the lines in `tick` ticked and
 // presses "Ok" (or "Abbrechen" when `ok` is false).
@@ -351,6 +359,40 @@ public: // the steps, named by the test that runs them
             form.TabChartform(0)->Chart1->LegendText(0), "1.18 MB " + Label(Beta + "/one file.txt").toStdString());
     }
 
+    // "What grew": nothing to compare with after a drive's first scan; after the next one its
+    // folders by growth, a new folder's parent left out as merely its parent.
+    void WhatGrew()
+    {
+        TVorlantMainform &form = *FForm;
+        form.dxBarCombo1->Combo()->setCurrentIndex(3);
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+        EXPECT_EQ(form.TabChartform(0)->Series1->Count(), 0);
+        EXPECT_EQ(form.TabChartform(0)->Chart1->StatusText(),
+            QStringLiteral("No earlier scan of %1: nothing to compare with yet").arg(Beta));
+
+        WriteFile(Beta + "/sub/more.bin", 3000, QDateTime::currentDateTime());
+        FUser.Next(form, { Beta });
+        form.brnreadNew->Action()->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return !form.Timer1->isActive() && form.DoneCount() == 1 && !Infoform(); }));
+        form.dxBarCombo1->Combo()->setCurrentIndex(0);
+        form.dxBarCombo1->Combo()->setCurrentIndex(3);
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+        TChartform *view = form.TabChartform(0);
+        ASSERT_EQ(view->Series1->Count(), 1);
+        EXPECT_EQ(view->Series1->Point(0).Y, 3000);
+        EXPECT_EQ(view->Chart1->LegendText(0),
+            "+2.93 KB " + Label(Beta + "/sub").toStdString() + " (0 Bytes \u2192 2.93 KB)");
+        EXPECT_EQ(view->FolderOf(0), Label(Beta + "/sub").toStdString());
+        EXPECT_TRUE(view->Chart1->StatusText().isEmpty());
+        EXPECT_EQ(form.HistoryWarning(), "");
+
+        // Back to the files: file bars again.
+        form.dxBarCombo1->Combo()->setCurrentIndex(0);
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+        EXPECT_FALSE(view->ShowsFolderBars());
+        EXPECT_EQ(view->Chart1->LegendText(0), "1.18 MB " + Label(Beta + "/one file.txt").toStdString());
+    }
+
 protected:
     std::unique_ptr<TVorlantMainform> FForm;
     TPlayer FUser;
@@ -370,6 +412,7 @@ TEST_F(TMainformFlow, SelectScanRerankReadNew)
         { "read new, cancelled", &TMainformFlow::ReadNewCancelled },
         { "scan start refuses a count that is no number", &TMainformFlow::ScanStartRefusesCountThatIsNoNumber },
         { "read new ranks by size", &TMainformFlow::ReadNewRanksBySize },
+        { "what grew", &TMainformFlow::WhatGrew },
     });
 }
 
