@@ -22,7 +22,11 @@ timed() {
 }
 dbsize() {
     # The last connection to close folds the journal into the file; count both all the same.
-    cat "$VORLANT_HISTORY_FILE" "$VORLANT_HISTORY_FILE-wal" 2>/dev/null | wc -c
+    local total=0 f
+    for f in "$VORLANT_HISTORY_FILE" "$VORLANT_HISTORY_FILE-wal"; do
+        [ -e "$f" ] && total=$((total + $(stat -c %s "$f")))
+    done
+    echo "$total"
 }
 
 echo "History: warming the cache ..." >&2

@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "chartview/Chartformun.h"
+#include "cli/HistoryCommand.h"
 #include "cli/Options.h"
 #include "cli/Progress.h"
 #include "platform/forms/Application.h"
@@ -31,7 +33,7 @@ constexpr int ChartWidth = 1108;
 constexpr int ChartHeight = 668;
 
 const char *const UsageHint = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
-                              "                [--size length|disk] PATH\n";
+                              "                [--size length|disk] [--no-history] PATH\n";
 
 struct TReportOptions
 {
@@ -39,6 +41,7 @@ struct TReportOptions
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
     TSizeKind Size = TSizeKind::Length;
+    bool NoHistory = false;
 };
 
 TReportOptions ParseReportOptions(int argc, char **argv)
@@ -60,6 +63,8 @@ TReportOptions ParseReportOptions(int argc, char **argv)
             o.Mode = ShowOption(args.Value());
         } else if (args.Option("--size")) {
             o.Size = SizeOption(args.Value());
+        } else if (args.Flag("--no-history")) {
+            o.NoHistory = true;
         } else {
             args.Unknown();
         }
@@ -116,10 +121,13 @@ int RunReportCommand(int argc, char **argv)
     view.Chart1->SetTitle("Drive " + DisplayName(drive));
     TUnreadableFolders unreadable;
     {
+        const std::int64_t started = std::time(nullptr);
         TDiskThread worker(drive, &view, options.Count, options.Mode, nullptr);
         worker.SetSizeKind(options.Size);
         ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
         unreadable = worker.Unreadable();
+        if (!InterruptSignal() && worker.ErrorMessage().empty() && !worker.Aborted())
+            TCliHistory(!options.NoHistory).Record(worker, started);
     }
     if (InterruptSignal())
         return ReportInterrupted();

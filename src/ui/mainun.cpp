@@ -190,6 +190,7 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     Project1 = dynamic_cast<TProject *>(FindComponent("Project1"));
     ConnectStore();
     FinishCreate();
+    LoadHistorySetting();
 }
 
 TVorlantMainform::~TVorlantMainform()

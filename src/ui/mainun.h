@@ -197,6 +197,8 @@ private:
     };
     /// Creates the "Keep history" action. (mainun_history.cpp)
     void CreateHistoryAction();
+    /// Sets "Keep history" as the window's store remembers it (once the store is loaded).
+    void LoadHistorySetting();
     /// After `picked`'s scan finished: keeps its folder totals and the previous recorded scan's
     /// for "What grew", then records it when HistoryEnabled. A failing database only warns.
     void RecordScan(TPicked &picked);

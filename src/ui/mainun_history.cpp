@@ -38,6 +38,14 @@ void TVorlantMainform::CreateHistoryAction()
     });
 }
 
+void TVorlantMainform::LoadHistorySetting()
+{
+    if (!wr)
+        return;
+    const QSignalBlocker quiet(HistoryAction); // reading is no change to write back
+    HistoryAction->setChecked(wr->ReadString("Options", "History", "1") != "0");
+}
+
 bool TVorlantMainform::HistoryEnabled() const
 {
     return HistoryAction->isChecked();
@@ -61,11 +69,6 @@ void TVorlantMainform::WarnHistory(const std::string &message)
 
 void TVorlantMainform::RecordScan(TPicked &picked)
 {
-    // The store's setting is read when it is needed: the window's store has been loaded by then.
-    if (wr && !FHistory) {
-        const QSignalBlocker quiet(HistoryAction);
-        HistoryAction->setChecked(wr->ReadString("Options", "History", "1") != "0");
-    }
     auto changes = std::make_shared<TDriveChanges>();
     TScanRecord scan = MakeScanRecord(picked.Drive, picked.Worker->List(), picked.Started,
         static_cast<std::int64_t>(std::time(nullptr)), picked.Worker->UnreadableFolders());

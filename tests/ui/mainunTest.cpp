@@ -16,6 +16,7 @@
 
 #include "QtWait.h"
 #include "chartview/Chartformun.h"
+#include "history/ScanHistory.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 #include "ui/infoun.h"
@@ -391,6 +392,17 @@ public: // the steps, named by the test that runs them
         ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
         EXPECT_FALSE(view->ShowsFolderBars());
         EXPECT_EQ(view->Chart1->LegendText(0), "1.18 MB " + Label(Beta + "/one file.txt").toStdString());
+
+        // "Keep history" off: the next scan is not recorded.
+        const auto recorded
+            = [] { return THistoryStore(qgetenv("VORLANT_HISTORY_FILE").toStdString()).Scans().size(); };
+        const size_t before = recorded();
+        form.HistoryAction->setChecked(false);
+        FUser.Next(form, { Beta });
+        form.brnreadNew->Action()->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return !form.Timer1->isActive() && form.DoneCount() == 1 && !Infoform(); }));
+        EXPECT_EQ(recorded(), before);
+        form.HistoryAction->setChecked(true);
     }
 
 protected:
