@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Chartformun: TChartform, the view of one scanned drive: a bar chart of its largest, oldest or
-// newest files with a legend of readable sizes (or dates) and full paths, and the bar sink its
-// worker fills.
+// newest files (or of the folders that grew) with a legend of readable sizes (or dates) and full
+// paths, and the bar sink its worker fills.
 #pragma once
 
 #include <QWidget>

@@ -309,7 +309,7 @@ int RunList(const TOptions &o)
 #endif
     for (const auto &path : o.Paths) {
         TBlock &block = blocks.emplace_back(TBlock { AbsolutePath(path), {} });
-        const std::int64_t started = std::time(nullptr);
+        [[maybe_unused]] const std::int64_t started = std::time(nullptr);
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
         worker.SetSizeKind(o.Size);
         ScanWithProgress(worker, [] { return InterruptSignal() != 0; });

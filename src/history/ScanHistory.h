@@ -121,5 +121,5 @@ private:
 /// Where the history lives: $VORLANT_HISTORY_FILE when set (tests and measurements); next to the
 /// program for a portable copy (its folder holds the program's INI file, belongs to the user and no
 /// one else may write it); else $XDG_DATA_HOME/vorlant/history.sqlite (by default
-/// ~/.local/share/vorlant/history.sqlite; on Windows %LOCALAPPDATA%\Vorlant\history.sqlite).
+/// ~/.local/share/vorlant/history.sqlite). The folder need not exist yet.
 std::string DefaultHistoryFile();
