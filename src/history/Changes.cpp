@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -38,6 +39,35 @@ TTopRecord TopOf(const TFileObject &r)
     return TTopRecord { path + r.NameData(), r.Size(), r.DiskSize(), r.TimeStamp() };
 }
 
+// Keeps the TopRecords highest scores offered. A score is a key and the record's list position,
+// signed so that the position that wins a tie scores higher.
+class TBest
+{
+public:
+    using TScore = std::pair<std::int64_t, std::int64_t>;
+    void Offer(const TScore &score)
+    {
+        if (FHeap.size() < THistoryStore::TopRecords) {
+            FHeap.push_back(score);
+            std::push_heap(FHeap.begin(), FHeap.end(), std::greater<>());
+        } else if (score > FHeap.front()) {
+            std::pop_heap(FHeap.begin(), FHeap.end(), std::greater<>());
+            FHeap.back() = score;
+            std::push_heap(FHeap.begin(), FHeap.end(), std::greater<>());
+        }
+    }
+    /// The kept scores, highest first.
+    std::vector<TScore> Sorted() const
+    {
+        std::vector<TScore> sorted = FHeap;
+        std::sort(sorted.begin(), sorted.end(), std::greater<>());
+        return sorted;
+    }
+
+private:
+    std::vector<TScore> FHeap; // a min-heap: its front is the lowest score kept
+};
+
 std::int64_t TotalOf(const TFolderTotal &t, TSizeKind kind)
 {
     return kind == TSizeKind::OnDisk ? t.TotalDisk : t.TotalLength;
@@ -59,20 +89,33 @@ TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, std
         s.TotalSpace = space.Total;
     }
 
-    // Own totals by the folder text's address first: the walk interns each folder's text once, so
-    // a million records cost a million pointer look-ups and only the folders a string each.
+    // Own totals by the folder text's address first (the walk interns each folder's text once):
+    // only the folders cost a string each. One pass over the records in the order they were added (memory order, folder
+    // by folder): the own totals and the first records of each ranking together. Among equal keys the ranked lists put
+    // the later record first (the oldest ranking reads its list backwards).
     const int count = list.Count();
     std::unordered_map<const char *, TFolderTotal> own;
-    for (int i = 0; i < count; ++i) {
-        const TFileObject &r = *list.Items(i);
-        TFolderTotal &t = own[r.PathData()];
+    TBest greatest, oldest, newest;
+    const char *lastFolder = nullptr;
+    TFolderTotal *lastTotal = nullptr;
+    const std::int64_t records = static_cast<std::int64_t>(list.RecordCount());
+    for (std::int64_t n = 0; records == count && n < records; ++n) {
+        const TFileObject &r = list.RecordAt(static_cast<std::size_t>(n));
+        greatest.Offer({ r.Size(), n });
+        oldest.Offer({ -r.TimeStamp(), -n });
+        newest.Offer({ r.TimeStamp(), n });
+        if (r.PathData() != lastFolder) {
+            lastFolder = r.PathData();
+            lastTotal = &own[lastFolder];
+        }
+        TFolderTotal &t = *lastTotal;
         t.OwnLength += r.Size();
         t.OwnDisk += r.DiskSize();
         ++t.OwnFiles;
         s.TotalLength += r.Size();
         s.TotalDisk += r.DiskSize();
     }
-    s.Files = count;
+    s.Files = records == count ? count : 0;
     TFolderTotals &folders = scan.Folders;
     for (const auto &[text, t] : own) {
         TFolderTotal &f = folders[RelativeTo(drive, text)];
@@ -80,43 +123,28 @@ TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, std
         f.OwnDisk += t.OwnDisk;
         f.OwnFiles += t.OwnFiles;
     }
-    // Each folder's own totals go to itself and every folder above it; deepest first is not needed,
-    // since only own totals are added.
-    std::vector<std::pair<std::string, TFolderTotal>> owned(folders.begin(), folders.end());
-    for (const auto &[path, t] : owned) {
-        std::string at = path;
-        for (;;) {
-            TFolderTotal &f = folders[at];
-            f.TotalLength += t.OwnLength;
-            f.TotalDisk += t.OwnDisk;
-            f.TotalFiles += t.OwnFiles;
-            if (at.empty())
-                break;
-            at = ParentOf(at);
-        }
+    // Every folder below a folder sorts after it, so backwards each folder is complete when its
+    // turn comes and passes its total to its parent (made when it holds no file of its own).
+    for (auto &[path, t] : folders) {
+        t.TotalLength = t.OwnLength;
+        t.TotalDisk = t.OwnDisk;
+        t.TotalFiles = t.OwnFiles;
+    }
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        if (it->first.empty())
+            continue;
+        TFolderTotal &parent = folders[ParentOf(it->first)];
+        parent.TotalLength += it->second.TotalLength;
+        parent.TotalDisk += it->second.TotalDisk;
+        parent.TotalFiles += it->second.TotalFiles;
     }
     s.Folders = static_cast<std::int64_t>(folders.size());
 
-    // The first records of each ranking, by list position where ties decide.
-    const auto take = [&](std::vector<TTopRecord> &top, auto before) {
-        std::vector<int> order(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            order[static_cast<size_t>(i)] = i;
-        const size_t n = std::min<size_t>(THistoryStore::TopRecords, order.size());
-        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n), order.end(),
-            [&](int a, int b) { return before(*list.Items(a), *list.Items(b), a < b); });
-        for (size_t k = 0; k < n; ++k)
-            top.push_back(TopOf(*list.Items(order[k])));
-    };
-    take(scan.Top[0], [](const TFileObject &a, const TFileObject &b, bool aFirst) {
-        return a.Size() != b.Size() ? a.Size() > b.Size() : aFirst;
-    });
-    take(scan.Top[1], [](const TFileObject &a, const TFileObject &b, bool aFirst) {
-        return a.TimeStamp() != b.TimeStamp() ? a.TimeStamp() < b.TimeStamp() : !aFirst;
-    });
-    take(scan.Top[2], [](const TFileObject &a, const TFileObject &b, bool aFirst) {
-        return a.TimeStamp() != b.TimeStamp() ? a.TimeStamp() > b.TimeStamp() : aFirst;
-    });
+    for (const auto &[best, top] :
+        { std::pair(&greatest, &scan.Top[0]), std::pair(&oldest, &scan.Top[1]), std::pair(&newest, &scan.Top[2]) })
+        for (const TBest::TScore &score : best->Sorted())
+            top->push_back(
+                TopOf(list.RecordAt(static_cast<std::size_t>(score.second < 0 ? -score.second : score.second))));
     return scan;
 }
 

@@ -11,10 +11,11 @@
 #include <vector>
 
 /// The history's record of a finished scan of `drive` (the walk's root text) whose records are in
-/// `list` (ranked or not): the summary (files, folders, totals of both sizes, `unreadable`,
+/// `list` (a finished scan's: every record ranked, none deleted; a list that is not counts no
+/// file): the summary (files, folders, totals of both sizes, `unreadable`,
 /// `started` and `ended` in Unix seconds, the file system's free and total space when the system
 /// tells), the folder totals, and the first TopRecords of the greatest (by length), oldest and
-/// newest rankings (ties in the list's order).
+/// newest rankings (ties in the order the ranked lists give them).
 ///
 /// Folder totals come from the records' folders: every folder that holds a file, and every folder
 /// between it and the drive, is there with its own and recursive totals; a folder without any file

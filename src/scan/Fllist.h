@@ -185,6 +185,9 @@ public:
     void RankAppended();
     /// Records held, ranked or not.
     std::size_t RecordCount() const { return FRecordCount; }
+    /// Record number `n` (0 .. RecordCount-1) in the order the records were added, ranked or not,
+    /// deleted ones included: for a pass over all records in memory order.
+    const TFileObject &RecordAt(std::size_t n) const { return Record(static_cast<std::uint32_t>(n)); }
 
 private:
     TFileObject &Record(std::uint32_t i) const { return FChunks[i >> ChunkBits][i & (ChunkSize - 1)]; }
