@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/os/DateTimeText.h"
 #include "platform/os/DisplayText.h"
 #include "scan/Fllist.h"
@@ -92,6 +94,11 @@ void TChartform::FormCreate(TObject *)
 
 void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &legendText)
 {
+    if (FFolderMode) {
+        if (index >= 0 && index < static_cast<int>(FFolderBars.size()))
+            legendText = FFolderBars[static_cast<size_t>(index)].Legend;
+        return;
+    }
     std::string head = legendText.substr(0, legendText.find(' '));
     // The path after the first blank is the point's label with its carriage returns blanked; it is
     // shown from the label itself, escaped as every view shows names, so that a name cannot break
@@ -121,11 +128,34 @@ void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &lege
 
 void TChartform::Clear()
 {
+    if (FFolderMode) {
+        FFolderMode = false;
+        FFolderBars.clear();
+        SetScanStatus({});
+    }
     Series1->Clear();
     FBarTimes.clear();
     FShareText.clear();
     ShareLabel->clear();
     ShareLabel->hide();
+}
+
+void TChartform::ShowFolderBars(const std::vector<TFolderBar> &bars, const std::string &note)
+{
+    Series1->BeginUpdate();
+    Clear();
+    FFolderMode = true;
+    FFolderBars = bars;
+    Series1->SetDateTime(false);
+    double lo = 0, hi = 0;
+    for (const TFolderBar &bar : bars) {
+        Series1->Add(bar.Value, bar.Legend, clTeeColor);
+        lo = std::min(lo, bar.Value);
+        hi = std::max(hi, bar.Value);
+    }
+    Series1->LeftAxis().SetMinMax(lo, hi);
+    Series1->EndUpdate();
+    SetScanStatus(note);
 }
 
 void TChartform::AddBar(double value, const std::string &label, const TFileObject &record)
@@ -162,7 +192,7 @@ std::string TChartform::HintText(int index) const
 {
     if (index < 0 || index >= Series1->Count())
         return {};
-    const TFileObject *record = FRecordOf ? FRecordOf(index) : nullptr;
+    const TFileObject *record = FRecordOf && !FFolderMode ? FRecordOf(index) : nullptr;
     if (!record)
         return Chart1->LegendText(index);
     return "Size: " + FormatFileSize(record->Size()) + " (" + FormatCount(record->Size())
@@ -175,6 +205,8 @@ std::string TChartform::FolderOf(int index) const
 {
     if (index < 0 || index >= Series1->Count())
         return {};
+    if (FFolderMode)
+        return FFolderBars[static_cast<size_t>(index)].Folder;
     std::string folder = ExtractPath(Series1->Point(index).Label);
     // ExtractPath keeps the trailing separator; drop it except for the root itself.
     if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\') && folder[folder.size() - 2] != ':')

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Chartformun: TChartform, the view of one scanned drive: a bar chart of its largest, oldest,
-// newest or stale files with a legend of readable sizes (or dates) and full paths, the share line
-// under it, the actions on a file (open it or its folder, copy its path, move it to the trash), and
-// the bar sink its worker fills.
+// newest or stale files (or of the folders that grew) with a legend of readable sizes (or dates)
+// and full paths, the share line under it, the actions on a file (open it or its folder, copy its
+// path, move it to the trash), and the bar sink its worker fills.
 #pragma once
 
 #include <QWidget>
@@ -112,6 +112,22 @@ public:
     QWidget *TrashNotice = nullptr;
     QPushButton *ReadNewButton = nullptr;
 
+    /// One bar of a folder ranking ("What grew"): its value (a change in bytes, negative for a
+    /// shrink), its finished legend text, and the folder a double-click opens.
+    struct TFolderBar
+    {
+        double Value = 0;
+        std::string Legend;
+        std::string Folder;
+    };
+    /// Shows folder bars in place of the file bars, with a fixed value axis from the smallest
+    /// value (0 when none is negative) to the largest: the legend and the hover show each bar's
+    /// Legend, a double-click opens its Folder. Clear (the next file fill) ends it. `bars` empty:
+    /// no bars, and `note` (say, that there is nothing to compare with) in the middle of the chart.
+    void ShowFolderBars(const std::vector<TFolderBar> &bars, const std::string &note = {});
+    /// Whether folder bars are shown.
+    bool ShowsFolderBars() const { return FFolderMode; }
+
     /// Shows the progress of a running scan in the middle of the chart; an empty text removes it.
     void SetScanStatus(const std::string &text);
 
@@ -148,4 +164,6 @@ private:
     std::int64_t FAgeAt = -1;
     std::vector<std::int64_t> FBarTimes; // each bar's file time, for its age
     std::string FShareText;
+    std::vector<TFolderBar> FFolderBars;
+    bool FFolderMode = false;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 
+#include "CliText.h"
 #include "Options.h"
 #include "Progress.h"
 #include "platform/os/Console.h"
@@ -10,11 +11,15 @@
 #include "platform/os/Paths.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#ifdef VORLANT_HAS_HISTORY
+#include "HistoryCommand.h"
+#endif
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -40,11 +45,18 @@ const char *const Usage
       "               [--size length|disk] [--threads N] PATH...\n"
       "                               scan PATH and write the one-page drive report to FILE; with\n"
       "                               several PATHs a summary page and one page per PATH\n"
+      "       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]\n"
+      "               [--format text|csv|json] PATH...\n"
+      "                               scan each PATH and print what changed since a recorded scan:\n"
+      "                               folders by growth, then files new, gone or grown among the\n"
+      "                               largest (csv: kind,delta,size,path)\n"
+      "       vorlant --history [--format text|csv|json] [PATH]\n"
+      "                               list the recorded scans (of PATH), newest first\n"
       "       vorlant --help | --version\n"
       "\n"
       "  --count N       N, the files count (default 20): N + 1 files are shown\n"
-      "  --show MODE     greatest (largest first, the default), oldest, newest or stale (files not\n"
-      "                  changed for --older-than DAYS, default 365, largest first)\n"
+      "  --show MODE     greatest (largest first, the default), oldest, newest, stale (files not\n"
+      "                  changed for --older-than DAYS, default 365, largest first); grew: as --changes\n"
       "  --size KIND     the size that ranks greatest and prints: length (the file's length, the\n"
       "                  default) or disk (the space it occupies on disk: a sparse or compressed file\n"
       "                  counts what it occupies)\n"
@@ -59,16 +71,21 @@ const char *const Usage
       "                  and the rows, objects with those keys); with several PATHs csv and json\n"
       "                  carry the drive as well (json: an array of such objects). text ends each\n"
       "                  block with the share line. A file with several names is listed once.\n"
+      "  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local\n"
+      "                  time), or with the previous one (last, the default)\n"
+      "  --no-history    record nothing; every other finished scan is kept in the history\n"
+      "                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per\n"
+      "                  drive)\n"
       "\n"
       "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that\n"
       "could not be read are counted on standard error at the end.\n"
       "Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).\n";
 
-enum class TFormat { Text, Csv, Json };
-
 struct TOptions
 {
     bool Drives = false, List = false, Help = false, Version = false;
+    bool Changes = false, History = false, NoHistory = false;
+    std::string Since;
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
     int OlderThan = DefaultStaleDays;
@@ -91,6 +108,14 @@ TOptions ParseOptions(int argc, char **argv)
             o.Drives = true;
         } else if (args.Flag("--list")) {
             o.List = true;
+        } else if (args.Flag("--changes")) {
+            o.Changes = true;
+        } else if (args.Flag("--history")) {
+            o.History = true;
+        } else if (args.Flag("--no-history")) {
+            o.NoHistory = true;
+        } else if (args.Option("--since")) {
+            o.Since = args.Value();
         } else if (args.Flag("--help", "-h")) {
             o.Help = true;
         } else if (args.Flag("--version")) {
@@ -99,7 +124,9 @@ TOptions ParseOptions(int argc, char **argv)
             o.Count = CountOption(args.Value());
             o.CountGiven = true;
         } else if (args.Option("--show")) {
-            o.Mode = ShowOption(args.Value());
+            const std::string show = args.Value();
+            // "grew" ranks folders by what they grew since the previous scan: what --changes prints.
+            o.Mode = show == "grew" ? TRankMode::Grew : ShowOption(show);
             o.ShowGiven = true;
         } else if (args.Option("--size")) {
             o.Size = SizeOption(args.Value());
@@ -127,8 +154,16 @@ TOptions ParseOptions(int argc, char **argv)
     }
     if (o.Help || o.Version)
         return o;
-    if (o.Drives + o.List != 1)
-        throw EUsage(o.Drives ? "--drives and --list cannot be combined" : "say what to do: --list or --drives");
+    if (o.Drives + o.List + o.Changes + o.History != 1)
+        throw EUsage(o.Drives + o.List + o.Changes + o.History > 1
+                ? "--drives, --list, --changes and --history cannot be combined"
+                : "say what to do: --list, --changes, --history or --drives");
+    if (!o.Since.empty() && !o.Changes)
+        throw EUsage("--since goes with --changes");
+    if (o.Changes && o.Paths.empty())
+        throw EUsage("--changes needs at least one PATH");
+    if (o.History && (o.Paths.size() > 1 || o.CountGiven || o.ShowGiven || o.SizeGiven))
+        throw EUsage("--history takes at most one PATH and --format");
     if (o.Drives
         && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || o.OlderThanGiven || o.ThreadsGiven
             || !o.Paths.empty()))
@@ -140,9 +175,10 @@ TOptions ParseOptions(int argc, char **argv)
     return o;
 }
 
+} // namespace
+
 // --- Output ------------------------------------------------------------------------------------
 
-// RFC 4180: a field with a comma, quote or line break is quoted, quotes doubled. Bytes as they are.
 std::string CsvField(const std::string &s)
 {
     if (s.find_first_of(",\"\r\n") == std::string::npos)
@@ -156,8 +192,6 @@ std::string CsvField(const std::string &s)
     return out + "\"";
 }
 
-// A JSON string. Bytes that are not UTF-8 become the escapes \udc80 .. \udcff (one per byte), so
-// the file name's bytes can be told back exactly.
 std::string JsonString(const std::string &s)
 {
     std::string out = "\"";
@@ -189,6 +223,8 @@ std::string JsonString(const std::string &s)
     }
     return out + "\"";
 }
+
+namespace {
 
 // One PATH's listing: the bars its worker showed, in chart order (rank = position + 1).
 struct TBlock
@@ -280,9 +316,10 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
     return out;
 }
 
+} // namespace
+
 // --- Scanning ----------------------------------------------------------------------------------
 
-// Checks every path before anything is scanned; an empty result means all are usable folders.
 std::string CheckPath(const std::string &path)
 {
     std::error_code ec;
@@ -297,8 +334,6 @@ std::string CheckPath(const std::string &path)
     return {};
 }
 
-// Writes `text` to standard output. A failure (a full disk) is reported, naming `what`, and fails
-// the command: output that was cut short must not pass for a result.
 int WriteOutput(const std::string &text, const char *what)
 {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -307,6 +342,8 @@ int WriteOutput(const std::string &text, const char *what)
     }
     return ExitOk;
 }
+
+namespace {
 
 int RunList(const TOptions &o)
 {
@@ -318,8 +355,12 @@ int RunList(const TOptions &o)
         }
     std::vector<TBlock> blocks;
     TUnreadableFolders unreadable;
+#ifdef VORLANT_HAS_HISTORY
+    TCliHistory history(!o.NoHistory);
+#endif
     for (const auto &path : o.Paths) {
         TBlock &block = blocks.emplace_back(TBlock { AbsolutePath(path), {} });
+        [[maybe_unused]] const std::int64_t started = std::time(nullptr);
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
         worker.SetSizeKind(o.Size);
         worker.SetStaleRule(TStaleRule { o.OlderThan });
@@ -332,6 +373,9 @@ int RunList(const TOptions &o)
             return ExitFailure;
         }
         unreadable.Add(worker.Unreadable());
+#ifdef VORLANT_HAS_HISTORY
+        history.Record(worker, started);
+#endif
     }
     const int code = WriteOutput(Render(blocks, o.Format, o.Mode, o.Size), "list");
     ReportUnreadable(unreadable);
@@ -375,6 +419,18 @@ int RunCommandLine(int argc, char **argv)
     if (options.Version)
         return WriteOutput("vorlant " VORLANT_VERSION "\n", "version");
     try {
+#ifdef VORLANT_HAS_HISTORY
+        if (options.Changes || (options.List && options.Mode == TRankMode::Grew))
+            return RunChanges(
+                options.Paths, options.Since, options.Count, options.Size, options.Format, !options.NoHistory);
+        if (options.History)
+            return RunHistory(options.Paths.empty() ? std::string() : options.Paths[0], options.Format);
+#else
+        if (options.Changes || options.History || options.Mode == TRankMode::Grew) {
+            std::fprintf(stderr, "vorlant: this build keeps no scan history\n");
+            return ExitFailure;
+        }
+#endif
         return options.Drives ? RunDrives() : RunList(options);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "vorlant: %s\n", e.what());

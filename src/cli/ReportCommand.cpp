@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "chartview/Chartformun.h"
+#include "cli/HistoryCommand.h"
 #include "cli/Options.h"
 #include "cli/Progress.h"
 #include "platform/forms/Application.h"
@@ -33,7 +35,7 @@ constexpr int ChartHeight = 668;
 
 const char *const UsageHint
     = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]\n"
-      "                [--older-than DAYS] [--size length|disk] [--threads N] PATH...\n";
+      "                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history] PATH...\n";
 
 struct TReportOptions
 {
@@ -45,6 +47,7 @@ struct TReportOptions
     int OlderThan = DefaultStaleDays;
     bool OlderThanGiven = false;
     int Threads = TDiskThread::DefaultHelperThreads();
+    bool NoHistory = false;
 };
 
 TReportOptions ParseReportOptions(int argc, char **argv)
@@ -67,6 +70,8 @@ TReportOptions ParseReportOptions(int argc, char **argv)
             o.Size = SizeOption(args.Value());
         } else if (args.Option("--threads")) {
             o.Threads = ThreadsOption(args.Value(), TDiskThread::MaxHelperThreads);
+        } else if (args.Flag("--no-history")) {
+            o.NoHistory = true;
         } else {
             args.Unknown();
         }
@@ -138,11 +143,14 @@ int RunReportCommand(int argc, char **argv)
         view.Chart1->SetTitle("Drive " + DisplayName(drive));
         TDriveSummary &summary = summaries.emplace_back(TDriveSummary { drive, false, {}, {} });
         {
+            const std::int64_t started = std::time(nullptr);
             TDiskThread worker(drive, &view, options.Count, options.Mode, nullptr);
             worker.SetSizeKind(options.Size);
             worker.SetStaleRule(TStaleRule { options.OlderThan });
             worker.SetHelperThreads(options.Threads);
             ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
+            if (!InterruptSignal() && worker.ErrorMessage().empty() && !worker.Aborted())
+                TCliHistory(!options.NoHistory).Record(worker, started);
             unreadable.Add(worker.Unreadable());
             SetDriveReportUnreadable(frxReport1, worker.UnreadableFolders());
             summary.SpaceKnown = worker.VolumeKnown();

@@ -144,6 +144,7 @@ std::optional<TAxisRange> AxisRangeFor(
         switch (mode) {
         case TRankMode::Greatest:
         case TRankMode::Stale:
+        case TRankMode::Grew:
             if (v < min)
                 min = v - 30;
             if (v > max)

@@ -19,6 +19,9 @@ enum class TRankMode : std::uint8_t {
     Oldest = 1, ///< "Oldest files": oldest first, date-times as values
     Newest = 2, ///< "Newest files": newest first, date-times as values
     Stale = 3, ///< "Stale files": files unchanged for a given age (TStaleRule), largest first, sizes as values
+    /// "What grew": folders by the growth of their recursive total since the drive's previous
+    /// recorded scan (history/Changes.h ranks them); on a file list it ranks as Greatest.
+    Grew = 4,
 };
 
 /// The age at which files count as stale unless the user picks another, in days.

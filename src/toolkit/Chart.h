@@ -80,6 +80,7 @@ public:
     /// A line shown in the middle of the plot (for example the progress of a running scan); empty
     /// shows nothing.
     void SetStatusText(const QString &text);
+    const QString &StatusText() const { return FStatusText; }
 
     void SetOnGetLegendText(TGetLegendTextEvent handler) { FOnGetLegendText = std::move(handler); }
     void SetOnGetHint(TGetHintEvent handler) { FOnGetHint = std::move(handler); }

@@ -15,8 +15,10 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <ctime>
 
 #include "chartview/Chartformun.h"
+#include "history/ScanHistory.h"
 #include "platform/forms/FormDescription.h"
 #include "platform/os/DisplayText.h"
 #include "platform/os/NumberText.h"
@@ -63,6 +65,8 @@ TRankMode RankModeOfShowItem(int itemIndex)
         return TRankMode::Newest;
     case 3:
         return TRankMode::Stale;
+    case 4:
+        return TRankMode::Grew;
     default:
         return TRankMode::Greatest;
     }
@@ -175,7 +179,7 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     dxBarEdit1->SetText("20");
     dxBarCombo1 = new TBarCombo(this, "dxBarCombo1", dxBarManager1, QStringLiteral("Show: "), 100,
         { QStringLiteral("Greatest files"), QStringLiteral("Oldest files"), QStringLiteral("Newest files"),
-            QStringLiteral("Stale files") });
+            QStringLiteral("Stale files"), QStringLiteral("What grew") });
     dxBarCombo1->SetItemIndex(0);
     dxBarEdit2 = new TBarEdit(this, "dxBarEdit2", dxBarManager1, QStringLiteral("Older than (days):"), 50);
     dxBarEdit2->Action()->setVisible(false); // shown with "Stale files" only
@@ -184,6 +188,7 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     dxBarCombo2 = new TBarCombo(this, "dxBarCombo2", dxBarManager1, QStringLiteral("Size: "), 80,
         { QStringLiteral("Length"), QStringLiteral("On disk") });
     dxBarCombo2->SetItemIndex(0);
+    CreateHistoryAction();
     dxBarButton2 = new TBarButton(this, "dxBarButton2", dxBarManager1, QStringLiteral("Exit"), true);
     dxBarButton2->Action()->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     dxBarGroup1 = new TBarGroup(
@@ -242,6 +247,7 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     Project1 = dynamic_cast<TProject *>(FindComponent("Project1"));
     ConnectStore();
     FinishCreate();
+    LoadHistorySetting();
 }
 
 TVorlantMainform::~TVorlantMainform()
@@ -326,7 +332,7 @@ bool TVorlantMainform::SelectDrives()
         return false;
     RememberFolders(picked);
     for (auto &drive : picked)
-        FPickedDrives.push_back({ std::move(drive), nullptr });
+        FPickedDrives.push_back({ std::move(drive), nullptr, 0, nullptr });
     Timer1->start();
     return true;
 }
@@ -375,7 +381,11 @@ void TVorlantMainform::SetUpKeyboard()
     }
     chain.push_back(dxBarEdit1->Editor());
     chain.push_back(dxBarCombo1->Combo());
+    chain.push_back(dxBarEdit2->Editor()); // skipped by Tab while hidden
     chain.push_back(dxBarCombo2->Combo());
+    QWidget *history = dxBarManager1->widgetForAction(HistoryAction);
+    history->setFocusPolicy(Qt::TabFocus);
+    chain.push_back(history);
     QWidget *exit = dxBarManager1->widgetForAction(dxBarButton2->Action());
     exit->setFocusPolicy(Qt::TabFocus);
     chain.push_back(exit);
@@ -481,6 +491,7 @@ void TVorlantMainform::Timer1Timer()
                 brnreadNewClick();
         });
         FPickedDrives[i].Worker = std::move(worker);
+        FPickedDrives[i].Started = static_cast<std::int64_t>(std::time(nullptr));
         w->Resume();
     }
     FProgressTimer->start();
@@ -510,15 +521,21 @@ void TVorlantMainform::ScanDone(TObject *sender)
                         "Drive " + DisplayName(worker->Drive()) + " (stopped after " + FromQString(files) + " files)");
             } else {
                 tip = drive + QStringLiteral(": %1 files").arg(files);
+                for (auto &p : FPickedDrives)
+                    if (p.Worker.get() == worker)
+                        RecordScan(p);
             }
             MarkTab(index, false, tip + UnreadableNote(*worker));
             if (auto *view = TabChartform(index))
                 view->SetScanStatus(status);
-            if (FRerankOwed && worker->ErrorMessage().empty()) {
-                // The other drives were re-ranked while this one was scanned: it follows them.
+            const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
+            if ((FRerankOwed || mode == TRankMode::Grew) && worker->ErrorMessage().empty()) {
+                // The other drives were re-ranked while this one was scanned: it follows them; and
+                // what grew comes from the history, not from the worker's ranking.
                 try {
-                    worker->SetStaleRule(TStaleRule { StaleDays() });
-                    worker->Rerank(FilesCount(), RankModeOfShowItem(dxBarCombo1->ItemIndex()), SizeKindShown());
+                    for (auto &p : FPickedDrives)
+                        if (p.Worker.get() == worker)
+                            RerankPicked(p, FilesCount(), mode);
                 } catch (const EConvertInt &) {
                     // The count was refused when the others were re-ranked: the scan's ranking stands.
                 }
@@ -549,10 +566,9 @@ void TVorlantMainform::resortTimerTimer()
     const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
     const int showCount = FilesCount(); // refused before any drive changes
     for (auto &p : FPickedDrives) {
-        if (p.Worker && !p.Worker->Running()) {
-            p.Worker->SetStaleRule(TStaleRule { StaleDays() });
-            p.Worker->Rerank(showCount, mode, SizeKindShown());
-        } else if (p.Worker)
+        if (p.Worker && !p.Worker->Running())
+            RerankPicked(p, showCount, mode);
+        else if (p.Worker)
             FRerankOwed = true;
     }
 }

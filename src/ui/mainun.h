@@ -12,6 +12,7 @@
 #include "platform/forms/Component.h"
 #include "project/VProject.h"
 #include "scan/Fllist.h"
+#include "scan/Selection.h"
 #include "toolkit/BarItems.h"
 #include "toolkit/QtForm.h"
 #include "toolkit/ReportEngine.h"
@@ -23,6 +24,8 @@
 
 class TChartform;
 class TDiskThread;
+class THistoryStore;
+struct TDriveChanges;
 class TFormPanel;
 class TWinRestorer;
 struct TSelectionLine;
@@ -181,6 +184,15 @@ public:
     /// How often a running drive's chart shows the ranking found so far.
     static constexpr int LiveRankingMs = 500;
 
+    // The scan history (mainun_history.cpp).
+    /// "Keep history" of the toolbar (section "Options", ident "History", 1 by default): whether a
+    /// finished scan is recorded. Comparing with recorded scans ("What grew") works either way.
+    QAction *HistoryAction = nullptr;
+    bool HistoryEnabled() const;
+    /// The last warning of the history (a database that cannot be written, a damaged one moved
+    /// aside), also shown in one line in the status bar; empty when all went well.
+    const std::string &HistoryWarning() const { return FHistoryWarning; }
+
     // Read access for the report, the tests and the state store.
     const std::vector<std::string> &AllDrives() const { return FAllDrives; }
     int PickedCount() const { return static_cast<int>(FPickedDrives.size()); }
@@ -213,7 +225,24 @@ private:
     {
         std::string Drive;
         std::unique_ptr<TDiskThread> Worker;
+        std::int64_t Started = 0; ///< Unix seconds
+        std::shared_ptr<TDriveChanges> Changes; ///< after a finished scan: its folder totals and the previous ones
     };
+    /// Creates the "Keep history" action. (mainun_history.cpp)
+    void CreateHistoryAction();
+    /// Sets "Keep history" as the window's store remembers it (once the store is loaded).
+    void LoadHistorySetting();
+    /// After `picked`'s scan finished: keeps its folder totals and the previous recorded scan's
+    /// for "What grew", then records it when HistoryEnabled. A failing database only warns.
+    void RecordScan(TPicked &picked);
+    /// Fills `picked`'s view with the "What grew" bars (N + 1 folders), or says why there are none.
+    void ShowGrowth(TPicked &picked, int showCount);
+    /// Ranks a finished drive anew: "What grew" from its history, any other mode by its worker
+    /// (with the stale age of the box).
+    void RerankPicked(TPicked &picked, int showCount, TRankMode mode);
+    /// The history database, opened on first use; raises EHistoryError.
+    THistoryStore &History();
+    void WarnHistory(const std::string &message);
     /// The files count N from "Files count:" (StrToInt).
     int FilesCount() const;
     /// The size kind "Size: " shows.
@@ -252,4 +281,6 @@ private:
     int FReportTab = -1; // while all tabs are printed: the tab being prepared
     QPointer<QWidget> FHelpWindow;
     bool FRerankOwed = false; // re-ranked while drives were still scanned: they follow when done
+    std::unique_ptr<THistoryStore> FHistory;
+    std::string FHistoryWarning;
 };

@@ -22,6 +22,22 @@ namespace {
 constexpr std::int64_t GiB = 1LL << 30;
 constexpr std::int64_t Year = 365LL * 86400;
 
+// The scans these tests make are recorded in a history of their own, which the unprivileged user
+// of some tests may write as well: no warning about it disturbs what they expect on standard error.
+struct TTestHistory
+{
+    TTempTree Folder;
+    TTestHistory()
+    {
+        chmod(Folder.Root().c_str(), 0777);
+        const std::string file = Folder.Path("history.sqlite");
+        std::ofstream { file };
+        chmod(file.c_str(), 0666);
+        setenv("VORLANT_HISTORY_FILE", file.c_str(), 1);
+    }
+};
+const TTestHistory TestHistory;
+
 struct TResult
 {
     int Code = -1;

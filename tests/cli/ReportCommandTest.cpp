@@ -24,6 +24,14 @@ namespace {
 
 using TResult = TProgramResult;
 
+// The reports' scans are recorded in a history of the tests' own.
+struct TTestHistory
+{
+    QTemporaryDir Folder;
+    TTestHistory() { qputenv("VORLANT_HISTORY_FILE", Folder.filePath("history.sqlite").toUtf8()); }
+};
+const TTestHistory TestHistory;
+
 TResult Vorlant(const QStringList &args)
 {
     return RunProgram(QStringLiteral(VORLANT_EXE), args);

@@ -22,6 +22,7 @@
 
 #include "QtWait.h"
 #include "chartview/Chartformun.h"
+#include "history/ScanHistory.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 #include "ui/infoun.h"
@@ -29,6 +30,14 @@
 #include "ui/mainun.h"
 
 namespace {
+
+// The window's scans are recorded in a history of the tests' own.
+struct TTestHistory
+{
+    QTemporaryDir Folder;
+    TTestHistory() { qputenv("VORLANT_HISTORY_FILE", Folder.filePath("history.sqlite").toUtf8()); }
+};
+const TTestHistory TestHistory;
 
 // Plays the user in the next selection dialog: records what it offers (and which lines arrive
 // ticked) and how many tabs exist while it is open, leaves exactly the lines in `tick` ticked and
@@ -258,12 +267,15 @@ public: // the steps, named by the test that runs them
             { "Files count", form.dxBarEdit1->Editor() },
             { "Show", form.dxBarCombo1->Combo() },
             { "Size", form.dxBarCombo2->Combo() },
+            { "Keep history", form.dxBarManager1->widgetForAction(form.HistoryAction) },
             { "Exit", toolButton(form.dxBarButton2) },
             { "tabs", form.Page95Control1->tabBar() },
             { "chart", form.ActiveChartform()->Chart1 },
         };
         toolButton(form.brnreadNew)->setFocus();
         for (const auto &[name, widget] : order) {
+            if (!widget->isVisible())
+                continue; // in the toolbar's overflow on the small offscreen screen: Tab passes it by
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), widget) << name;
         }
@@ -466,6 +478,51 @@ public: // the steps, named by the test that runs them
             form.TabChartform(0)->Chart1->LegendText(0), "1.18 MB " + Label(Beta + "/one file.txt").toStdString());
     }
 
+    // "What grew": nothing to compare with after a drive's first scan; after the next one its
+    // folders by growth, a new folder's parent left out as merely its parent.
+    void WhatGrew()
+    {
+        TVorlantMainform &form = *FForm;
+        form.dxBarCombo1->Combo()->setCurrentIndex(4);
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+        EXPECT_EQ(form.TabChartform(0)->Series1->Count(), 0);
+        EXPECT_EQ(form.TabChartform(0)->Chart1->StatusText(),
+            QStringLiteral("No earlier scan of %1: nothing to compare with yet").arg(Beta));
+
+        WriteFile(Beta + "/sub/more.bin", 3000, QDateTime::currentDateTime());
+        FUser.Next(form, { Beta });
+        form.brnreadNew->Action()->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return !form.Timer1->isActive() && form.DoneCount() == 1 && !Infoform(); }));
+        form.dxBarCombo1->Combo()->setCurrentIndex(0);
+        form.dxBarCombo1->Combo()->setCurrentIndex(4);
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+        TChartform *view = form.TabChartform(0);
+        ASSERT_EQ(view->Series1->Count(), 1);
+        EXPECT_EQ(view->Series1->Point(0).Y, 3000);
+        EXPECT_EQ(view->Chart1->LegendText(0),
+            "+2.93 KB " + Label(Beta + "/sub").toStdString() + " (0 Bytes \u2192 2.93 KB)");
+        EXPECT_EQ(view->FolderOf(0), Label(Beta + "/sub").toStdString());
+        EXPECT_TRUE(view->Chart1->StatusText().isEmpty());
+        EXPECT_EQ(form.HistoryWarning(), "");
+
+        // Back to the files: file bars again.
+        form.dxBarCombo1->Combo()->setCurrentIndex(0);
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+        EXPECT_FALSE(view->ShowsFolderBars());
+        EXPECT_EQ(view->Chart1->LegendText(0), "1.18 MB " + Label(Beta + "/one file.txt").toStdString());
+
+        // "Keep history" off: the next scan is not recorded.
+        const auto recorded
+            = [] { return THistoryStore(qgetenv("VORLANT_HISTORY_FILE").toStdString()).Scans().size(); };
+        const size_t before = recorded();
+        form.HistoryAction->setChecked(false);
+        FUser.Next(form, { Beta });
+        form.brnreadNew->Action()->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return !form.Timer1->isActive() && form.DoneCount() == 1 && !Infoform(); }));
+        EXPECT_EQ(recorded(), before);
+        form.HistoryAction->setChecked(true);
+    }
+
     // Ctrl+Q closes the window.
     void ExitByKey()
     {
@@ -498,6 +555,7 @@ TEST_F(TMainformFlow, SelectScanRerankReadNew)
         { "read new, cancelled", &TMainformFlow::ReadNewCancelled },
         { "scan start refuses a count that is no number", &TMainformFlow::ScanStartRefusesCountThatIsNoNumber },
         { "read new ranks by size", &TMainformFlow::ReadNewRanksBySize },
+        { "what grew", &TMainformFlow::WhatGrew },
         { "exit by key", &TMainformFlow::ExitByKey },
     });
 }

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// HistoryCommand: TCliHistory, RunChanges, RunHistory: the command line's side of the scan history: recording finished
+// scans, --changes and --history.
+#pragma once
+
+#include "CliText.h"
+#include "history/ScanHistory.h"
+#include "scan/Fllist.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDiskThread;
+
+/// TCliHistory: the history of one command, opened when the first scan is recorded. A database
+/// that cannot be opened or written never fails the command: its one-line warning goes to standard
+/// error (once), and so does the notice of a damaged file moved aside.
+class TCliHistory
+{
+public:
+    /// `enabled` false (--no-history): Record does nothing.
+    explicit TCliHistory(bool enabled);
+    ~TCliHistory();
+
+    /// The finished scan of `worker` (started at `started`, Unix seconds) as the history keeps it.
+    static TScanRecord RecordOf(const TDiskThread &worker, std::int64_t started);
+    /// Records `worker`'s finished scan; returns its id, or 0 when nothing was recorded.
+    std::int64_t Record(const TDiskThread &worker, std::int64_t started);
+    std::int64_t Record(const TScanRecord &scan);
+    /// The open database, or nullptr when recording is off or the database failed.
+    THistoryStore *Store();
+
+private:
+    void Warn(const std::string &message);
+
+    bool FEnabled;
+    bool FFailed = false;
+    std::unique_ptr<THistoryStore> FStore;
+};
+
+/// The scans kept per drive: the [Options] entry "KeepScans" of the program's INI file (beside
+/// the program, else in the user's configuration folder), THistoryStore::DefaultKeepScans when it
+/// is absent or below 1.
+int KeepScansSetting();
+
+/// Reads --since: "last" or empty gives 0 (the previous scan); "YYYY-MM-DD", "YYYY-MM-DD HH:MM" or
+/// "YYYY-MM-DD HH:MM:SS" (also with "T"), local time, gives that instant in Unix seconds. Raises
+/// EUsage for any other text.
+std::int64_t SinceOption(const std::string &text);
+
+/// vorlant --changes: scans each of `paths`, compares it with its newest recorded scan before
+/// `since` (SinceOption; by default the previous one), prints the folders by growth and the
+/// changes among the largest files, then records the new scan (unless `record` is false). A drive
+/// without an earlier scan prints a note on standard error and only records. Returns the exit code.
+int RunChanges(const std::vector<std::string> &paths, const std::string &since, int count, TSizeKind kind,
+    TFormat format, bool record);
+
+/// vorlant --history: the recorded scans (of `drive` when not empty), newest first.
+int RunHistory(const std::string &drive, TFormat format);

@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Changes.h"
+
+#include "platform/os/DiskSpace.h"
+#include "platform/os/DisplayText.h"
+#include "scan/filefunction.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// The parent of a relative folder path ("" for a folder right below the drive).
+std::string ParentOf(const std::string &relative)
+{
+    const size_t cut = relative.rfind(PathDelim);
+    return cut == std::string::npos ? std::string() : relative.substr(0, cut);
+}
+
+std::string RelativeTo(const std::string &drive, const char *folder)
+{
+    std::string_view path(folder);
+    if (path.size() < drive.size() || path.compare(0, drive.size(), drive) != 0)
+        return std::string(path); // not below the drive: cannot happen for a walk's records
+    path.remove_prefix(drive.size());
+    while (!path.empty() && path.front() == PathDelim)
+        path.remove_prefix(1);
+    return std::string(path);
+}
+
+TTopRecord TopOf(const TFileObject &r)
+{
+    std::string path = r.PathData();
+    if (path.empty() || path.back() != PathDelim)
+        path += PathDelim;
+    return TTopRecord { path + r.NameData(), r.Size(), r.DiskSize(), r.TimeStamp() };
+}
+
+// Keeps the TopRecords highest scores offered. A score is a key and the record's list position,
+// signed so that the position that wins a tie scores higher.
+class TBest
+{
+public:
+    using TScore = std::pair<std::int64_t, std::int64_t>;
+    void Offer(const TScore &score)
+    {
+        if (FHeap.size() < THistoryStore::TopRecords) {
+            FHeap.push_back(score);
+            std::push_heap(FHeap.begin(), FHeap.end(), std::greater<>());
+        } else if (score > FHeap.front()) {
+            std::pop_heap(FHeap.begin(), FHeap.end(), std::greater<>());
+            FHeap.back() = score;
+            std::push_heap(FHeap.begin(), FHeap.end(), std::greater<>());
+        }
+    }
+    /// The kept scores, highest first.
+    std::vector<TScore> Sorted() const
+    {
+        std::vector<TScore> sorted = FHeap;
+        std::sort(sorted.begin(), sorted.end(), std::greater<>());
+        return sorted;
+    }
+
+private:
+    std::vector<TScore> FHeap; // a min-heap: its front is the lowest score kept
+};
+
+std::int64_t TotalOf(const TFolderTotal &t, TSizeKind kind)
+{
+    return kind == TSizeKind::OnDisk ? t.TotalDisk : t.TotalLength;
+}
+
+} // namespace
+
+TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, std::int64_t started, std::int64_t ended,
+    std::uint64_t unreadable)
+{
+    TScanRecord scan;
+    TScanSummary &s = scan.Summary;
+    s.Drive = drive;
+    s.Started = started;
+    s.Ended = ended;
+    s.Unreadable = static_cast<std::int64_t>(unreadable);
+    if (TVolumeSpace space; VolumeSpace(drive, space)) {
+        s.FreeSpace = space.Free;
+        s.TotalSpace = space.Total;
+    }
+
+    // Own totals by the folder text's address first (the walk interns each folder's text once):
+    // only the folders cost a string each. One pass over the records in the order they were added (memory order, folder
+    // by folder): the own totals and the first records of each ranking together. Among equal keys the ranked lists put
+    // the later record first (the oldest ranking reads its list backwards).
+    const int count = list.Count();
+    std::unordered_map<const char *, TFolderTotal> own;
+    TBest greatest, oldest, newest;
+    const char *lastFolder = nullptr;
+    TFolderTotal *lastTotal = nullptr;
+    const std::int64_t records = static_cast<std::int64_t>(list.RecordCount());
+    for (std::int64_t n = 0; records == count && n < records; ++n) {
+        const TFileObject &r = list.Appended(static_cast<std::size_t>(n));
+        greatest.Offer({ r.Size(), n });
+        oldest.Offer({ -r.TimeStamp(), -n });
+        newest.Offer({ r.TimeStamp(), n });
+        if (r.PathData() != lastFolder) {
+            lastFolder = r.PathData();
+            lastTotal = &own[lastFolder];
+        }
+        TFolderTotal &t = *lastTotal;
+        t.OwnLength += r.Size();
+        t.OwnDisk += r.DiskSize();
+        ++t.OwnFiles;
+        s.TotalLength += r.Size();
+        s.TotalDisk += r.DiskSize();
+    }
+    s.Files = records == count ? count : 0;
+    TFolderTotals &folders = scan.Folders;
+    for (const auto &[text, t] : own) {
+        TFolderTotal &f = folders[RelativeTo(drive, text)];
+        f.OwnLength += t.OwnLength;
+        f.OwnDisk += t.OwnDisk;
+        f.OwnFiles += t.OwnFiles;
+    }
+    // Every folder below a folder sorts after it, so backwards each folder is complete when its
+    // turn comes and passes its total to its parent (made when it holds no file of its own).
+    for (auto &[path, t] : folders) {
+        t.TotalLength = t.OwnLength;
+        t.TotalDisk = t.OwnDisk;
+        t.TotalFiles = t.OwnFiles;
+    }
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        if (it->first.empty())
+            continue;
+        TFolderTotal &parent = folders[ParentOf(it->first)];
+        parent.TotalLength += it->second.TotalLength;
+        parent.TotalDisk += it->second.TotalDisk;
+        parent.TotalFiles += it->second.TotalFiles;
+    }
+    s.Folders = static_cast<std::int64_t>(folders.size());
+
+    for (const auto &[best, top] :
+        { std::pair(&greatest, &scan.Top[0]), std::pair(&oldest, &scan.Top[1]), std::pair(&newest, &scan.Top[2]) })
+        for (const TBest::TScore &score : best->Sorted())
+            top->push_back(
+                TopOf(list.Appended(static_cast<std::size_t>(score.second < 0 ? -score.second : score.second))));
+    return scan;
+}
+
+std::vector<TFolderGrowth> RankGrowth(
+    const TFolderTotals &before, const TFolderTotals &after, TSizeKind kind, int count)
+{
+    std::vector<TFolderGrowth> changed;
+    // Both maps are sorted: one merge pass finds folders in either.
+    auto b = before.begin(), a = after.begin();
+    while (b != before.end() || a != after.end()) {
+        TFolderGrowth g;
+        if (a == after.end() || (b != before.end() && b->first < a->first)) {
+            g = { b->first, TotalOf(b->second, kind), 0 };
+            ++b;
+        } else if (b == before.end() || a->first < b->first) {
+            g = { a->first, 0, TotalOf(a->second, kind) };
+            ++a;
+        } else {
+            g = { a->first, TotalOf(b->second, kind), TotalOf(a->second, kind) };
+            ++a;
+            ++b;
+        }
+        if (g.Delta() != 0)
+            changed.push_back(std::move(g));
+    }
+    // Among equal changes a deeper folder comes first, so that its parents are known to be merely
+    // its parents when their turn comes.
+    std::sort(changed.begin(), changed.end(), [](const TFolderGrowth &x, const TFolderGrowth &y) {
+        if (x.Delta() != y.Delta())
+            return x.Delta() > y.Delta();
+        if (x.Path.size() != y.Path.size())
+            return x.Path.size() > y.Path.size();
+        return x.Path < y.Path;
+    });
+    std::vector<TFolderGrowth> shown;
+    const size_t wanted = count < 0 ? changed.size() : static_cast<size_t>(count) + 1;
+    std::unordered_set<std::string> parentsOfShown; // of the shown folders with the current change
+    std::int64_t current = 0;
+    for (auto &g : changed) {
+        if (shown.size() >= wanted)
+            break;
+        if (g.Delta() != current) {
+            parentsOfShown.clear();
+            current = g.Delta();
+        }
+        if (parentsOfShown.count(g.Path))
+            continue;
+        for (std::string at = g.Path; !at.empty();) {
+            at = ParentOf(at);
+            if (!parentsOfShown.insert(at).second)
+                break;
+        }
+        shown.push_back(std::move(g));
+    }
+    // Equal changes stand by path in the result.
+    std::stable_sort(shown.begin(), shown.end(), [](const TFolderGrowth &x, const TFolderGrowth &y) {
+        return x.Delta() != y.Delta() ? x.Delta() > y.Delta() : x.Path < y.Path;
+    });
+    return shown;
+}
+
+std::string FolderPath(const std::string &drive, const std::string &relative)
+{
+    if (relative.empty())
+        return drive;
+    return NormalizePath(drive + PathDelim + relative);
+}
+
+std::string GrowthLegend(const std::string &drive, const TFolderGrowth &growth)
+{
+    const std::int64_t delta = growth.Delta();
+    return (delta < 0 ? "-" : "+") + FormatFileSize(delta < 0 ? -delta : delta) + " "
+        + DisplayName(FolderPath(drive, growth.Path)) + " (" + FormatFileSize(growth.Before) + " \u2192 "
+        + FormatFileSize(growth.After) + ")";
+}
+
+const char *FileChangeKindName(TFileChange::TKind kind)
+{
+    switch (kind) {
+    case TFileChange::New:
+        return "new";
+    case TFileChange::Gone:
+        return "gone";
+    case TFileChange::Grown:
+        break;
+    }
+    return "grown";
+}
+
+std::vector<TFileChange> FileChanges(const std::vector<TTopRecord> &before, std::int64_t beforeStarted,
+    const std::vector<TTopRecord> &after, TSizeKind kind)
+{
+    const auto sizeOf = [kind](const TTopRecord &r) { return kind == TSizeKind::OnDisk ? r.DiskSize : r.Length; };
+    std::unordered_map<std::string, const TTopRecord *> earlier, later;
+    for (const auto &r : before)
+        earlier.emplace(r.Path, &r);
+    for (const auto &r : after)
+        later.emplace(r.Path, &r);
+    std::vector<TFileChange> changes;
+    for (const auto &r : after) {
+        const auto was = earlier.find(r.Path);
+        if (was == earlier.end()) {
+            if (r.MTime >= beforeStarted)
+                changes.push_back({ TFileChange::New, r.Path, sizeOf(r), sizeOf(r) });
+        } else if (sizeOf(r) > sizeOf(*was->second)) {
+            changes.push_back({ TFileChange::Grown, r.Path, sizeOf(r), sizeOf(r) - sizeOf(*was->second) });
+        }
+    }
+    for (const auto &r : before) {
+        std::error_code ec;
+        if (!later.count(r.Path)
+            && std::filesystem::symlink_status(r.Path, ec).type() == std::filesystem::file_type::not_found)
+            changes.push_back({ TFileChange::Gone, r.Path, sizeOf(r), -sizeOf(r) });
+    }
+    std::stable_sort(
+        changes.begin(), changes.end(), [](const TFileChange &x, const TFileChange &y) { return x.Delta > y.Delta; });
+    return changes;
+}

@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScanHistory.h"
+
+#include "platform/forms/Application.h"
+#include "platform/os/UserFolders.h"
+#include "scan/filefunction.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "Vorl": tells our databases from any other SQLite file.
+constexpr int ApplicationId = 0x566F726C;
+
+// The schema, one step per version: step k brings version k to k + 1. Never edit a step that has
+// shipped; add one.
+const char *const Migrations[] = {
+    R"sql(
+    CREATE TABLE scans (
+        id INTEGER PRIMARY KEY,
+        drive BLOB NOT NULL,
+        started INTEGER NOT NULL, ended INTEGER NOT NULL,
+        files INTEGER NOT NULL, folders INTEGER NOT NULL, unreadable INTEGER NOT NULL,
+        total_length INTEGER NOT NULL, total_disk INTEGER NOT NULL,
+        free_space INTEGER NOT NULL, total_space INTEGER NOT NULL);
+    CREATE INDEX scans_by_drive ON scans (drive, ended);
+    -- path: relative to the scan's drive, '' for the drive itself
+    CREATE TABLE folders (
+        scan INTEGER NOT NULL, path BLOB NOT NULL,
+        own_length INTEGER NOT NULL, own_disk INTEGER NOT NULL, own_files INTEGER NOT NULL,
+        total_length INTEGER NOT NULL, total_disk INTEGER NOT NULL, total_files INTEGER NOT NULL,
+        PRIMARY KEY (scan, path)) WITHOUT ROWID;
+    -- ranking: 0 greatest, 1 oldest, 2 newest; rank from 1
+    CREATE TABLE top_files (
+        scan INTEGER NOT NULL, ranking INTEGER NOT NULL, rank INTEGER NOT NULL,
+        path BLOB NOT NULL, length INTEGER NOT NULL, disk INTEGER NOT NULL, mtime INTEGER NOT NULL,
+        PRIMARY KEY (scan, ranking, rank)) WITHOUT ROWID;
+    )sql",
+};
+static_assert(std::size(Migrations) == THistoryStore::SchemaVersion);
+
+// A database that is not one, or is damaged: moved aside rather than reported.
+bool IsDamage(int code)
+{
+    code &= 0xFF;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+struct EDamaged
+{
+};
+
+// One prepared statement, finalized when it goes.
+class TStatement
+{
+public:
+    TStatement(sqlite3 *db, const char *sql)
+        : FDb(db)
+    {
+        Check(sqlite3_prepare_v2(db, sql, -1, &FStmt, nullptr));
+    }
+    ~TStatement() { sqlite3_finalize(FStmt); }
+    TStatement(const TStatement &) = delete;
+    TStatement &operator=(const TStatement &) = delete;
+
+    TStatement &Bind(int index, std::int64_t value)
+    {
+        Check(sqlite3_bind_int64(FStmt, index, value));
+        return *this;
+    }
+    // Texts are bound as bytes: file names need not be UTF-8.
+    TStatement &Bind(int index, const std::string &value)
+    {
+        Check(sqlite3_bind_blob64(FStmt, index, value.data(), value.size(), SQLITE_STATIC));
+        return *this;
+    }
+    /// True while a row is there.
+    bool Step()
+    {
+        const int rc = sqlite3_step(FStmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            Check(rc);
+        return false;
+    }
+    void Run()
+    {
+        Step();
+        sqlite3_reset(FStmt);
+    }
+    std::int64_t Int(int column) const { return sqlite3_column_int64(FStmt, column); }
+    std::string Text(int column) const
+    {
+        const void *data = sqlite3_column_blob(FStmt, column);
+        return data
+            ? std::string(static_cast<const char *>(data), static_cast<size_t>(sqlite3_column_bytes(FStmt, column)))
+            : std::string();
+    }
+
+private:
+    void Check(int rc)
+    {
+        if (rc == SQLITE_OK)
+            return;
+        if (IsDamage(rc))
+            throw EDamaged {};
+        throw EHistoryError(sqlite3_errmsg(FDb));
+    }
+
+    sqlite3 *FDb;
+    sqlite3_stmt *FStmt = nullptr;
+};
+
+void Execute(sqlite3 *db, const char *sql)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc == SQLITE_OK)
+        return;
+    std::string text = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    if (IsDamage(rc))
+        throw EDamaged {};
+    throw EHistoryError(text);
+}
+
+std::int64_t PragmaValue(sqlite3 *db, const char *sql)
+{
+    TStatement s(db, sql);
+    return s.Step() ? s.Int(0) : 0;
+}
+
+// A transaction that rolls back unless committed.
+class TTransaction
+{
+public:
+    explicit TTransaction(sqlite3 *db)
+        : FDb(db)
+    {
+        // IMMEDIATE: a second writer waits here (busy timeout) rather than failing at its first write.
+        Execute(db, "BEGIN IMMEDIATE");
+    }
+    ~TTransaction()
+    {
+        if (!FDone)
+            sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void Commit()
+    {
+        Execute(FDb, "COMMIT");
+        FDone = true;
+    }
+
+private:
+    sqlite3 *FDb;
+    bool FDone = false;
+};
+
+TScanSummary ReadSummary(const TStatement &s)
+{
+    return TScanSummary { s.Int(0), s.Text(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5), s.Int(6), s.Int(7), s.Int(8),
+        s.Int(9), s.Int(10) };
+}
+
+constexpr const char *SummaryColumns
+    = "id, drive, started, ended, files, folders, unreadable, total_length, total_disk, free_space, total_space";
+
+std::string TimeSuffix()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+} // namespace
+
+THistoryStore::THistoryStore(const std::string &file)
+    : FFile(file)
+{
+    const fs::path folder = fs::path(file).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !fs::exists(folder, ec)) {
+        fs::create_directories(folder.parent_path(), ec);
+        ::mkdir(folder.c_str(), 0700); // the history names the user's files
+    }
+    OpenOrRenew();
+}
+
+THistoryStore::~THistoryStore()
+{
+    Close();
+}
+
+void THistoryStore::Close()
+{
+    sqlite3_close_v2(FDb);
+    FDb = nullptr;
+}
+
+void THistoryStore::OpenOrRenew()
+{
+    if (TryOpen())
+        return;
+    MoveAside();
+    if (!TryOpen())
+        throw EHistoryError(FFile + ": a new history database could not be started");
+}
+
+bool THistoryStore::TryOpen()
+{
+    Close();
+    const int rc = sqlite3_open_v2(
+        FFile.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string reason = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc);
+        Close();
+        if (IsDamage(rc))
+            return false;
+        throw EHistoryError(FFile + ": " + reason);
+    }
+    try {
+        sqlite3_busy_timeout(FDb, BusyTimeoutMs);
+        Execute(FDb, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+        TTransaction transaction(FDb);
+        const std::int64_t appId = PragmaValue(FDb, "PRAGMA application_id");
+        const std::int64_t version = PragmaValue(FDb, "PRAGMA user_version");
+        if (appId == 0 && version == 0) {
+            if (PragmaValue(FDb, "SELECT count(*) FROM sqlite_master") != 0)
+                return false; // another program's database
+            Execute(FDb, ("PRAGMA application_id=" + std::to_string(ApplicationId)).c_str());
+        } else if (appId != ApplicationId) {
+            return false;
+        } else if (version > SchemaVersion) {
+            throw EHistoryError(FFile + ": written by a newer version of Vorlant (schema " + std::to_string(version)
+                + "); nothing is recorded");
+        }
+        for (std::int64_t step = version; step < SchemaVersion; ++step)
+            Execute(FDb, Migrations[step]);
+        if (version != SchemaVersion)
+            Execute(FDb, ("PRAGMA user_version=" + std::to_string(SchemaVersion)).c_str());
+        transaction.Commit();
+    } catch (const EDamaged &) {
+        return false;
+    } catch (const EHistoryError &e) {
+        Close();
+        const std::string what = e.what();
+        throw EHistoryError(what.rfind(FFile, 0) == 0 ? what : FFile + ": " + what);
+    }
+    return true;
+}
+
+void THistoryStore::MoveAside()
+{
+    Close();
+    const std::string aside = FFile + ".corrupt-" + TimeSuffix();
+    std::error_code ec;
+    fs::rename(FFile, aside, ec);
+    if (ec)
+        throw EHistoryError(FFile + ": damaged, and it cannot be moved aside: " + ec.message());
+    for (const char *journal : { "-wal", "-shm" })
+        if (fs::exists(FFile + journal, ec))
+            fs::rename(FFile + journal, aside + journal, ec);
+    FNotice = FFile + ": not a usable history database; moved aside as " + aside + ", a new one is started";
+}
+
+template<typename TWork> auto THistoryStore::Guarded(TWork work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const EDamaged &) {
+        // Damage found only now: start afresh, as on opening, and try once more.
+        MoveAside();
+        OpenOrRenew();
+        try {
+            return work();
+        } catch (const EDamaged &) {
+            throw EHistoryError(FFile + ": the database is damaged");
+        }
+    } catch (const EHistoryError &e) {
+        throw EHistoryError(FFile + ": " + e.what());
+    }
+}
+
+std::int64_t THistoryStore::Record(const TScanRecord &scan, int keepScans)
+{
+    return Guarded([&] {
+        TTransaction transaction(FDb);
+        const TScanSummary &s = scan.Summary;
+        TStatement insertScan(FDb,
+            "INSERT INTO scans (drive, started, ended, files, folders, unreadable, total_length, total_disk, "
+            "free_space, total_space) VALUES (?,?,?,?,?,?,?,?,?,?)");
+        insertScan.Bind(1, s.Drive).Bind(2, s.Started).Bind(3, s.Ended).Bind(4, s.Files).Bind(5, s.Folders);
+        insertScan.Bind(6, s.Unreadable).Bind(7, s.TotalLength).Bind(8, s.TotalDisk).Bind(9, s.FreeSpace);
+        insertScan.Bind(10, s.TotalSpace).Run();
+        const std::int64_t id = sqlite3_last_insert_rowid(FDb);
+
+        TStatement insertFolder(FDb, "INSERT INTO folders VALUES (?,?,?,?,?,?,?,?)");
+        for (const auto &[path, t] : scan.Folders) {
+            insertFolder.Bind(1, id).Bind(2, path).Bind(3, t.OwnLength).Bind(4, t.OwnDisk).Bind(5, t.OwnFiles);
+            insertFolder.Bind(6, t.TotalLength).Bind(7, t.TotalDisk).Bind(8, t.TotalFiles).Run();
+        }
+        TStatement insertTop(FDb, "INSERT INTO top_files VALUES (?,?,?,?,?,?,?)");
+        for (std::int64_t ranking = 0; ranking < 3; ++ranking) {
+            std::int64_t rank = 0;
+            for (const TTopRecord &r : scan.Top[ranking]) {
+                insertTop.Bind(1, id).Bind(2, ranking).Bind(3, ++rank).Bind(4, r.Path).Bind(5, r.Length);
+                insertTop.Bind(6, r.DiskSize).Bind(7, r.MTime).Run();
+            }
+        }
+
+        // The scans beyond the newest keepScans of this drive go with their rows.
+        TStatement old(FDb, "SELECT id FROM scans WHERE drive = ? ORDER BY ended DESC, id DESC LIMIT -1 OFFSET ?");
+        old.Bind(1, s.Drive).Bind(2, std::max(keepScans, 1));
+        std::vector<std::int64_t> gone;
+        while (old.Step())
+            gone.push_back(old.Int(0));
+        for (const char *sql : { "DELETE FROM folders WHERE scan = ?", "DELETE FROM top_files WHERE scan = ?",
+                 "DELETE FROM scans WHERE id = ?" }) {
+            TStatement remove(FDb, sql);
+            for (std::int64_t g : gone)
+                remove.Bind(1, g).Run();
+        }
+        transaction.Commit();
+        return id;
+    });
+}
+
+std::vector<TScanSummary> THistoryStore::Scans(const std::string &drive)
+{
+    return Guarded([&] {
+        const std::string sql = std::string("SELECT ") + SummaryColumns + " FROM scans"
+            + (drive.empty() ? "" : " WHERE drive = ?") + " ORDER BY ended DESC, id DESC";
+        TStatement s(FDb, sql.c_str());
+        if (!drive.empty())
+            s.Bind(1, drive);
+        std::vector<TScanSummary> scans;
+        while (s.Step())
+            scans.push_back(ReadSummary(s));
+        return scans;
+    });
+}
+
+std::optional<TScanSummary> THistoryStore::ScanBefore(
+    const std::string &drive, std::int64_t before, std::int64_t exceptId)
+{
+    return Guarded([&]() -> std::optional<TScanSummary> {
+        const std::string sql = std::string("SELECT ") + SummaryColumns
+            + " FROM scans WHERE drive = ? AND ended < ? AND id <> ? ORDER BY ended DESC, id DESC LIMIT 1";
+        TStatement s(FDb, sql.c_str());
+        s.Bind(1, drive).Bind(2, before).Bind(3, exceptId);
+        if (!s.Step())
+            return std::nullopt;
+        return ReadSummary(s);
+    });
+}
+
+TFolderTotals THistoryStore::Folders(std::int64_t id)
+{
+    return Guarded([&] {
+        TStatement s(FDb,
+            "SELECT path, own_length, own_disk, own_files, total_length, total_disk, total_files FROM folders "
+            "WHERE scan = ?");
+        s.Bind(1, id);
+        TFolderTotals folders;
+        while (s.Step())
+            folders.emplace_hint(
+                folders.end(), s.Text(0), TFolderTotal { s.Int(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5), s.Int(6) });
+        return folders;
+    });
+}
+
+std::vector<TTopRecord> THistoryStore::Top(std::int64_t id, TTopRanking ranking)
+{
+    return Guarded([&] {
+        TStatement s(
+            FDb, "SELECT path, length, disk, mtime FROM top_files WHERE scan = ? AND ranking = ? ORDER BY rank");
+        s.Bind(1, id).Bind(2, static_cast<std::int64_t>(ranking));
+        std::vector<TTopRecord> top;
+        while (s.Step())
+            top.push_back(TTopRecord { s.Text(0), s.Int(1), s.Int(2), s.Int(3) });
+        return top;
+    });
+}
+
+std::string DefaultHistoryFile()
+{
+    if (const char *file = std::getenv("VORLANT_HISTORY_FILE"); file && *file)
+        return file;
+    // A portable copy: the program's INI file beside it, in a folder that is the user's alone.
+    const std::string exe = ExecutablePath();
+    const std::string folder = ExtractPath(exe);
+    struct stat st
+    {
+    };
+    std::error_code ec;
+    if (!exe.empty() && fs::exists(fs::path(exe).replace_extension(".INI"), ec) && ::stat(folder.c_str(), &st) == 0
+        && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && FolderWritable(folder))
+        return folder + "history.sqlite";
+    fs::path base;
+    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        base = xdg;
+    else
+        base = fs::path(HomeFolder()) / ".local" / "share";
+    return (base / "vorlant" / "history.sqlite").string();
+}

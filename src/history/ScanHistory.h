@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// ScanHistory: THistoryStore, EHistoryError, TScanSummary, TFolderTotal, TTopRecord, TScanRecord: the scan history
+// database (SQLite) that remembers every finished scan with its folder totals and top records.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+/// A history database that cannot be opened, read or written (a full disk, a read-only folder, a
+/// database of a newer program). Its message names the file and the reason, in one line.
+class EHistoryError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// One recorded scan, without its folders and records.
+struct TScanSummary
+{
+    std::int64_t Id = 0; ///< the database's number of the scan, increasing with every recording
+    std::string Drive; ///< the drive or folder scanned, as the scan was given it ("/", "/home/ann")
+    std::int64_t Started = 0, Ended = 0; ///< Unix seconds (UTC)
+    std::int64_t Files = 0, Folders = 0, Unreadable = 0;
+    std::int64_t TotalLength = 0, TotalDisk = 0; ///< of all files found, in bytes
+    std::int64_t FreeSpace = 0, TotalSpace = 0; ///< of the file system holding the drive; 0 when unknown
+};
+
+/// One folder's totals: its own files (directly in it) and everything below it (recursive).
+struct TFolderTotal
+{
+    std::int64_t OwnLength = 0, OwnDisk = 0, OwnFiles = 0;
+    std::int64_t TotalLength = 0, TotalDisk = 0, TotalFiles = 0;
+};
+
+/// Folder totals by the folder's path relative to the scanned drive ("" for the drive itself,
+/// "a/b" below it, with the native separator). Sorted, so that a folder's descendants follow it.
+using TFolderTotals = std::map<std::string, TFolderTotal>;
+
+/// The rankings whose first records a scan keeps.
+enum class TTopRanking : std::uint8_t { Greatest = 0, Oldest = 1, Newest = 2 };
+
+/// One of a ranking's first records.
+struct TTopRecord
+{
+    std::string Path; ///< the file's full path
+    std::int64_t Length = 0, DiskSize = 0, MTime = 0; ///< bytes, bytes, Unix seconds
+};
+
+/// What a finished scan leaves in the history.
+struct TScanRecord
+{
+    TScanSummary Summary; ///< its Id is ignored when recording
+    TFolderTotals Folders;
+    /// The first records of each ranking (TTopRanking as index), in ranked order.
+    std::vector<TTopRecord> Top[3];
+};
+
+/// THistoryStore: one history database file. Every scan is recorded in one transaction, so a
+/// reader never sees half a scan; several processes may record into the same file at once (WAL
+/// journal, writers wait for each other up to BusyTimeoutMs). Not for use by two threads at once.
+///
+/// Faults: a file that is not a database, a damaged one, or a database of another program is
+/// moved aside as "<file>.corrupt-<YYYYMMDD-HHMMSS>" (its journal files with it), Notice() says so
+/// in one line, and a new database is started in its place. Everything else (no folder, no room,
+/// no permission, a database of a newer schema) raises EHistoryError and leaves the file alone.
+class THistoryStore
+{
+public:
+    /// Opens or creates the database `file`, creating its folder (mode 0700) when missing; brings
+    /// an older schema up to date. Never follows a symbolic link at `file`. Raises EHistoryError.
+    explicit THistoryStore(const std::string &file);
+    ~THistoryStore();
+    THistoryStore(const THistoryStore &) = delete;
+    THistoryStore &operator=(const THistoryStore &) = delete;
+
+    /// The database file.
+    const std::string &File() const { return FFile; }
+    /// What happened to a damaged or foreign file that was moved aside, or empty.
+    const std::string &Notice() const { return FNotice; }
+
+    /// Records `scan` in one transaction and then deletes the scans of the same drive beyond the
+    /// newest `keepScans` (at least 1) with their folders and records. Returns the new scan's Id.
+    std::int64_t Record(const TScanRecord &scan, int keepScans);
+    /// The recorded scans, newest first; only those of `drive` when it is not empty.
+    std::vector<TScanSummary> Scans(const std::string &drive = {});
+    /// The newest scan of `drive` that ended before `before` (Unix seconds) and is not `exceptId`,
+    /// or nothing.
+    std::optional<TScanSummary> ScanBefore(const std::string &drive, std::int64_t before, std::int64_t exceptId = 0);
+    /// The folder totals of scan `id` (empty for an unknown scan).
+    TFolderTotals Folders(std::int64_t id);
+    /// The stored first records of scan `id` for `ranking`, in ranked order.
+    std::vector<TTopRecord> Top(std::int64_t id, TTopRanking ranking);
+
+    /// The schema version this program writes.
+    static constexpr int SchemaVersion = 1;
+    /// How long a writer waits for another one to finish.
+    static constexpr int BusyTimeoutMs = 30000;
+    /// The first records kept per ranking.
+    static constexpr std::size_t TopRecords = 1000;
+    /// Scans kept per drive unless the [Options] entry "KeepScans" says otherwise.
+    static constexpr int DefaultKeepScans = 20;
+
+private:
+    void OpenOrRenew();
+    bool TryOpen(); // false: the file is damaged or foreign
+    void MoveAside();
+    void Close();
+    template<typename TWork> auto Guarded(TWork work) -> decltype(work());
+
+    std::string FFile;
+    std::string FNotice;
+    sqlite3 *FDb = nullptr;
+};
+
+/// Where the history lives: $VORLANT_HISTORY_FILE when set (tests and measurements); next to the
+/// program for a portable copy (its folder holds the program's INI file, belongs to the user and no
+/// one else may write it); else $XDG_DATA_HOME/vorlant/history.sqlite (by default
+/// ~/.local/share/vorlant/history.sqlite). The folder need not exist yet.
+std::string DefaultHistoryFile();

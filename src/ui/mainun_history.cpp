@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// mainun_history: the main window's side of the scan history: recording finished scans ("Keep
+// history", section "Options", idents "History" and "KeepScans") and the "What grew" view.
+#include "ui/mainun.h"
+
+#include <QAction>
+#include <QStatusBar>
+
+#include "chartview/Chartformun.h"
+#include "history/Changes.h"
+#include "history/ScanHistory.h"
+#include "platform/os/DisplayText.h"
+#include "platform/os/NumberText.h"
+#include "scan/diskthreadun.h"
+#include "toolkit/QtApplication.h"
+#include "winstate/WinRstor.h"
+
+#include <ctime>
+#include <limits>
+
+/// A finished scan's folder totals and, when the drive was recorded before, the previous ones.
+struct TDriveChanges
+{
+    bool Compared = false;
+    TFolderTotals Before, After;
+};
+
+void TVorlantMainform::CreateHistoryAction()
+{
+    HistoryAction = dxBarManager1->addAction(QStringLiteral("Keep history"));
+    HistoryAction->setObjectName(QStringLiteral("HistoryAction"));
+    HistoryAction->setCheckable(true);
+    HistoryAction->setChecked(true);
+    HistoryAction->setToolTip(QStringLiteral("Remember every finished scan, so that \"What grew\" can compare"));
+    QObject::connect(HistoryAction, &QAction::toggled, this, [this](bool on) {
+        if (wr)
+            wr->WriteString("Options", "History", on ? "1" : "0");
+    });
+}
+
+void TVorlantMainform::LoadHistorySetting()
+{
+    if (!wr)
+        return;
+    const QSignalBlocker quiet(HistoryAction); // reading is no change to write back
+    HistoryAction->setChecked(wr->ReadString("Options", "History", "1") != "0");
+}
+
+bool TVorlantMainform::HistoryEnabled() const
+{
+    return HistoryAction->isChecked();
+}
+
+THistoryStore &TVorlantMainform::History()
+{
+    if (!FHistory) {
+        FHistory = std::make_unique<THistoryStore>(DefaultHistoryFile());
+        if (!FHistory->Notice().empty())
+            WarnHistory(FHistory->Notice());
+    }
+    return *FHistory;
+}
+
+void TVorlantMainform::WarnHistory(const std::string &message)
+{
+    FHistoryWarning = message;
+    statusBar()->showMessage(QStringLiteral("Scan history: ") + ToQString(message));
+}
+
+void TVorlantMainform::RecordScan(TPicked &picked)
+{
+    auto changes = std::make_shared<TDriveChanges>();
+    TScanRecord scan = MakeScanRecord(picked.Drive, picked.Worker->List(), picked.Started,
+        static_cast<std::int64_t>(std::time(nullptr)), picked.Worker->UnreadableFolders());
+    try {
+        THistoryStore &store = History();
+        if (const auto previous = store.ScanBefore(picked.Drive, std::numeric_limits<std::int64_t>::max())) {
+            changes->Before = store.Folders(previous->Id);
+            changes->Compared = true;
+        }
+        if (HistoryEnabled()) {
+            int keep = THistoryStore::DefaultKeepScans;
+            if (!wr || !TryReadInteger(wr->ReadString("Options", "KeepScans", ""), keep) || keep < 1)
+                keep = THistoryStore::DefaultKeepScans;
+            store.Record(scan, keep);
+        }
+    } catch (const std::exception &e) {
+        FHistory.reset(); // tried afresh with the next scan
+        WarnHistory(std::string(e.what()) + (HistoryEnabled() ? "; this scan is not recorded" : ""));
+    }
+    changes->After = std::move(scan.Folders);
+    picked.Changes = std::move(changes);
+}
+
+void TVorlantMainform::RerankPicked(TPicked &picked, int showCount, TRankMode mode)
+{
+    if (mode == TRankMode::Grew) {
+        ShowGrowth(picked, showCount);
+        return;
+    }
+    picked.Worker->SetStaleRule(TStaleRule { StaleDays() });
+    picked.Worker->Rerank(showCount, mode, SizeKindShown());
+}
+
+void TVorlantMainform::ShowGrowth(TPicked &picked, int showCount)
+{
+    TChartform *view = TabChartform(TabOf(picked.Drive));
+    if (!view)
+        return;
+    if (!picked.Changes) {
+        view->ShowFolderBars({}, "Only a finished scan can be compared with an earlier one");
+        return;
+    }
+    if (!picked.Changes->Compared) {
+        view->ShowFolderBars({}, "No earlier scan of " + DisplayName(picked.Drive) + ": nothing to compare with yet");
+        return;
+    }
+    std::vector<TChartform::TFolderBar> bars;
+    for (const TFolderGrowth &g : RankGrowth(picked.Changes->Before, picked.Changes->After, SizeKindShown(), showCount))
+        bars.push_back(
+            { static_cast<double>(g.Delta()), GrowthLegend(picked.Drive, g), FolderPath(picked.Drive, g.Path) });
+    view->ShowFolderBars(bars, bars.empty() ? "Nothing changed since the previous scan" : "");
+}

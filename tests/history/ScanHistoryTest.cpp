@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The scan history on real SQLite files in temporary folders: recording real walks, what grew
+// between two scans, the kept-scans limit, damaged and foreign files, refused writes, two writers.
+#include <gtest/gtest.h>
+
+#include "history/Changes.h"
+#include "history/ScanHistory.h"
+#include "scan/TempTree.h"
+#include "scan/diskthreadun_walk.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A real walk of `root`, recorded as the program records it.
+TScanRecord ScanOf(const std::string &root, std::int64_t started = 0)
+{
+    TFilesList list;
+    list.SetSortMode(smSize);
+    TWalkControl control;
+    control.Stopped = [] { return false; };
+    control.PollStop = [] { return false; };
+    std::atomic<std::uint64_t> files { 0 };
+    std::atomic<const char *> folder { nullptr };
+    control.FilesSoFar = &files;
+    control.CurrentFolder = &folder;
+    WalkFolders(root, list, control);
+    list.RankAppended();
+    return MakeScanRecord(root, list, started, started + 1, control.Unreadable.Count);
+}
+
+// Runs `sql` on the database `file` outside the store (to plant foreign or future files).
+void RunSql(const std::string &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::vector<std::string> MovedAside(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// Record a tree, grow a folder, add and remove files, record again: the ranking of what grew, the
+// changes among the largest files, and the summaries as stored.
+TEST(ScanHistory, WhatGrewBetweenTwoRecordedScans)
+{
+    TTempTree tree, data;
+    const std::int64_t old = 1'600'000'000;
+    tree.File("a/b/kept.bin", 1000, old);
+    tree.File("c/gone.bin", 500, old);
+    tree.File("d/e/grows.bin", 200, old);
+    tree.Folder("empty");
+    THistoryStore store(data.Path("h/history.sqlite"));
+    const TScanRecord first = ScanOf(tree.Root(), 100);
+    EXPECT_EQ(first.Summary.Files, 3);
+    EXPECT_EQ(first.Summary.TotalLength, 1700);
+    EXPECT_EQ(first.Folders.at("a").TotalLength, 1000);
+    EXPECT_EQ(first.Folders.at("a").OwnFiles, 0);
+    EXPECT_EQ(first.Folders.at("").TotalFiles, 3);
+    const std::int64_t firstId = store.Record(first, 20);
+
+    tree.File("a/b/added.bin", 3000, std::time(nullptr));
+    tree.File("n/x/new.bin", 700, std::time(nullptr));
+    fs::remove(tree.Path("c/gone.bin"));
+    tree.File("d/e/grows.bin", 900, std::time(nullptr));
+    const TScanRecord second = ScanOf(tree.Root(), 200);
+
+    const auto previous = store.ScanBefore(tree.Root(), INT64_MAX);
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->Id, firstId);
+    EXPECT_EQ(previous->TotalLength, 1700);
+    EXPECT_EQ(previous->Folders, static_cast<std::int64_t>(first.Folders.size()));
+
+    // "a" grew exactly as a/b did, and "d", "n" as their one child: they are merely parents.
+    const std::vector<TFolderGrowth> grew = RankGrowth(store.Folders(firstId), second.Folders, TSizeKind::Length, -1);
+    const std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> expected { { "", 1700, 5600 },
+        { "a/b", 1000, 4000 }, { "d/e", 200, 900 }, { "n/x", 0, 700 }, { "c", 500, 0 } };
+    ASSERT_EQ(grew.size(), expected.size());
+    for (size_t i = 0; i < grew.size(); ++i)
+        EXPECT_EQ(std::tie(grew[i].Path, grew[i].Before, grew[i].After), expected[i]) << i;
+    EXPECT_EQ(RankGrowth(store.Folders(firstId), second.Folders, TSizeKind::Length, 1).size(), 2u);
+    EXPECT_EQ(GrowthLegend(tree.Root(), grew[1]), "+2.93 KB " + tree.Path("a/b") + " (1000 Bytes \u2192 3.91 KB)");
+
+    // One table of the change kinds.
+    const std::vector<TFileChange> files
+        = FileChanges(store.Top(firstId, TTopRanking::Greatest), 100, second.Top[0], TSizeKind::Length);
+    const std::vector<std::tuple<std::string, std::string, std::int64_t, std::int64_t>> kinds {
+        { "new", "a/b/added.bin", 3000, 3000 },
+        { "grown", "d/e/grows.bin", 700, 900 },
+        { "new", "n/x/new.bin", 700, 700 },
+        { "gone", "c/gone.bin", -500, 500 },
+    };
+    ASSERT_EQ(files.size(), kinds.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(std::make_tuple(
+                      std::string(FileChangeKindName(files[i].Kind)), files[i].Path, files[i].Delta, files[i].Size),
+            std::make_tuple(
+                std::get<0>(kinds[i]), tree.Path(std::get<1>(kinds[i])), std::get<2>(kinds[i]), std::get<3>(kinds[i])))
+            << i;
+
+    // The second scan recorded: newest first, and the other rankings kept in their order.
+    const std::int64_t secondId = store.Record(second, 20);
+    const auto scans = store.Scans();
+    ASSERT_EQ(scans.size(), 2u);
+    EXPECT_EQ(scans[0].Id, secondId);
+    EXPECT_EQ(store.Scans("/elsewhere").size(), 0u);
+    const auto oldest = store.Top(secondId, TTopRanking::Oldest);
+    ASSERT_EQ(oldest.size(), 1u + 3u);
+    EXPECT_EQ(oldest[0].Path, tree.Path("a/b/kept.bin"));
+    EXPECT_EQ(oldest[0].MTime, old);
+    // Nothing before the first scan: no comparison.
+    EXPECT_FALSE(store.ScanBefore(tree.Root(), 0));
+}
+
+// Only the newest scans of a drive stay, with their rows; other drives keep theirs.
+TEST(ScanHistory, KeepsTheNewestScansPerDrive)
+{
+    TTempTree tree, other, data;
+    tree.File("f.bin", 10, 0);
+    other.File("g.bin", 20, 0);
+    THistoryStore store(data.Path("history.sqlite"));
+    const std::int64_t otherId = store.Record(ScanOf(other.Root(), 1), 3);
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.push_back(store.Record(ScanOf(tree.Root(), 10 + i), 3));
+    const auto kept = store.Scans(tree.Root());
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].Id, ids[4]);
+    EXPECT_EQ(kept[2].Id, ids[2]);
+    EXPECT_TRUE(store.Folders(ids[0]).empty());
+    EXPECT_TRUE(store.Top(ids[1], TTopRanking::Greatest).empty());
+    EXPECT_EQ(store.Scans(other.Root()).at(0).Id, otherId);
+}
+
+// A file that is no database, a damaged one, or another program's database is moved aside with one
+// notice, and a new database takes its place; a newer schema is left alone.
+TEST(ScanHistory, DamagedOrForeignFilesAreMovedAside)
+{
+    TTempTree tree;
+    tree.File("f.bin", 10, 0);
+    const TScanRecord scan = ScanOf(tree.Root());
+    const auto plantGarbage = [](const std::string &file) { std::ofstream(file) << std::string(8192, 'x'); };
+    const auto plantForeign = [](const std::string &file) { RunSql(file, "CREATE TABLE songs (title TEXT)"); };
+    const auto plantDamaged = [&](const std::string &file) {
+        {
+            THistoryStore store(file);
+            for (int i = 0; i < 50; ++i)
+                store.Record(scan, 100);
+        }
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100); // the header's end and the first pages
+        f << std::string(20000, '\x5a');
+    };
+    using TPlant = std::function<void(const std::string &)>;
+    for (const TPlant &plant : { TPlant(plantGarbage), TPlant(plantForeign), TPlant(plantDamaged) }) {
+        TTempTree data;
+        const std::string file = data.Path("history.sqlite");
+        plant(file);
+        THistoryStore store(file);
+        EXPECT_NE(store.Notice().find("moved aside as " + file + ".corrupt-"), std::string::npos) << store.Notice();
+        EXPECT_EQ(MovedAside(data.Root()).size(), 1u);
+        store.Record(scan, 20);
+        EXPECT_EQ(store.Scans().size(), 1u);
+    }
+
+    TTempTree data;
+    const std::string file = data.Path("history.sqlite");
+    {
+        THistoryStore created(file);
+    }
+    RunSql(file, "PRAGMA user_version=99");
+    EXPECT_THROW(THistoryStore { file }, EHistoryError);
+    EXPECT_TRUE(MovedAside(data.Root()).empty());
+}
+
+// A folder the user may not write: an error to report, nothing moved, nothing half-made.
+TEST(ScanHistory, ReadOnlyFolderIsAnError)
+{
+    TTempTree tree, data;
+    tree.File("f.bin", 10, 0);
+    data.Folder("closed");
+    {
+        THistoryStore existing(data.Path("closed/history.sqlite"));
+        existing.Record(ScanOf(tree.Root()), 20);
+    }
+    ::chmod(data.Path("closed").c_str(), 0555);
+    ::chmod(data.Path("closed/history.sqlite").c_str(), 0444);
+    // Permissions do not stop root: the check runs as the unprivileged user "nobody".
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(3);
+        int failures = 0;
+        for (const std::string &file : { data.Path("closed/history.sqlite"), data.Path("closed/new/history.sqlite") }) {
+            try {
+                THistoryStore store(file);
+                store.Record(ScanOf(tree.Root()), 20);
+            } catch (const EHistoryError &e) {
+                failures += std::string(e.what()).rfind(file + ": ", 0) == 0;
+            }
+        }
+        _exit(failures == 2 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(MovedAside(data.Path("closed")).empty());
+    ::chmod(data.Path("closed").c_str(), 0755);
+}
+
+// Two processes recording into one file at the same moment: every scan of both is kept.
+TEST(ScanHistory, TwoWritersAtOnceBothRecord)
+{
+    TTempTree tree, data;
+    for (int i = 0; i < 200; ++i)
+        tree.File("d" + std::to_string(i % 20) + "/f" + std::to_string(i), i, 0);
+    const std::string file = data.Path("history.sqlite");
+    const TScanRecord scan = ScanOf(tree.Root());
+    std::vector<pid_t> children;
+    for (int c = 0; c < 2; ++c) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            try {
+                for (int i = 0; i < 10; ++i) {
+                    THistoryStore store(file);
+                    store.Record(scan, 100);
+                }
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    THistoryStore store(file);
+    EXPECT_EQ(store.Scans().size(), 20u);
+    EXPECT_TRUE(store.Notice().empty());
+}
