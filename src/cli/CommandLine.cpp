@@ -3,22 +3,30 @@
 
 #include "Options.h"
 #include "Progress.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Console.h"
 #include "platform/os/DateTimeText.h"
 #include "platform/os/DisplayText.h"
 #include "platform/os/Drives.h"
+#include "platform/os/HostName.h"
 #include "platform/os/Paths.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#include "scanfile/ScanFileReader.h"
+#include "scanfile/ScanFileWriter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #ifndef VORLANT_VERSION
@@ -26,6 +34,11 @@
 #endif
 
 namespace {
+
+// Ends an export that Ctrl+C or a kill stopped, before its file is put in place.
+class EInterrupted : public std::exception
+{
+};
 
 const char *const Usage
     = "Usage: vorlant                 open the window\n"
@@ -38,6 +51,9 @@ const char *const Usage
       "       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
       "               [--size length|disk] PATH\n"
       "                               scan PATH and write the one-page drive report to FILE\n"
+      "       vorlant --export FILE|- [EXCLUDES] PATH\n"
+      "                               scan PATH and save the whole scan to FILE (- for standard\n"
+      "                               output) in the common JSON export format, version 1.2\n"
       "       vorlant --help | --version\n"
       "\n"
       "  --count N       N, the files count (default 20): N + 1 files are shown\n"
@@ -50,6 +66,19 @@ const char *const Usage
       "                  --size kind; mtime in Unix seconds; links: the file's number of names) or\n"
       "                  json (an array of objects with those keys); with several PATHs csv and json\n"
       "                  carry the drive as well. A file with several names is listed once.\n"
+      "  --from FILE     read a saved scan (JSON export format; - for standard input) in place\n"
+      "                  of a PATH; repeatable. A scan without dates cannot rank oldest or newest\n"
+      "                  (its csv mtime is empty, its json mtime null); one without sizes on disk\n"
+      "                  cannot rank by --size disk\n"
+      "\n"
+      "EXCLUDES, on every command that scans:\n"
+      "  --exclude PATTERN    leave out what PATTERN matches (repeatable)\n"
+      "  --exclude-from FILE  the patterns of FILE, one per line; lines starting with # are skipped\n"
+      "  --exclude-caches     leave out folders holding a valid CACHEDIR.TAG\n"
+      "  A pattern without / matches a file or folder name at any depth; one that starts with / or\n"
+      "  holds a / inside matches the path relative to the scanned folder; a trailing / matches\n"
+      "  folders only. *, ? and [...] never match a /, ** does. An excluded folder is not entered;\n"
+      "  how much was left out is said on standard error at the end.\n"
       "\n"
       "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that\n"
       "could not be read are counted on standard error at the end.\n"
@@ -66,6 +95,9 @@ struct TOptions
     TFormat Format = TFormat::Text;
     bool CountGiven = false, ShowGiven = false, SizeGiven = false, FormatGiven = false;
     std::vector<std::string> Paths;
+    std::vector<bool> Saved; ///< per entry of Paths: a saved scan (--from), not a folder
+    std::string Export; ///< --export: the file to write, or empty
+    TExcludeRules Exclude;
 };
 
 TOptions ParseOptions(int argc, char **argv)
@@ -75,6 +107,15 @@ TOptions ParseOptions(int argc, char **argv)
     while (args.Next()) {
         if (!args.IsOption()) {
             o.Paths.push_back(args.Argument());
+            o.Saved.push_back(false);
+        } else if (args.Option("--from")) {
+            o.Paths.push_back(args.Value());
+            o.Saved.push_back(true);
+        } else if (args.Option("--export")) {
+            o.Export = args.Value();
+            if (o.Export.empty())
+                throw EUsage("--export needs a file name (or - for standard output)");
+        } else if (ExcludeOption(args, o.Exclude)) {
         } else if (args.Flag("--drives")) {
             o.Drives = true;
         } else if (args.Flag("--list")) {
@@ -109,10 +150,16 @@ TOptions ParseOptions(int argc, char **argv)
     }
     if (o.Help || o.Version)
         return o;
-    if (o.Drives + o.List != 1)
-        throw EUsage(o.Drives ? "--drives and --list cannot be combined" : "say what to do: --list or --drives");
+    const bool exporting = !o.Export.empty();
+    if (o.Drives + o.List + exporting != 1)
+        throw EUsage(o.Drives + o.List + exporting > 1 ? "--drives, --list and --export cannot be combined"
+                                                       : "say what to do: --list, --export or --drives");
     if (o.Drives && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || !o.Paths.empty()))
         throw EUsage("--drives takes no further options or paths");
+    if (exporting && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven))
+        throw EUsage("--export writes the whole scan: it takes no --count, --show, --size or --format");
+    if (exporting && (o.Paths.size() != 1 || o.Saved[0]))
+        throw EUsage("--export takes one PATH to scan");
     if (o.List && o.Paths.empty())
         throw EUsage("--list needs at least one PATH");
     return o;
@@ -173,6 +220,7 @@ struct TBlock
 {
     std::string Drive;
     TBarRows Bars;
+    bool NoDates = false; ///< a saved scan without last-write times: its mtime is left empty
 };
 
 std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode, TSizeKind kind)
@@ -202,8 +250,9 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
             for (const TBarRow &row : block.Bars.Rows()) {
                 if (several)
                     out += CsvField(block.Drive) + ",";
-                out += std::to_string(++rank) + "," + std::to_string(sizeOf(row)) + "," + std::to_string(row.MTime)
-                    + "," + CsvField(row.Label) + "," + std::to_string(row.Links) + "\r\n";
+                out += std::to_string(++rank) + "," + std::to_string(sizeOf(row)) + ","
+                    + (block.NoDates ? std::string() : std::to_string(row.MTime)) + "," + CsvField(row.Label) + ","
+                    + std::to_string(row.Links) + "\r\n";
             }
         }
         break;
@@ -218,8 +267,8 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
                 if (several)
                     out += "\"drive\": " + JsonString(block.Drive) + ", ";
                 out += "\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(sizeOf(row))
-                    + ", \"mtime\": " + std::to_string(row.MTime) + ", \"path\": " + JsonString(row.Label)
-                    + ", \"links\": " + std::to_string(row.Links) + "}";
+                    + ", \"mtime\": " + (block.NoDates ? std::string("null") : std::to_string(row.MTime))
+                    + ", \"path\": " + JsonString(row.Label) + ", \"links\": " + std::to_string(row.Links) + "}";
             }
         }
         out += first ? "]\n" : "\n]\n";
@@ -257,20 +306,38 @@ int WriteOutput(const std::string &text, const char *what)
     return ExitOk;
 }
 
+// Why a saved scan cannot give what was asked of it, or "" when it can.
+std::string SavedScanRefusal(const TScanInfo &info, const TOptions &o)
+{
+    if (!info.HasDates && (o.Mode == TRankMode::Oldest || o.Mode == TRankMode::Newest))
+        return "this scan has no dates (its files carry no mtime): it cannot rank the oldest or newest files";
+    if (!info.HasDiskSizes && o.Size == TSizeKind::OnDisk)
+        return "this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it";
+    return {};
+}
+
 int RunList(const TOptions &o)
 {
     CatchInterrupts();
-    for (const auto &path : o.Paths)
-        if (std::string problem = CheckPath(path); !problem.empty()) {
+    for (std::size_t i = 0; i < o.Paths.size(); ++i)
+        if (std::string problem = o.Saved[i] ? std::string() : CheckPath(o.Paths[i]); !problem.empty()) {
             std::fprintf(stderr, "vorlant: %s\n", problem.c_str());
             return ExitFailure;
         }
     std::vector<TBlock> blocks;
     TUnreadableFolders unreadable;
-    for (const auto &path : o.Paths) {
-        TBlock &block = blocks.emplace_back(TBlock { AbsolutePath(path), {} });
+    std::uint64_t excludedFolders = 0, excludedFiles = 0;
+    for (std::size_t i = 0; i < o.Paths.size(); ++i) {
+        const std::string &path = o.Paths[i];
+        TBlock &block = blocks.emplace_back(TBlock { o.Saved[i] ? path : AbsolutePath(path), {} });
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
         worker.SetSizeKind(o.Size);
+        worker.SetExclude(&o.Exclude);
+        TScanInfo info;
+        if (o.Saved[i])
+            worker.SetSource([&path, &info](TFilesList &list, TWalkControl &control) {
+                ReadScanFile(OpenScanFile(path), list, info, control);
+            });
         ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
         if (InterruptSignal())
             return ReportInterrupted();
@@ -278,11 +345,82 @@ int RunList(const TOptions &o)
             std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), worker.ErrorMessage().c_str());
             return ExitFailure;
         }
+        if (o.Saved[i]) {
+            if (const std::string refusal = SavedScanRefusal(info, o); !refusal.empty()) {
+                std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), refusal.c_str());
+                return ExitFailure;
+            }
+            block.Drive = info.Root;
+            block.NoDates = !info.HasDates;
+        }
         unreadable.Add(worker.Unreadable());
+        excludedFolders += worker.ExcludedFolders();
+        excludedFiles += worker.ExcludedFiles();
     }
     const int code = WriteOutput(Render(blocks, o.Format, o.Mode, o.Size), "list");
     ReportUnreadable(unreadable);
+    ReportExcluded(excludedFolders, excludedFiles);
     return code;
+}
+
+// Walks the folder and writes the whole scan through `write`. Throws on a write error, and when
+// interrupted (so that an atomic file is left as it was).
+void ExportScan(const std::string &root, const TExcludeRules &rules, const TByteSink &write, TWalkControl &control)
+{
+    TScanInfo header;
+    header.ProgName = "vorlant";
+    header.ProgVersion = VORLANT_VERSION;
+    header.Host = HostName();
+    header.Timestamp = static_cast<std::int64_t>(std::time(nullptr));
+    header.HasTimestamp = true;
+    TScanFileWriter writer(write, header);
+    TFilesList unused;
+    std::atomic<std::uint64_t> files { 0 };
+    std::atomic<const char *> folder { nullptr };
+    control.Stopped = [] { return InterruptSignal() != 0; };
+    control.PollStop = control.Stopped;
+    control.FilesSoFar = &files;
+    control.CurrentFolder = &folder;
+    control.Helpers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1;
+    control.Exclude = &rules;
+    control.Observer = &writer;
+    control.KeepRecords = false;
+    WalkFolders(root, unused, control);
+    if (InterruptSignal())
+        throw EInterrupted();
+    writer.Finish();
+}
+
+int RunExport(const TOptions &o)
+{
+    CatchInterrupts();
+    const std::string &path = o.Paths[0];
+    if (std::string problem = CheckPath(path); !problem.empty()) {
+        std::fprintf(stderr, "vorlant: %s\n", problem.c_str());
+        return ExitFailure;
+    }
+    const std::string root = AbsolutePath(path);
+    TWalkControl control;
+    try {
+        if (o.Export == "-") {
+            ExportScan(
+                root, o.Exclude,
+                [](std::string_view bytes) {
+                    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+                        throw EFileWriteError(std::string("cannot write the scan: ") + std::strerror(errno));
+                },
+                control);
+            if (std::fflush(stdout) != 0)
+                throw EFileWriteError(std::string("cannot write the scan: ") + std::strerror(errno));
+        } else {
+            ReplaceFileStreamed(o.Export, [&](const TByteSink &write) { ExportScan(root, o.Exclude, write, control); });
+        }
+    } catch (const EInterrupted &) {
+        return ReportInterrupted();
+    }
+    ReportUnreadable(control.Unreadable);
+    ReportExcluded(control.ExcludedFolders, control.ExcludedFiles);
+    return ExitOk;
 }
 
 int RunDrives()
@@ -322,7 +460,7 @@ int RunCommandLine(int argc, char **argv)
     if (options.Version)
         return WriteOutput("vorlant " VORLANT_VERSION "\n", "version");
     try {
-        return options.Drives ? RunDrives() : RunList(options);
+        return options.Drives ? RunDrives() : !options.Export.empty() ? RunExport(options) : RunList(options);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "vorlant: %s\n", e.what());
         return ExitFailure;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Options.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/NumberText.h"
 #include "scan/filefunction.h"
 
@@ -118,4 +119,26 @@ TSizeKind SizeOption(const std::string &text)
     if (text == "disk")
         return TSizeKind::OnDisk;
     throw EUsage("--size takes length or disk, not '" + text + "'");
+}
+
+bool ExcludeOption(TOptionReader &args, TExcludeRules &rules)
+{
+    if (args.Flag("--exclude-caches")) {
+        rules.SetCaches(true);
+    } else if (args.Option("--exclude")) {
+        const std::string pattern = args.Value();
+        if (!rules.Add(pattern))
+            throw EUsage("--exclude: the pattern '" + pattern + "' has a '[' without its ']'");
+    } else if (args.Option("--exclude-from")) {
+        const std::string file = args.Value();
+        std::string text;
+        if (ReadFileBytes(file, text) != TFileRead::frOk)
+            throw EUsage("--exclude-from: cannot read '" + file + "'");
+        if (const int line = rules.AddLines(text); line != 0)
+            throw EUsage("--exclude-from: " + file + ", line " + std::to_string(line)
+                + ": the pattern has a '[' without its ']'");
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 // share (files count, ranking mode, size kind, the folder text of a PATH).
 #pragma once
 
+#include "scan/ExcludeRules.h"
 #include "scan/Selection.h"
 
 #include <optional>
@@ -88,3 +89,9 @@ TRankMode ShowOption(const std::string &text);
 /// The value of --size: "length" (TSizeKind::Length) or "disk" (TSizeKind::OnDisk), or EUsage
 /// naming the text.
 TSizeKind SizeOption(const std::string &text);
+
+/// Reads an exclude option into `rules` when the current option is one: "--exclude PATTERN",
+/// "--exclude-from FILE" (one pattern per line, "#" comments) or "--exclude-caches". True when it
+/// was; EUsage for a pattern with an unclosed "[" or a pattern file that cannot be read (naming the
+/// file, and the line of a bad pattern).
+bool ExcludeOption(TOptionReader &args, TExcludeRules &rules);

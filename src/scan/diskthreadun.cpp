@@ -120,8 +120,14 @@ void TDiskThread::ScanFolder(const std::string &dir)
     control.FilesSoFar = &FFilesSoFar;
     control.CurrentFolder = &FCurrentFolder;
     control.Helpers = FHelperThreads;
-    WalkFolders(dir, *FList, control);
+    control.Exclude = FExclude;
+    if (FSource)
+        FSource(*FList, control);
+    else
+        WalkFolders(dir, *FList, control);
     FUnreadable = std::move(control.Unreadable);
+    FExcludedFolders = control.ExcludedFolders;
+    FExcludedFiles = control.ExcludedFiles;
 }
 
 void TDiskThread::ClearSync()

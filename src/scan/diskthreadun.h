@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,18 @@ public:
     int HelperThreads() const { return FHelperThreads; }
     void SetHelperThreads(int count) { FHelperThreads = std::max(0, count); }
 
+    /// Where the records come from instead of a walk (a saved scan): called once per run on the
+    /// worker with the list and the walk's control (stop checks, progress, unreadable folders); it
+    /// appends records, which the run then ranks as it ranks a walk's. An exception it raises ends
+    /// the run with its message (ErrorMessage). Set before Resume; empty: the drive is walked.
+    using TRecordSource = std::function<void(TFilesList &list, TWalkControl &control)>;
+    void SetSource(TRecordSource source) { FSource = std::move(source); }
+    /// What the walk leaves out (not owned; must outlive the runs; nullptr: nothing). Before Resume.
+    void SetExclude(const TExcludeRules *rules) { FExclude = rules; }
+    /// The folders and files the last run's rules left out. Read after OnDone.
+    std::uint64_t ExcludedFolders() const { return FExcludedFolders; }
+    std::uint64_t ExcludedFiles() const { return FExcludedFiles; }
+
     std::string ClassName() const override { return "TDiskThread"; }
 
     /// The size of the fill's first batch.
@@ -134,4 +147,7 @@ private:
     TUnreadableFolders FUnreadable;
     std::vector<int> FShown; // list index behind each bar of the last fill
     bool FSortOwed = false; // the walk's records still wait for the run's final sort
+    TRecordSource FSource;
+    const TExcludeRules *FExclude = nullptr;
+    std::uint64_t FExcludedFolders = 0, FExcludedFiles = 0;
 };

@@ -94,8 +94,20 @@ using TFail = std::function<void(const std::string &what)>;
 /// opened, and with `mode` less the umask; `exactMode`, when given, is set afterwards regardless of
 /// the umask. The data is synced and its size checked. On failure the file is removed and `fail`
 /// called (which throws).
+std::string WriteTemporary(const std::string &folder, const std::string &stem, const TByteProducer &produce,
+    mode_t mode, std::optional<mode_t> exactMode, const TFail &fail);
+
 std::string WriteTemporary(const std::string &folder, const std::string &stem, std::string_view data, mode_t mode,
     std::optional<mode_t> exactMode, const TFail &fail)
+{
+    return WriteTemporary(
+        folder, stem, [data](const TByteSink &write) { write(data); }, mode, exactMode, fail);
+}
+
+/// WriteTemporary with the data coming from `produce` piece by piece. An exception from `produce`
+/// removes the file and passes through.
+std::string WriteTemporary(const std::string &folder, const std::string &stem, const TByteProducer &produce,
+    mode_t mode, std::optional<mode_t> exactMode, const TFail &fail)
 {
     std::string name;
     int fd = -1;
@@ -119,9 +131,31 @@ std::string WriteTemporary(const std::string &folder, const std::string &stem, s
     struct stat written
     {
     };
-    if (!WriteAll(out.Get(), data) || ::fsync(out.Get()) != 0 || ::fstat(out.Get(), &written) != 0)
+    off_t total = 0;
+    bool writeFailed = false;
+    try {
+        produce([&](std::string_view piece) {
+            if (writeFailed || !WriteAll(out.Get(), piece)) {
+                writeFailed = true;
+                throw EFileWriteError("write failed");
+            }
+            total += static_cast<off_t>(piece.size());
+        });
+    } catch (...) {
+        if (!writeFailed) { // the producer's own failure: it passes through
+            int saved = errno;
+            ::unlink(name.c_str());
+            errno = saved;
+            throw;
+        }
+    }
+    if (writeFailed || ::fsync(out.Get()) != 0 || ::fstat(out.Get(), &written) != 0)
         discard("cannot write the temporary file");
-    if (written.st_size != static_cast<off_t>(data.size())) {
+    if (total == 0) {
+        errno = ENODATA;
+        discard("nothing to write");
+    }
+    if (written.st_size != total) {
         errno = EIO;
         discard("the temporary file came out short");
     }
@@ -231,6 +265,24 @@ void ReplaceFileContents(const std::string &path, std::string_view data, TFileAc
         exact = old.st_mode & 07777;
     const std::string tmp
         = WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", data, exact ? *exact : 0666, exact, fail);
+    RenameOver(tmp, path, fail);
+}
+
+void ReplaceFileStreamed(const std::string &path, const TByteProducer &produce, TFileAccess access)
+{
+    auto fail = [&](const std::string &what) {
+        throw EFileWriteError("Cannot write \"" + path + "\": " + what + " (" + Reason() + ")");
+    };
+    std::optional<mode_t> exact;
+    struct stat old
+    {
+    };
+    if (access == TFileAccess::faPrivate)
+        exact = 0600;
+    else if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        exact = old.st_mode & 07777;
+    const std::string tmp
+        = WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", produce, exact ? *exact : 0666, exact, fail);
     RenameOver(tmp, path, fail);
 }
 
