@@ -151,10 +151,6 @@ std::string WriteTemporary(const std::string &folder, const std::string &stem, c
     }
     if (writeFailed || ::fsync(out.Get()) != 0 || ::fstat(out.Get(), &written) != 0)
         discard("cannot write the temporary file");
-    if (total == 0) {
-        errno = ENODATA;
-        discard("nothing to write");
-    }
     if (written.st_size != total) {
         errno = EIO;
         discard("the temporary file came out short");
@@ -281,8 +277,20 @@ void ReplaceFileStreamed(const std::string &path, const TByteProducer &produce, 
         exact = 0600;
     else if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         exact = old.st_mode & 07777;
+    bool wroteAny = false;
+    const TByteProducer counted = [&](const TByteSink &write) {
+        produce([&](std::string_view piece) {
+            wroteAny |= !piece.empty();
+            write(piece);
+        });
+    };
     const std::string tmp
-        = WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", produce, exact ? *exact : 0666, exact, fail);
+        = WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", counted, exact ? *exact : 0666, exact, fail);
+    if (!wroteAny) {
+        ::unlink(tmp.c_str());
+        errno = ENODATA;
+        fail("nothing to write");
+    }
     RenameOver(tmp, path, fail);
 }
 
