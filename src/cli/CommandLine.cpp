@@ -306,16 +306,6 @@ int WriteOutput(const std::string &text, const char *what)
     return ExitOk;
 }
 
-// Why a saved scan cannot give what was asked of it, or "" when it can.
-std::string SavedScanRefusal(const TScanInfo &info, const TOptions &o)
-{
-    if (!info.HasDates && (o.Mode == TRankMode::Oldest || o.Mode == TRankMode::Newest))
-        return "this scan has no dates (its files carry no mtime): it cannot rank the oldest or newest files";
-    if (!info.HasDiskSizes && o.Size == TSizeKind::OnDisk)
-        return "this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it";
-    return {};
-}
-
 int RunList(const TOptions &o)
 {
     CatchInterrupts();
@@ -346,7 +336,7 @@ int RunList(const TOptions &o)
             return ExitFailure;
         }
         if (o.Saved[i]) {
-            if (const std::string refusal = SavedScanRefusal(info, o); !refusal.empty()) {
+            if (const std::string refusal = SavedScanRefusal(info, o.Mode, o.Size); !refusal.empty()) {
                 std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), refusal.c_str());
                 return ExitFailure;
             }

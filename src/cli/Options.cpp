@@ -142,3 +142,12 @@ bool ExcludeOption(TOptionReader &args, TExcludeRules &rules)
     }
     return true;
 }
+
+std::string SavedScanRefusal(const TScanInfo &info, TRankMode mode, TSizeKind kind)
+{
+    if (!info.HasDates && (mode == TRankMode::Oldest || mode == TRankMode::Newest))
+        return "this scan has no dates (its files carry no mtime): it cannot rank the oldest or newest files";
+    if (!info.HasDiskSizes && kind == TSizeKind::OnDisk)
+        return "this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it";
+    return {};
+}

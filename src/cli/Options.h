@@ -6,6 +6,7 @@
 
 #include "scan/ExcludeRules.h"
 #include "scan/Selection.h"
+#include "scanfile/ScanFile.h"
 
 #include <optional>
 #include <stdexcept>
@@ -95,3 +96,7 @@ TSizeKind SizeOption(const std::string &text);
 /// was; EUsage for a pattern with an unclosed "[" or a pattern file that cannot be read (naming the
 /// file, and the line of a bad pattern).
 bool ExcludeOption(TOptionReader &args, TExcludeRules &rules);
+
+/// Why the saved scan `info` cannot be ranked by `mode` with sizes of `kind` (it has no dates, or
+/// no sizes on disk), or "" when it can.
+std::string SavedScanRefusal(const TScanInfo &info, TRankMode mode, TSizeKind kind);

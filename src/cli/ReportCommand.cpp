@@ -21,6 +21,7 @@
 #include "report/DriveReport.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#include "scanfile/ScanFileReader.h"
 #include "toolkit/QtApplication.h"
 #include "toolkit/ReportEngine.h"
 
@@ -31,7 +32,7 @@ constexpr int ChartWidth = 1108;
 constexpr int ChartHeight = 668;
 
 const char *const UsageHint = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest]\n"
-                              "                [--size length|disk] PATH\n";
+                              "                [--size length|disk] [--exclude PATTERN]... PATH|--from SCAN\n";
 
 struct TReportOptions
 {
@@ -39,6 +40,8 @@ struct TReportOptions
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
     TSizeKind Size = TSizeKind::Length;
+    bool Saved = false; ///< Path is a saved scan (--from)
+    TExcludeRules Exclude;
 };
 
 TReportOptions ParseReportOptions(int argc, char **argv)
@@ -52,6 +55,12 @@ TReportOptions ParseReportOptions(int argc, char **argv)
                 throw EUsage("--report takes one PATH");
             o.Path = args.Argument();
             havePath = true;
+        } else if (args.Option("--from")) {
+            if (havePath)
+                throw EUsage("--report takes one PATH");
+            o.Path = args.Value();
+            o.Saved = havePath = true;
+        } else if (ExcludeOption(args, o.Exclude)) {
         } else if (args.Option("--report")) {
             o.Output = args.Value();
         } else if (args.Option("--count")) {
@@ -96,7 +105,7 @@ int RunReportCommand(int argc, char **argv)
     const QString suffix = QFileInfo(ToQString(output)).suffix().toLower();
     // The folder's name as bytes, as the file system has it: it need not be valid UTF-8.
     std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) {
+    if (!options.Saved && !std::filesystem::is_directory(path, ec)) {
         std::fprintf(stderr, "vorlant: %s: no such folder\n", path.c_str());
         return ExitFailure;
     }
@@ -110,23 +119,44 @@ int RunReportCommand(int argc, char **argv)
     TApplication app(argc, argv);
     TQtApplicationScope services;
 
-    const std::string drive = AbsolutePath(path);
+    std::string drive = options.Saved ? path : AbsolutePath(path);
     TChartform view;
     view.resize(ChartWidth, ChartHeight);
-    view.Chart1->SetTitle("Drive " + DisplayName(drive));
     TUnreadableFolders unreadable;
+    std::uint64_t excludedFolders = 0, excludedFiles = 0;
     {
         TDiskThread worker(drive, &view, options.Count, options.Mode, nullptr);
         worker.SetSizeKind(options.Size);
+        worker.SetExclude(&options.Exclude);
+        TScanInfo info;
+        if (options.Saved)
+            worker.SetSource([&path, &info](TFilesList &list, TWalkControl &control) {
+                ReadScanFile(OpenScanFile(path), list, info, control);
+            });
         ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
+        if (!InterruptSignal() && !worker.ErrorMessage().empty()) {
+            std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), worker.ErrorMessage().c_str());
+            return ExitFailure;
+        }
+        if (options.Saved && !InterruptSignal()) {
+            if (const std::string refusal = SavedScanRefusal(info, options.Mode, options.Size); !refusal.empty()) {
+                std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), refusal.c_str());
+                return ExitFailure;
+            }
+            drive = info.Root;
+        }
         unreadable = worker.Unreadable();
+        excludedFolders = worker.ExcludedFolders();
+        excludedFiles = worker.ExcludedFiles();
     }
     if (InterruptSignal())
         return ReportInterrupted();
+    view.Chart1->SetTitle("Drive " + DisplayName(drive));
 
     TReport frxReport1;
     BuildDriveReport(frxReport1);
     SetDriveReportUnreadable(frxReport1, unreadable.Count);
+    SetDriveReportExcluded(frxReport1, excludedFolders, excludedFiles);
     const TChartPaint paint
         = [&view](QPainter &painter, const QRect &target) { view.Chart1->PaintTo(painter, target); };
     frxReport1.SetOnBeforePrint([&](TReportObject *) {
@@ -151,5 +181,6 @@ int RunReportCommand(int argc, char **argv)
         return ExitFailure;
     }
     ReportUnreadable(unreadable);
+    ReportExcluded(excludedFolders, excludedFiles);
     return ExitOk;
 }

@@ -33,6 +33,9 @@ QString DriveReportFooter();
 /// files may be missing from the chart. The caller takes the count from the scan
 /// (TDiskThread::UnreadableFolders). Nothing happens when there is no "Memo2" memo.
 void SetDriveReportUnreadable(TReport &report, std::uint64_t folders);
+/// Appends to the footer how much exclude rules left out (" — 2 folders and 1 file excluded");
+/// nothing when both are 0. Call after SetDriveReportUnreadable, which sets the footer anew.
+void SetDriveReportExcluded(TReport &report, std::uint64_t folders, std::uint64_t files);
 
 /// The folder that receives tmp.emf (with its trailing separator): the one set by SetReportFolder,
 /// else PictureFolder of the executable's folder.
