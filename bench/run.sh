@@ -112,3 +112,6 @@ echo
 echo "The window on the same tree (offscreen): GUI-thread gaps during the scan, re-rank and redraw:"
 cmake --build --preset bench --target vorlant-ui-bench >/dev/null
 build/bench/bench/vorlant-ui-bench --tree "$tree" 2>/dev/null | grep -v propagateSizeHints
+
+echo
+bench/savedscans.sh --tree "$tree" --vorlant "$vorlant" --rounds "$rounds"

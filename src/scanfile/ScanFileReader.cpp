@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <unordered_set>
@@ -361,6 +362,8 @@ public:
 
     void Run()
     {
+        if (FIn.Peek() == 0x1F)
+            FIn.Fail("a compressed scan: unpack it first (gunzip)");
         FIn.Expect('[', "'[' (this is no saved scan)");
         const TInput::TNumber major = FIn.Number();
         if (major.Negative || major.Magnitude != 1)
@@ -650,4 +653,16 @@ TByteSource OpenScanFile(const std::string &path)
             throw EScanFile(path + ": " + std::strerror(errno));
         return n;
     };
+}
+
+bool IsScanFilePath(const std::string &path)
+{
+    std::string lower = path.substr(path.size() > 8 ? path.size() - 8 : 0);
+    for (char &c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    const auto endsWith = [&lower](std::string_view tail) {
+        return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    std::error_code ec;
+    return (endsWith(".json") || endsWith(".json.gz")) && std::filesystem::is_regular_file(path, ec);
 }

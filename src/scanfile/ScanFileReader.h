@@ -44,3 +44,7 @@ void ReadScanFile(const TByteSource &source, TFilesList &list, TScanInfo &info, 
 /// naming the file and the reason when it cannot be opened. The source reads until the end and
 /// throws EScanFile when a read fails.
 TByteSource OpenScanFile(const std::string &path);
+
+/// True when `path` names a regular file (links followed) whose name ends in ".json" or ".json.gz"
+/// (in any case): what the window takes for a saved scan rather than a folder.
+bool IsScanFilePath(const std::string &path);

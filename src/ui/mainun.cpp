@@ -2,6 +2,7 @@
 #include "mainun.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include "project/MainformDescription.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#include "scanfile/ScanFileReader.h"
 #include "toolkit/FormPanel.h"
 #include "toolkit/QtApplication.h"
 #include "ui/infoun.h"
@@ -62,6 +64,30 @@ QString UnreadableNote(const TDiskThread &worker)
         return QStringLiteral("\n1 folder could not be read: ") + where;
     return QStringLiteral("\n%1 folders could not be read, the first: %2")
         .arg(QLocale().toString(static_cast<qulonglong>(folders.Count)), where);
+}
+
+// The tab hint's note on what exclude rules left out, or nothing.
+QString ExcludedNote(const TDiskThread &worker)
+{
+    const std::uint64_t folders = worker.ExcludedFolders(), files = worker.ExcludedFiles();
+    if (folders == 0 && files == 0)
+        return {};
+    QStringList parts;
+    if (folders != 0)
+        parts << (folders == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(folders));
+    if (files != 0)
+        parts << (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files));
+    return QStringLiteral("\n") + parts.join(QStringLiteral(" and ")) + QStringLiteral(" excluded");
+}
+
+// Where and when a saved scan was made: "server1, 2026-12-01 03:00" (local time), as far as it says.
+std::string ScanOrigin(const TScanInfo &info)
+{
+    std::string text = info.Host.empty() ? std::string("unknown machine") : DisplayName(info.Host);
+    if (info.HasTimestamp)
+        text += ", "
+            + QDateTime::fromSecsSinceEpoch(info.Timestamp).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+    return text;
 }
 
 // The virtual key code of a key event, as the key-down filter sees keys.
@@ -261,12 +287,14 @@ void TVorlantMainform::dxBarCombo2Change()
 bool TVorlantMainform::SelectDrives()
 {
     ClearScans();
-    std::vector<std::string> picked = TListauswahldlg::SelectFolders(this, SelectionLines());
+    std::vector<std::string> exclusions = ExclusionPatterns();
+    std::vector<std::string> picked = TListauswahldlg::SelectFolders(this, SelectionLines(), &exclusions);
     if (picked.empty())
         return false;
+    SetExclusionPatterns(exclusions);
     RememberFolders(picked);
     for (auto &drive : picked)
-        FPickedDrives.push_back({ std::move(drive), nullptr });
+        FPickedDrives.push_back({ std::move(drive), nullptr, nullptr });
     Timer1->start();
     return true;
 }
@@ -329,6 +357,14 @@ void TVorlantMainform::Timer1Timer()
             drive, view, showCount, TRankMode::Greatest, [this](TObject *sender) { ScanDone(sender); });
         TDiskThread *w = worker.get();
         w->SetSizeKind(SizeKindShown());
+        if (IsScanFilePath(drive)) {
+            FPickedDrives[i].Saved = std::make_unique<TScanInfo>();
+            w->SetSource([drive, info = FPickedDrives[i].Saved.get()](TFilesList &list, TWalkControl &control) {
+                ReadScanFile(OpenScanFile(drive), list, *info, control);
+            });
+        } else {
+            w->SetExclude(&FExclude);
+        }
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
         FPickedDrives[i].Worker = std::move(worker);
         w->Resume();
@@ -357,7 +393,16 @@ void TVorlantMainform::ScanDone(TObject *sender)
             } else {
                 tip = drive + QStringLiteral(": %1 files").arg(files);
             }
-            MarkTab(index, false, tip + UnreadableNote(*worker));
+            if (const TScanInfo *saved = SavedScanOf(worker); saved && worker->ErrorMessage().empty()) {
+                // A saved scan's tab is titled with the folder it was made of, and says where and when.
+                const QString root = ToQString(DisplayName(saved->Root));
+                Page95Control1->setTabText(index, QString(root).replace(QLatin1Char('&'), QLatin1String("&&")));
+                const std::string origin = ScanOrigin(*saved);
+                tip += QStringLiteral(" \u2014 ") + root + QStringLiteral(", scanned on ") + ToQString(origin);
+                if (auto *view = TabChartform(index))
+                    view->Chart1->SetTitle("Drive " + DisplayName(saved->Root) + " (" + origin + ")");
+            }
+            MarkTab(index, false, tip + UnreadableNote(*worker) + ExcludedNote(*worker));
             if (auto *view = TabChartform(index))
                 view->SetScanStatus(status);
         }
@@ -367,6 +412,14 @@ void TVorlantMainform::ScanDone(TObject *sender)
         FreeInfoform();
         dxBarGroup1->SetEnabled(true);
     }
+}
+
+const TScanInfo *TVorlantMainform::SavedScanOf(const TDiskThread *worker) const
+{
+    for (const auto &p : FPickedDrives)
+        if (p.Worker.get() == worker)
+            return p.Saved.get();
+    return nullptr;
 }
 
 void TVorlantMainform::StopScans()

@@ -10,7 +10,9 @@
 
 #include "platform/forms/Component.h"
 #include "project/VProject.h"
+#include "scan/ExcludeRules.h"
 #include "scan/Fllist.h"
+#include "scanfile/ScanFile.h"
 #include "toolkit/BarItems.h"
 #include "toolkit/QtForm.h"
 #include "toolkit/ReportEngine.h"
@@ -147,6 +149,11 @@ public:
     /// The recently scanned folders, most recent first: section "Recent", idents "Folder1" to
     /// "Folder10" of the window's store; none without a store.
     std::vector<std::string> RecentFolders();
+    /// The window's exclude patterns as the INI file keeps them ([Exclusions] Pattern1...), in
+    /// order; they apply to the window's walks, not to saved scans.
+    std::vector<std::string> ExclusionPatterns();
+    /// Stores `patterns` as the window's exclude patterns and makes them the rules of the next scans.
+    void SetExclusionPatterns(const std::vector<std::string> &patterns);
     /// The completion call of every worker (sender: the worker), on the GUI thread.
     void ScanDone(TObject *sender);
     /// Asks every running worker to stop (the status window's "Abbruch"); each still reports done.
@@ -181,12 +188,15 @@ private:
     {
         std::string Drive;
         std::unique_ptr<TDiskThread> Worker;
+        std::unique_ptr<TScanInfo> Saved; // a saved scan read instead of a walk: what it says of itself
     };
     /// The files count N from "Files count:" (StrToInt).
     int FilesCount() const;
     /// The size kind "Size: " shows.
     TSizeKind SizeKindShown() const;
     int TabOf(const std::string &drive) const;
+    /// What the saved scan that `worker` reads says of itself, or nullptr when it walks a drive.
+    const TScanInfo *SavedScanOf(const TDiskThread *worker) const;
     void MarkTab(int index, bool busy, const QString &tip);
     /// Refreshes the live progress of every running drive (tab tip and chart).
     void ShowProgress();
@@ -201,6 +211,7 @@ private:
     std::vector<std::string> FAllDrives;
     int FDoneCount = 0;
     std::vector<TPicked> FPickedDrives;
+    TExcludeRules FExclude; // the window's exclude rules, given to every walk
     bool FFirstActivate = false;
     std::vector<std::unique_ptr<TChartform>> FChartViews; // created without owner: freed by us
     QTimer *FProgressTimer;
