@@ -212,6 +212,7 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
         this);
     ExclusionsLabel->setObjectName(QStringLiteral("ExclusionsLabel"));
     ExclusionsLabel->setWordWrap(true);
+    ExclusionsLabel->setContentsMargins(4, 4, 4, 2);
     ExclusionsEdit = new QPlainTextEdit(this);
     ExclusionsEdit->setObjectName(QStringLiteral("ExclusionsEdit"));
     ExclusionsEdit->setAccessibleName(QStringLiteral("Exclusions"));

@@ -244,24 +244,12 @@ TFileRead ReadFileBytes(const std::string &path, std::string &data, TFileStamp &
 
 void ReplaceFileContents(const std::string &path, std::string_view data, TFileAccess access)
 {
-    auto fail = [&](const std::string &what) {
-        throw EFileWriteError("Cannot write \"" + path + "\": " + what + " (" + Reason() + ")");
-    };
-    if (data.empty()) {
+    if (data.empty()) { // refused before anything is made
         errno = ENODATA;
-        fail("nothing to write");
+        throw EFileWriteError("Cannot write \"" + path + "\": nothing to write (" + Reason() + ")");
     }
-    std::optional<mode_t> exact;
-    struct stat old
-    {
-    };
-    if (access == TFileAccess::faPrivate)
-        exact = 0600;
-    else if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        exact = old.st_mode & 07777;
-    const std::string tmp
-        = WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", data, exact ? *exact : 0666, exact, fail);
-    RenameOver(tmp, path, fail);
+    ReplaceFileStreamed(
+        path, [data](const TByteSink &write) { write(data); }, access);
 }
 
 void ReplaceFileStreamed(const std::string &path, const TByteProducer &produce, TFileAccess access)
