@@ -118,6 +118,12 @@ bool TExcludeRules::Add(std::string_view pattern)
             return false;
     rule.Path = anchored || pattern.find('/') != std::string_view::npos;
     rule.Glob = pattern;
+    const std::size_t wildcard = pattern.find_first_of("*?[");
+    rule.Prefix = pattern.substr(0, wildcard);
+    if (wildcard == std::string_view::npos)
+        rule.Kind = TPattern::Exact;
+    else if (!rule.Path && pattern[0] == '*' && pattern.find_first_of("*?[", 1) == std::string_view::npos)
+        rule.Kind = TPattern::Suffix;
     FPathPatterns |= rule.Path;
     FGiven.emplace_back(pattern.data() - (anchored ? 1 : 0), pattern.size() + (anchored ? 1 : 0) + rule.FoldersOnly);
     FPatterns.push_back(std::move(rule));
@@ -147,6 +153,20 @@ bool TExcludeRules::Match(std::string_view relativePath, std::size_t nameStart, 
     const std::string_view name = relativePath.substr(nameStart);
     for (const TPattern &rule : FPatterns) {
         if (rule.FoldersOnly && !folder)
+            continue;
+        const std::string_view text = rule.Path ? relativePath : name;
+        if (rule.Kind == TPattern::Exact) {
+            if (text == rule.Glob)
+                return true;
+            continue;
+        }
+        if (rule.Kind == TPattern::Suffix) {
+            const std::string_view tail = std::string_view(rule.Glob).substr(1);
+            if (text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail)
+                return true;
+            continue;
+        }
+        if (text.substr(0, rule.Prefix.size()) != rule.Prefix)
             continue;
         if (!rule.Path) {
             if (GlobMatch(rule.Glob, name))

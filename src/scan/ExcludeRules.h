@@ -3,6 +3,7 @@
 // they match.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,10 @@ private:
         std::string Glob;
         bool Path = false; // against the relative path, not the name
         bool FoldersOnly = false;
+        // Shortcuts, as most patterns are plain names, "*.ext" or start with plain names: what a
+        // match must start with, and the whole pattern's kind.
+        std::string Prefix; // the bytes before the first wildcard
+        enum : std::uint8_t { Exact, Suffix, Wildcards } Kind = Wildcards; // Suffix: "*" and plain bytes
     };
     std::vector<TPattern> FPatterns;
     std::vector<std::string> FGiven;

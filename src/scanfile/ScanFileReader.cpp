@@ -2,6 +2,7 @@
 #include "ScanFileReader.h"
 
 #include "platform/os/FileEnum.h"
+#include "platform/os/HostName.h"
 #include "platform/os/Paths.h"
 
 #include <algorithm>
@@ -665,4 +666,12 @@ bool IsScanFilePath(const std::string &path)
     };
     std::error_code ec;
     return (endsWith(".json") || endsWith(".json.gz")) && std::filesystem::is_regular_file(path, ec);
+}
+
+bool IsThisMachinesScan(const TScanInfo &info)
+{
+    if (!info.Host.empty())
+        return info.Host == HostName();
+    std::error_code ec;
+    return !info.Root.empty() && std::filesystem::is_directory(info.Root, ec);
 }

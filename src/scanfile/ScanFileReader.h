@@ -48,3 +48,8 @@ TByteSource OpenScanFile(const std::string &path);
 /// True when `path` names a regular file (links followed) whose name ends in ".json" or ".json.gz"
 /// (in any case): what the window takes for a saved scan rather than a folder.
 bool IsScanFilePath(const std::string &path);
+
+/// True when the saved scan `info` describes this machine's own files, so that actions on them
+/// (opening a folder) may reach this machine's files: its metadata names this host (HostName), or,
+/// naming none, its root is a folder here.
+bool IsThisMachinesScan(const TScanInfo &info);

@@ -3,11 +3,15 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "chartview/Chartformun.h"
@@ -359,8 +363,19 @@ void TVorlantMainform::Timer1Timer()
         w->SetSizeKind(SizeKindShown());
         if (IsScanFilePath(drive)) {
             FPickedDrives[i].Saved = std::make_unique<TScanInfo>();
-            w->SetSource([drive, info = FPickedDrives[i].Saved.get()](TFilesList &list, TWalkControl &control) {
+            TScanInfo *info = FPickedDrives[i].Saved.get();
+            w->SetSource([drive, info](TFilesList &list, TWalkControl &control) {
                 ReadScanFile(OpenScanFile(drive), list, *info, control);
+            });
+            // Another machine's folders are not this machine's: a double click opens nothing then.
+            view->SetOnOpenFolder([view, info](const std::string &folder) {
+                if (!IsThisMachinesScan(*info)) {
+                    QMessageBox::information(view, QStringLiteral("Vorlant"),
+                        QStringLiteral("This scan was made on another machine (%1): its folders are not opened here.")
+                            .arg(ToQString(info->Host)));
+                    return;
+                }
+                QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder))));
             });
         } else {
             w->SetExclude(&FExclude);

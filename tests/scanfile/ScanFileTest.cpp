@@ -3,6 +3,7 @@
 // read; malformed files are refused with their place, without a crash and without memory to match.
 #include <gtest/gtest.h>
 
+#include "platform/os/HostName.h"
 #include "scan/TempTree.h"
 #include "scanfile/ScanFileReader.h"
 #include "scanfile/ScanFileWriter.h"
@@ -213,4 +214,19 @@ TEST(ScanFile, HugeNamesAndDeepNestingAreRefusedEarly)
     EXPECT_NE(Refusal(generated("", "[", 1'000'000)).find("expected a number"), std::string::npos);
     // Unknown values nested a million deep are skipped without recursion.
     EXPECT_NE(Refusal(generated("[1,2,{\"x\":", "[", 1'000'000)).find("the file ends too early"), std::string::npos);
+}
+
+TEST(ScanFile, OnlyThisMachinesScanReachesItsFiles)
+{
+    TTempTree here;
+    const auto scan = [](std::string host, std::string root) {
+        TScanInfo info;
+        info.Host = std::move(host);
+        info.Root = std::move(root);
+        return info;
+    };
+    EXPECT_TRUE(IsThisMachinesScan(scan(HostName(), "/no/such/folder")));
+    EXPECT_FALSE(IsThisMachinesScan(scan(HostName() + "-elsewhere", here.Root())));
+    EXPECT_TRUE(IsThisMachinesScan(scan("", here.Root())));
+    EXPECT_FALSE(IsThisMachinesScan(scan("", here.Path("gone"))));
 }
