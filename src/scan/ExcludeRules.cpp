@@ -120,6 +120,10 @@ bool TExcludeRules::Add(std::string_view pattern)
     rule.Glob = pattern;
     const std::size_t wildcard = pattern.find_first_of("*?[");
     rule.Prefix = pattern.substr(0, wildcard);
+    // "**/x" also matches "x" right below the root, so its tail is that of "x".
+    const std::string_view tailed = pattern.rfind("**/", 0) == 0 ? pattern.substr(3) : pattern;
+    const std::size_t last = tailed.find_last_of("*?]");
+    rule.Tail = last == std::string_view::npos ? tailed : tailed.substr(last + 1);
     if (wildcard == std::string_view::npos)
         rule.Kind = TPattern::Exact;
     else if (!rule.Path && pattern[0] == '*' && pattern.find_first_of("*?[", 1) == std::string_view::npos)
@@ -166,7 +170,8 @@ bool TExcludeRules::Match(std::string_view relativePath, std::size_t nameStart, 
                 return true;
             continue;
         }
-        if (text.substr(0, rule.Prefix.size()) != rule.Prefix)
+        if (text.substr(0, rule.Prefix.size()) != rule.Prefix || text.size() < rule.Tail.size()
+            || text.substr(text.size() - rule.Tail.size()) != rule.Tail)
             continue;
         if (!rule.Path) {
             if (GlobMatch(rule.Glob, name))

@@ -65,6 +65,7 @@ private:
         // Shortcuts, as most patterns are plain names, "*.ext" or start with plain names: what a
         // match must start with, and the whole pattern's kind.
         std::string Prefix; // the bytes before the first wildcard
+        std::string Tail; // the bytes after the last wildcard (or set), which a match must end with
         enum : std::uint8_t { Exact, Suffix, Wildcards } Kind = Wildcards; // Suffix: "*" and plain bytes
     };
     std::vector<TPattern> FPatterns;
