@@ -511,9 +511,10 @@ private:
     void CheckName(const TItem &item)
     {
         const std::string &name = item.Name;
-        const char *problem = name.empty()         ? "an empty name"
-            : name == "." || name == ".."          ? "the name \".\" or \"..\""
-            : name.find('/') != std::string::npos  ? "a name holding '/'"
+        const char *problem = name.empty() ? "an empty name"
+            : name == "." || name == ".."  ? "the name \".\" or \"..\""
+            : std::any_of(name.begin(), name.end(), [](char c) { return c == '/' || IsPathSeparator(c); })
+            ? "a name holding '/' (or another path separator)"
             : name.find('\0') != std::string::npos ? "a name holding a NUL byte"
                                                    : nullptr;
         if (problem)

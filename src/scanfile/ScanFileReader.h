@@ -34,10 +34,10 @@ constexpr std::size_t MaxScanPathLength = 1 << 20; ///< bytes in one folder's pa
 /// version, unknown keys of any shape (skipped), "mtime" as the 64-bit two's complement for times
 /// before 1970. Refuses, with EScanFile naming the byte offset and line: broken or truncated JSON,
 /// another major version, numbers that are not whole or beyond 64 bits, negative sizes, names that
-/// are empty, ".", "..", hold "/" or NUL, or are longer than MaxScanNameLength, folders nested
-/// deeper than MaxScanDepth or with a path longer than MaxScanPathLength, and anything after the
-/// end. The reader is iterative and reads the source in blocks: memory grows with the records
-/// read, never with a single value or the nesting alone.
+/// are empty, ".", "..", hold "/" (or the platform's own separator) or NUL, or are longer than MaxScanNameLength,
+/// folders nested deeper than MaxScanDepth or with a path longer than MaxScanPathLength, and anything after the end.
+/// The reader is iterative and reads the source in blocks: memory grows with the records read, never with a single
+/// value or the nesting alone.
 void ReadScanFile(const TByteSource &source, TFilesList &list, TScanInfo &info, TWalkControl &control);
 
 /// A TByteSource over the file `path` ("-": standard input), opened at once; throws EScanFile

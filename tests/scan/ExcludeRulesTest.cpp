@@ -7,6 +7,7 @@
 #include "scan/ExcludeRules.h"
 #include "scan/diskthreadun_walk.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <set>
@@ -104,7 +105,9 @@ std::set<std::string> WalkedFiles(const TTempTree &tree, const TExcludeRules &ru
     std::set<std::string> out;
     for (int i = 0; i < list.Count(); ++i) {
         const TFileObject &r = *list.Items(i);
-        out.insert((r.Path() + "/" + r.Name()).substr(tree.Root().size() + 1));
+        std::string relative = (r.Path() + "/" + r.Name()).substr(tree.Root().size() + 1);
+        std::replace(relative.begin(), relative.end(), TTempTree::Separator, '/');
+        out.insert(relative);
     }
     return out;
 }
