@@ -10,7 +10,7 @@
 /// A saved scan's metadata and what its reader learnt of it. Strings are bytes as the file has them.
 struct TScanInfo
 {
-    std::string ProgName; ///< the program that wrote it ("vorlant", "ncdu", "gdu"), or ""
+    std::string ProgName; ///< the program that wrote it ("vorlant", or another tool's name), or ""
     std::string ProgVersion; ///< its version, or ""
     std::string Host; ///< the host name of the machine scanned, or "" when the file does not say
     std::int64_t Timestamp = 0; ///< when it was scanned, seconds since 1970 UTC; valid with HasTimestamp
