@@ -171,3 +171,5 @@ cmake --build --preset bench --target vorlant-ui-bench >/dev/null
 build/bench/bench/vorlant-ui-bench --tree "$tree" 2>/dev/null | grep -v propagateSizeHints
 
 bench/history_bench.sh "$vorlant" "$tree" "$rounds"
+echo
+bench/savedscans.sh --tree "$tree" --vorlant "$vorlant" --rounds "$rounds"

@@ -241,7 +241,7 @@ std::unique_ptr<QMenu> TChartform::ItemMenu(int index)
         return nullptr;
     auto menu = std::make_unique<QMenu>(); // ours, not Qt's: no parent
     menu->setObjectName(QStringLiteral("ItemMenu"));
-    const bool gone = Gone(index);
+    const bool gone = Gone(index), here = !FFilesHere || FFilesHere();
     // The menu may outlive a re-ranking that changes the points: every action acts on the path it
     // was offered for, not on whatever point `index` is by then.
     const std::string path = PathOf(index);
@@ -259,12 +259,12 @@ std::unique_ptr<QMenu> TChartform::ItemMenu(int index)
                 (this->*action)(i);
         });
     };
-    add(QStringLiteral("Open file"), !gone, &TChartform::OpenFile);
-    add(QStringLiteral("Open folder"), true, &TChartform::OpenFolder);
+    add(QStringLiteral("Open file"), here && !gone, &TChartform::OpenFile);
+    add(QStringLiteral("Open folder"), here, &TChartform::OpenFolder);
     add(QStringLiteral("Copy path"), true, &TChartform::CopyPath);
     menu->addSeparator();
     QAction *trash = menu->addAction(QString::fromUtf8("Move to trash\u2026"));
-    trash->setEnabled(!gone);
+    trash->setEnabled(here && !gone);
     QObject::connect(trash, &QAction::triggered, this, [this, pointOf] {
         if (int i = pointOf(); i >= 0)
             MoveToTrash(i);
@@ -304,15 +304,24 @@ void TChartform::OpenLocal(const std::string &path)
     QMessageBox::warning(this, QStringLiteral("Open"), text);
 }
 
+bool TChartform::FilesHere()
+{
+    if (!FFilesHere || FFilesHere())
+        return true;
+    QMessageBox::information(this, QStringLiteral("Vorlant"),
+        QStringLiteral("This scan was made on another machine: its files are not opened or moved here."));
+    return false;
+}
+
 void TChartform::OpenFile(int index)
 {
-    if (index >= 0 && index < Series1->Count())
+    if (index >= 0 && index < Series1->Count() && FilesHere())
         OpenLocal(PathOf(index));
 }
 
 void TChartform::OpenFolder(int index)
 {
-    if (index < 0 || index >= Series1->Count())
+    if (index < 0 || index >= Series1->Count() || !FilesHere())
         return;
     if (FOnOpenFolder)
         FOnOpenFolder(FolderOf(index));
@@ -328,7 +337,7 @@ void TChartform::CopyPath(int index)
 
 bool TChartform::MoveToTrash(int index)
 {
-    if (index < 0 || index >= Series1->Count() || Gone(index))
+    if (index < 0 || index >= Series1->Count() || Gone(index) || !FilesHere())
         return false;
     const std::string path = PathOf(index);
     const QString name = QFile::decodeName(QByteArray::fromStdString(path));

@@ -72,6 +72,10 @@ public:
     /// Opens a folder for the user instead of OpenFolder's desktop default. Double-clicking a bar or
     /// a legend line opens the folder that holds the point's file.
     void SetOnOpenFolder(std::function<void(const std::string &folder)> handler) { FOnOpenFolder = std::move(handler); }
+    /// Whether the points' files are this machine's (always, unless set): for a saved scan of
+    /// another machine it says no, and opening and moving to the trash are refused with a message
+    /// (the menu offers them disabled); copying the path stays.
+    void SetFilesHere(std::function<bool()> here) { FFilesHere = std::move(here); }
     /// What OpenFile and OpenFolder hand a local file URL to; true when a program took it. By
     /// default QDesktopServices::openUrl (never a shell).
     void SetUrlOpener(std::function<bool(const QUrl &url)> opener) { FUrlOpener = std::move(opener); }
@@ -157,6 +161,9 @@ private:
     std::function<bool(const QUrl &)> FUrlOpener;
     std::function<void(const std::string &)> FOnTrashed;
     std::function<void()> FOnReadNew;
+    std::function<bool()> FFilesHere;
+    /// Whether the files are here; when not, says so in a message box.
+    bool FilesHere();
     std::set<std::string> FGone; // paths moved to the trash
     QLabel *FNoticeText = nullptr;
     /// Hands `path` to the URL opener; a message box when nothing took it.

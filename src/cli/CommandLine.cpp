@@ -4,17 +4,23 @@
 #include "CliText.h"
 #include "Options.h"
 #include "Progress.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Console.h"
 #include "platform/os/DateTimeText.h"
 #include "platform/os/DisplayText.h"
 #include "platform/os/Drives.h"
+#include "platform/os/HostName.h"
 #include "platform/os/Paths.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 #ifdef VORLANT_HAS_HISTORY
 #include "HistoryCommand.h"
 #endif
+#include "scanfile/ScanFileReader.h"
+#include "scanfile/ScanFileWriter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -25,6 +31,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #ifndef VORLANT_VERSION
@@ -32,6 +39,11 @@
 #endif
 
 namespace {
+
+// Ends an export that Ctrl+C or a kill stopped, before its file is put in place.
+class EInterrupted : public std::exception
+{
+};
 
 const char *const Usage
     = "Usage: vorlant                 open the window\n"
@@ -52,6 +64,9 @@ const char *const Usage
       "                               largest (csv: kind,delta,size,path)\n"
       "       vorlant --history [--format text|csv|json] [PATH]\n"
       "                               list the recorded scans (of PATH), newest first\n"
+      "       vorlant --export FILE|- [EXCLUDES] PATH\n"
+      "                               scan PATH and save the whole scan to FILE (- for standard\n"
+      "                               output) in the common JSON export format, version 1.2\n"
       "       vorlant --help | --version\n"
       "\n"
       "  --count N       N, the files count (default 20): N + 1 files are shown\n"
@@ -71,11 +86,24 @@ const char *const Usage
       "                  and the rows, objects with those keys); with several PATHs csv and json\n"
       "                  carry the drive as well (json: an array of such objects). text ends each\n"
       "                  block with the share line. A file with several names is listed once.\n"
+      "  --from FILE     read a saved scan (JSON export format; - for standard input) in place\n"
+      "                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or\n"
+      "                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk\n"
+      "                  cannot rank by --size disk\n"
       "  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local\n"
       "                  time), or with the previous one (last, the default)\n"
       "  --no-history    record nothing; every other finished scan is kept in the history\n"
       "                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per\n"
       "                  drive)\n"
+      "\n"
+      "EXCLUDES, on every command that scans:\n"
+      "  --exclude PATTERN    leave out what PATTERN matches (repeatable)\n"
+      "  --exclude-from FILE  the patterns of FILE, one per line; lines starting with # are skipped\n"
+      "  --exclude-caches     leave out folders holding a valid CACHEDIR.TAG\n"
+      "  A pattern without / matches a file or folder name at any depth; one that starts with / or\n"
+      "  holds a / inside matches the path relative to the scanned folder; a trailing / matches\n"
+      "  folders only. *, ? and [...] never match a /, ** does. An excluded folder is not entered;\n"
+      "  how much was left out is said on standard error at the end.\n"
       "\n"
       "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that\n"
       "could not be read are counted on standard error at the end.\n"
@@ -95,6 +123,9 @@ struct TOptions
     int Threads = TDiskThread::DefaultHelperThreads();
     bool CountGiven = false, ShowGiven = false, SizeGiven = false, FormatGiven = false, ThreadsGiven = false;
     std::vector<std::string> Paths;
+    std::vector<bool> Saved; ///< per entry of Paths: a saved scan (--from), not a folder
+    std::string Export; ///< --export: the file to write, or empty
+    TExcludeRules Exclude;
 };
 
 TOptions ParseOptions(int argc, char **argv)
@@ -104,6 +135,15 @@ TOptions ParseOptions(int argc, char **argv)
     while (args.Next()) {
         if (!args.IsOption()) {
             o.Paths.push_back(args.Argument());
+            o.Saved.push_back(false);
+        } else if (args.Option("--from")) {
+            o.Paths.push_back(args.Value());
+            o.Saved.push_back(true);
+        } else if (args.Option("--export")) {
+            o.Export = args.Value();
+            if (o.Export.empty())
+                throw EUsage("--export needs a file name (or - for standard output)");
+        } else if (ExcludeOption(args, o.Exclude)) {
         } else if (args.Flag("--drives")) {
             o.Drives = true;
         } else if (args.Flag("--list")) {
@@ -154,20 +194,28 @@ TOptions ParseOptions(int argc, char **argv)
     }
     if (o.Help || o.Version)
         return o;
-    if (o.Drives + o.List + o.Changes + o.History != 1)
-        throw EUsage(o.Drives + o.List + o.Changes + o.History > 1
-                ? "--drives, --list, --changes and --history cannot be combined"
-                : "say what to do: --list, --changes, --history or --drives");
+    const bool exporting = !o.Export.empty();
+    if (o.Drives + o.List + o.Changes + o.History + exporting != 1)
+        throw EUsage(o.Drives + o.List + o.Changes + o.History + exporting > 1
+                ? "--drives, --list, --export, --changes and --history cannot be combined"
+                : "say what to do: --list, --export, --changes, --history or --drives");
     if (!o.Since.empty() && !o.Changes)
         throw EUsage("--since goes with --changes");
     if (o.Changes && o.Paths.empty())
         throw EUsage("--changes needs at least one PATH");
+    if ((o.Changes || o.History || o.Mode == TRankMode::Grew)
+        && std::find(o.Saved.begin(), o.Saved.end(), true) != o.Saved.end())
+        throw EUsage("--from goes with --list, --report and --export, not with the history");
     if (o.History && (o.Paths.size() > 1 || o.CountGiven || o.ShowGiven || o.SizeGiven))
         throw EUsage("--history takes at most one PATH and --format");
     if (o.Drives
         && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || o.OlderThanGiven || o.ThreadsGiven
             || !o.Paths.empty()))
         throw EUsage("--drives takes no further options or paths");
+    if (exporting && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven))
+        throw EUsage("--export writes the whole scan: it takes no --count, --show, --size or --format");
+    if (exporting && (o.Paths.size() != 1 || o.Saved[0]))
+        throw EUsage("--export takes one PATH to scan");
     if (o.List && o.Paths.empty())
         throw EUsage("--list needs at least one PATH");
     if (o.OlderThanGiven && o.Mode != TRankMode::Stale)
@@ -231,6 +279,7 @@ struct TBlock
 {
     std::string Drive;
     TBarRows Bars;
+    bool NoDates = false; ///< a saved scan without last-write times: its mtime is left empty
 };
 
 std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode, TSizeKind kind)
@@ -277,8 +326,9 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
             for (const TBarRow &row : block.Bars.Rows()) {
                 if (several)
                     out += CsvField(block.Drive) + ",";
-                out += std::to_string(++rank) + "," + std::to_string(sizeOf(row)) + "," + std::to_string(row.MTime)
-                    + "," + CsvField(row.Label) + "," + std::to_string(row.Links) + "\r\n";
+                out += std::to_string(++rank) + "," + std::to_string(sizeOf(row)) + ","
+                    + (block.NoDates ? std::string() : std::to_string(row.MTime)) + "," + CsvField(row.Label) + ","
+                    + std::to_string(row.Links) + "\r\n";
             }
         }
         break;
@@ -302,8 +352,8 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
                 if (several)
                     out += "\"drive\": " + JsonString(block.Drive) + ", ";
                 out += "\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(sizeOf(row))
-                    + ", \"mtime\": " + std::to_string(row.MTime) + ", \"path\": " + JsonString(row.Label)
-                    + ", \"links\": " + std::to_string(row.Links) + "}";
+                    + ", \"mtime\": " + (block.NoDates ? std::string("null") : std::to_string(row.MTime))
+                    + ", \"path\": " + JsonString(row.Label) + ", \"links\": " + std::to_string(row.Links) + "}";
             }
             out += (rank == 0 ? "]}" : "\n" + indent + "]}")
                 + std::string(several && b + 1 < blocks.size() ? ",\n" : "\n");
@@ -348,8 +398,8 @@ namespace {
 int RunList(const TOptions &o)
 {
     CatchInterrupts();
-    for (const auto &path : o.Paths)
-        if (std::string problem = CheckPath(path); !problem.empty()) {
+    for (std::size_t i = 0; i < o.Paths.size(); ++i)
+        if (std::string problem = o.Saved[i] ? std::string() : CheckPath(o.Paths[i]); !problem.empty()) {
             std::fprintf(stderr, "vorlant: %s\n", problem.c_str());
             return ExitFailure;
         }
@@ -358,13 +408,21 @@ int RunList(const TOptions &o)
 #ifdef VORLANT_HAS_HISTORY
     TCliHistory history(!o.NoHistory);
 #endif
-    for (const auto &path : o.Paths) {
-        TBlock &block = blocks.emplace_back(TBlock { AbsolutePath(path), {} });
+    std::uint64_t excludedFolders = 0, excludedFiles = 0;
+    for (std::size_t i = 0; i < o.Paths.size(); ++i) {
+        const std::string &path = o.Paths[i];
+        TBlock &block = blocks.emplace_back(TBlock { o.Saved[i] ? path : AbsolutePath(path), {} });
         [[maybe_unused]] const std::int64_t started = std::time(nullptr);
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
         worker.SetSizeKind(o.Size);
         worker.SetStaleRule(TStaleRule { o.OlderThan });
         worker.SetHelperThreads(o.Threads);
+        worker.SetExclude(&o.Exclude);
+        TScanInfo info;
+        if (o.Saved[i])
+            worker.SetSource([&path, &info](TFilesList &list, TWalkControl &control) {
+                ReadScanFile(OpenScanFile(path), list, info, control);
+            });
         ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
         if (InterruptSignal())
             return ReportInterrupted();
@@ -372,14 +430,86 @@ int RunList(const TOptions &o)
             std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), worker.ErrorMessage().c_str());
             return ExitFailure;
         }
+        if (o.Saved[i]) {
+            if (const std::string refusal = SavedScanRefusal(info, o.Mode, o.Size); !refusal.empty()) {
+                std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), refusal.c_str());
+                return ExitFailure;
+            }
+            block.Drive = info.Root;
+            block.NoDates = !info.HasDates;
+        }
         unreadable.Add(worker.Unreadable());
 #ifdef VORLANT_HAS_HISTORY
-        history.Record(worker, started);
+        if (!o.Saved[i]) // a saved scan is another time's, perhaps another machine's: not this one's history
+            history.Record(worker, started);
 #endif
+        excludedFolders += worker.ExcludedFolders();
+        excludedFiles += worker.ExcludedFiles();
     }
     const int code = WriteOutput(Render(blocks, o.Format, o.Mode, o.Size), "list");
     ReportUnreadable(unreadable);
+    ReportExcluded(excludedFolders, excludedFiles);
     return code;
+}
+
+// Walks the folder and writes the whole scan through `write`. Throws on a write error, and when
+// interrupted (so that an atomic file is left as it was).
+void ExportScan(const std::string &root, const TExcludeRules &rules, const TByteSink &write, TWalkControl &control)
+{
+    TScanInfo header;
+    header.ProgName = "vorlant";
+    header.ProgVersion = VORLANT_VERSION;
+    header.Host = HostName();
+    header.Timestamp = static_cast<std::int64_t>(std::time(nullptr));
+    header.HasTimestamp = true;
+    TScanFileWriter writer(write, header);
+    TFilesList unused;
+    std::atomic<std::uint64_t> files { 0 };
+    std::atomic<const char *> folder { nullptr };
+    control.Stopped = [] { return InterruptSignal() != 0; };
+    control.PollStop = control.Stopped;
+    control.FilesSoFar = &files;
+    control.CurrentFolder = &folder;
+    control.Helpers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1;
+    control.Exclude = &rules;
+    control.Observer = &writer;
+    control.KeepRecords = false;
+    WalkFolders(root, unused, control);
+    if (InterruptSignal())
+        throw EInterrupted();
+    writer.Finish();
+}
+
+int RunExport(const TOptions &o)
+{
+    CatchInterrupts();
+    const std::string &path = o.Paths[0];
+    if (std::string problem = CheckPath(path); !problem.empty()) {
+        std::fprintf(stderr, "vorlant: %s\n", problem.c_str());
+        return ExitFailure;
+    }
+    const std::string root = AbsolutePath(path);
+    TWalkControl control;
+    try {
+        if (o.Export == "-") {
+            ExportScan(
+                root, o.Exclude,
+                [](std::string_view bytes) {
+                    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+                        throw EFileWriteError(std::string("cannot write the scan: ") + std::strerror(errno));
+                },
+                control);
+            if (std::fflush(stdout) != 0)
+                throw EFileWriteError(std::string("cannot write the scan: ") + std::strerror(errno));
+        } else {
+            ReplaceFileStreamed(o.Export, [&](const TByteSink &write) { ExportScan(root, o.Exclude, write, control); });
+        }
+    } catch (const EInterrupted &) {
+        return ReportInterrupted();
+    }
+    ReportUnreadable(control.Unreadable);
+    ReportExcluded(control.ExcludedFolders, control.ExcludedFiles);
+    return ExitOk;
 }
 
 int RunDrives()
@@ -431,7 +561,7 @@ int RunCommandLine(int argc, char **argv)
             return ExitFailure;
         }
 #endif
-        return options.Drives ? RunDrives() : RunList(options);
+        return options.Drives ? RunDrives() : !options.Export.empty() ? RunExport(options) : RunList(options);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "vorlant: %s\n", e.what());
         return ExitFailure;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Options.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/NumberText.h"
 #include "scan/filefunction.h"
 
@@ -139,4 +140,35 @@ int OlderThanOption(const std::string &text)
     if (ParseCountText(text, days) != TCountCheck::Ok)
         throw EUsage("--older-than needs a number of days from 0 to 1000000000, not '" + text + "'");
     return days;
+}
+
+bool ExcludeOption(TOptionReader &args, TExcludeRules &rules)
+{
+    if (args.Flag("--exclude-caches")) {
+        rules.SetCaches(true);
+    } else if (args.Option("--exclude")) {
+        const std::string pattern = args.Value();
+        if (!rules.Add(pattern))
+            throw EUsage("--exclude: the pattern '" + pattern + "' has a '[' without its ']'");
+    } else if (args.Option("--exclude-from")) {
+        const std::string file = args.Value();
+        std::string text;
+        if (ReadFileBytes(file, text) != TFileRead::frOk)
+            throw EUsage("--exclude-from: cannot read '" + file + "'");
+        if (const int line = rules.AddLines(text); line != 0)
+            throw EUsage("--exclude-from: " + file + ", line " + std::to_string(line)
+                + ": the pattern has a '[' without its ']'");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string SavedScanRefusal(const TScanInfo &info, TRankMode mode, TSizeKind kind)
+{
+    if (!info.HasDates && (ShowsDateTimes(mode) || mode == TRankMode::Stale))
+        return "this scan has no dates (its files carry no mtime): it cannot rank the oldest, newest or stale files";
+    if (!info.HasDiskSizes && kind == TSizeKind::OnDisk)
+        return "this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it";
+    return {};
 }

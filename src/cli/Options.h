@@ -4,7 +4,9 @@
 // share (files count, ranking mode, size kind, the folder text of a PATH).
 #pragma once
 
+#include "scan/ExcludeRules.h"
 #include "scan/Selection.h"
+#include "scanfile/ScanFile.h"
 
 #include <optional>
 #include <stdexcept>
@@ -96,3 +98,13 @@ TSizeKind SizeOption(const std::string &text);
 /// The value of --older-than: a whole number of days, 0 to 1000000000 (ParseCountText's rules), or
 /// EUsage naming the text.
 int OlderThanOption(const std::string &text);
+
+/// Reads an exclude option into `rules` when the current option is one: "--exclude PATTERN",
+/// "--exclude-from FILE" (one pattern per line, "#" comments) or "--exclude-caches". True when it
+/// was; EUsage for a pattern with an unclosed "[" or a pattern file that cannot be read (naming the
+/// file, and the line of a bad pattern).
+bool ExcludeOption(TOptionReader &args, TExcludeRules &rules);
+
+/// Why the saved scan `info` cannot be ranked by `mode` with sizes of `kind` (it has no dates, or
+/// no sizes on disk), or "" when it can.
+std::string SavedScanRefusal(const TScanInfo &info, TRankMode mode, TSizeKind kind);

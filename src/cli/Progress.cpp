@@ -79,3 +79,18 @@ void ReportUnreadable(const TUnreadableFolders &folders)
         std::fprintf(stderr, "vorlant: %llu folders could not be read: first %s\n",
             static_cast<unsigned long long>(folders.Count), where.c_str());
 }
+
+void ReportExcluded(std::uint64_t folders, std::uint64_t files)
+{
+    if (folders == 0 && files == 0)
+        return;
+    const auto count = [](std::uint64_t n, const char *one, const char *many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string text;
+    if (folders != 0)
+        text = count(folders, "folder", "folders");
+    if (files != 0)
+        text += (text.empty() ? "" : " and ") + count(files, "file", "files");
+    std::fprintf(stderr, "vorlant: %s excluded\n", text.c_str());
+}

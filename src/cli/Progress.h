@@ -47,3 +47,7 @@ int ReportInterrupted();
 /// read: first /x/y: Permission denied" ("1 folder could not be read: /x/y: ..." for one), the path
 /// shown by DisplayName. Nothing otherwise.
 void ReportUnreadable(const TUnreadableFolders &folders);
+
+/// When `folders` or `files` is not 0, writes one line to standard error saying how much exclude
+/// rules left out: "vorlant: 2 folders and 1 file excluded". Nothing otherwise.
+void ReportExcluded(std::uint64_t folders, std::uint64_t files);

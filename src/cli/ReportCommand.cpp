@@ -24,6 +24,7 @@
 #include "report/DriveReport.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#include "scanfile/ScanFileReader.h"
 #include "toolkit/QtApplication.h"
 #include "toolkit/ReportEngine.h"
 
@@ -35,7 +36,8 @@ constexpr int ChartHeight = 668;
 
 const char *const UsageHint
     = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]\n"
-      "                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history] PATH...\n";
+      "                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history]\n"
+      "                [--exclude PATTERN]... PATH|--from SCAN...\n";
 
 struct TReportOptions
 {
@@ -48,6 +50,8 @@ struct TReportOptions
     bool OlderThanGiven = false;
     int Threads = TDiskThread::DefaultHelperThreads();
     bool NoHistory = false;
+    std::vector<bool> Saved; ///< per entry of Paths: a saved scan (--from), not a folder
+    TExcludeRules Exclude;
 };
 
 TReportOptions ParseReportOptions(int argc, char **argv)
@@ -57,6 +61,11 @@ TReportOptions ParseReportOptions(int argc, char **argv)
     while (args.Next()) {
         if (!args.IsOption()) {
             o.Paths.push_back(args.Argument());
+            o.Saved.push_back(false);
+        } else if (args.Option("--from")) {
+            o.Paths.push_back(args.Value());
+            o.Saved.push_back(true);
+        } else if (ExcludeOption(args, o.Exclude)) {
         } else if (args.Option("--older-than")) {
             o.OlderThan = OlderThanOption(args.Value());
             o.OlderThanGiven = true;
@@ -109,9 +118,10 @@ int RunReportCommand(int argc, char **argv)
     const std::string &output = options.Output;
     const QString suffix = QFileInfo(ToQString(output)).suffix().toLower();
     // The folders' names as bytes, as the file system has them: they need not be valid UTF-8.
-    for (const std::string &path : options.Paths) {
+    for (std::size_t i = 0; i < options.Paths.size(); ++i) {
+        const std::string &path = options.Paths[i];
         std::error_code ec;
-        if (!std::filesystem::is_directory(path, ec)) {
+        if (!options.Saved[i] && !std::filesystem::is_directory(path, ec)) {
             std::fprintf(stderr, "vorlant: %s: no such folder\n", path.c_str());
             return ExitFailure;
         }
@@ -136,11 +146,13 @@ int RunReportCommand(int argc, char **argv)
     });
     TUnreadableFolders unreadable;
     std::vector<TDriveSummary> summaries;
-    for (const std::string &path : options.Paths) {
-        const std::string drive = AbsolutePath(path);
+    std::uint64_t excludedFolders = 0, excludedFiles = 0;
+    for (std::size_t i = 0; i < options.Paths.size(); ++i) {
+        const std::string &path = options.Paths[i];
+        const bool saved = options.Saved[i];
+        std::string drive = saved ? path : AbsolutePath(path);
         TChartform view;
         view.resize(ChartWidth, ChartHeight);
-        view.Chart1->SetTitle("Drive " + DisplayName(drive));
         TDriveSummary &summary = summaries.emplace_back(TDriveSummary { drive, false, {}, {} });
         {
             const std::int64_t started = std::time(nullptr);
@@ -148,17 +160,38 @@ int RunReportCommand(int argc, char **argv)
             worker.SetSizeKind(options.Size);
             worker.SetStaleRule(TStaleRule { options.OlderThan });
             worker.SetHelperThreads(options.Threads);
+            worker.SetExclude(&options.Exclude);
+            TScanInfo info;
+            if (saved)
+                worker.SetSource([&path, &info](TFilesList &list, TWalkControl &control) {
+                    ReadScanFile(OpenScanFile(path), list, info, control);
+                });
             ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
-            if (!InterruptSignal() && worker.ErrorMessage().empty() && !worker.Aborted())
+            if (InterruptSignal())
+                return ReportInterrupted();
+            if (!worker.ErrorMessage().empty()) {
+                std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), worker.ErrorMessage().c_str());
+                return ExitFailure;
+            }
+            if (saved) {
+                if (const std::string refusal = SavedScanRefusal(info, options.Mode, options.Size); !refusal.empty()) {
+                    std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), refusal.c_str());
+                    return ExitFailure;
+                }
+                drive = summary.Drive = info.Root;
+            } else if (!worker.Aborted()) {
                 TCliHistory(!options.NoHistory).Record(worker, started);
+            }
             unreadable.Add(worker.Unreadable());
             SetDriveReportUnreadable(frxReport1, worker.UnreadableFolders());
-            summary.SpaceKnown = worker.VolumeKnown();
+            SetDriveReportExcluded(frxReport1, worker.ExcludedFolders(), worker.ExcludedFiles());
+            excludedFolders += worker.ExcludedFolders();
+            excludedFiles += worker.ExcludedFiles();
+            summary.SpaceKnown = !saved && worker.VolumeKnown(); // a saved scan's drive is not this machine's
             summary.Space = worker.Volume();
             summary.Share = worker.Share();
         }
-        if (InterruptSignal())
-            return ReportInterrupted();
+        view.Chart1->SetTitle("Drive " + DisplayName(drive));
         SetDriveReportShare(frxReport1, view.ShareText());
         const TChartPaint paint
             = [&view](QPainter &painter, const QRect &target) { view.Chart1->PaintTo(painter, target); };
@@ -190,5 +223,6 @@ int RunReportCommand(int argc, char **argv)
         return ExitFailure;
     }
     ReportUnreadable(unreadable);
+    ReportExcluded(excludedFolders, excludedFiles);
     return ExitOk;
 }

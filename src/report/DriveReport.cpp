@@ -61,6 +61,22 @@ void SetDriveReportUnreadable(TReport &report, std::uint64_t folders)
         footer->Text += QStringLiteral(" \u2014 %1 folders could not be read").arg(static_cast<qulonglong>(folders));
 }
 
+void SetDriveReportExcluded(TReport &report, std::uint64_t folders, std::uint64_t files)
+{
+    auto *footer = dynamic_cast<TReportMemo *>(report.FindObject(QStringLiteral("Memo2")));
+    if (!footer || (folders == 0 && files == 0))
+        return;
+    const auto count = [](std::uint64_t n, const char *one, const char *many) {
+        return QStringLiteral("%1 %2").arg(static_cast<qulonglong>(n)).arg(QLatin1String(n == 1 ? one : many));
+    };
+    QStringList parts;
+    if (folders != 0)
+        parts << count(folders, "folder", "folders");
+    if (files != 0)
+        parts << count(files, "file", "files");
+    footer->Text += QStringLiteral(" \u2014 %1 excluded").arg(parts.join(QStringLiteral(" and ")));
+}
+
 void BuildDriveReport(TReport &report)
 {
     TReportPage &page = report.Page();

@@ -40,6 +40,9 @@ QString DriveReportFooter();
 /// files may be missing from the chart. The caller takes the count from the scan
 /// (TDiskThread::UnreadableFolders). Nothing happens when there is no "Memo2" memo.
 void SetDriveReportUnreadable(TReport &report, std::uint64_t folders);
+/// Appends to the footer how much exclude rules left out (" — 2 folders and 1 file excluded");
+/// nothing when both are 0. Call after SetDriveReportUnreadable, which sets the footer anew.
+void SetDriveReportExcluded(TReport &report, std::uint64_t folders, std::uint64_t files);
 
 /// Sets the share line "Memo3" under the chart to `shareLine` (TChartform::ShareText). Nothing
 /// happens when there is no "Memo3" memo.

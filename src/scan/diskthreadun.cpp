@@ -195,11 +195,17 @@ void TDiskThread::ScanFolder(const std::string &dir)
     control.FilesSoFar = &FFilesSoFar;
     control.CurrentFolder = &FCurrentFolder;
     control.Helpers = FHelperThreads;
-    WalkFolders(dir, *FList, control);
+    control.Exclude = FExclude;
+    if (FSource)
+        FSource(*FList, control);
+    else
+        WalkFolders(dir, *FList, control);
     FUnreadable = std::move(control.Unreadable);
     // The read-ahead buffers are gone: their memory goes back before the sort asks for more.
     if (FHelperThreads > 0)
         ReturnFreeMemory();
+    FExcludedFolders = control.ExcludedFolders;
+    FExcludedFiles = control.ExcludedFiles;
 }
 
 void TDiskThread::ClearSync()

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,18 @@ public:
     static int DefaultHelperThreads();
     static constexpr int MaxHelperThreads = 64;
 
+    /// Where the records come from instead of a walk (a saved scan): called once per run on the
+    /// worker with the list and the walk's control (stop checks, progress, unreadable folders); it
+    /// appends records, which the run then ranks as it ranks a walk's. An exception it raises ends
+    /// the run with its message (ErrorMessage). Set before Resume; empty: the drive is walked.
+    using TRecordSource = std::function<void(TFilesList &list, TWalkControl &control)>;
+    void SetSource(TRecordSource source) { FSource = std::move(source); }
+    /// What the walk leaves out (not owned; must outlive the runs; nullptr: nothing). Before Resume.
+    void SetExclude(const TExcludeRules *rules) { FExclude = rules; }
+    /// The folders and files the last run's rules left out. Read after OnDone.
+    std::uint64_t ExcludedFolders() const { return FExcludedFolders; }
+    std::uint64_t ExcludedFiles() const { return FExcludedFiles; }
+
     std::string ClassName() const override { return "TDiskThread"; }
 
     /// The size of the fill's first batch.
@@ -202,4 +215,7 @@ private:
     std::vector<std::uint32_t> FLeading; // record numbers of the ranking found so far
     std::size_t FLeadingSeen = 0; // records SelectLeading has looked at
     bool FLiveShown = false; // the sink holds live bars, not a fill's
+    TRecordSource FSource;
+    const TExcludeRules *FExclude = nullptr;
+    std::uint64_t FExcludedFolders = 0, FExcludedFiles = 0;
 };

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "diskthreadun_walk.h"
 
+#include "ExcludeRules.h"
 #include "platform/os/FileEnum.h"
 #include "platform/os/Paths.h"
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -222,8 +225,10 @@ struct TJob
         std::uint32_t Attr;
         std::uint32_t NameOffset;
         std::uint32_t NameLength;
-        std::int32_t Child; // -1 for a file
+        std::int32_t Child; // -1 for a file or a folder not entered
         std::int32_t Identity; // a file with several names: its (device, inode) in Identities
+        TLeftOut LeftOut;
+        bool Folder;
     };
     std::vector<TEntry> Entries;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> Identities;
@@ -231,7 +236,62 @@ struct TJob
     std::vector<std::shared_ptr<TJob>> Children;
     std::exception_ptr Error; // raised while reading (out of memory); re-raised on the walking thread
     std::string Failure; // why the folder was not read in full (empty: it was)
+    bool NotEntered = false; // on another file system, or gone
+    bool CacheTagged = false; // holds a cache tag and the rules leave such folders out
 };
+
+// The path of `folder` relative to the walk's root, with a trailing "/" ("" for the root).
+std::string RelativePathOf(const TFolder &folder)
+{
+    std::vector<const TFolder *> chain;
+    for (const TFolder *f = &folder; f->Up; f = f->Up.get())
+        chain.push_back(f);
+    std::string out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        (out += (*it)->Name) += '/';
+    return out;
+}
+
+// The full path of `folder`: the root's path and the names below it.
+std::string FullPathOf(const TFolder &folder)
+{
+    const TFolder *root = &folder;
+    while (root->Up)
+        root = root->Up.get();
+    std::string out = root->Name;
+    const std::string relative = RelativePathOf(folder);
+    return relative.empty() ? out : SubFolderPath(out, std::string_view(relative).substr(0, relative.size() - 1));
+}
+
+// True when the file `name` in `folder` starts with the cache tag's signature. Read by path: the
+// tag is rare, and a folder's handle may be closed by the time its entries are looked at.
+bool HoldsCacheTag(const TFolder &folder, std::string_view name)
+{
+    std::FILE *file = std::fopen(SubFolderPath(FullPathOf(folder), name).c_str(), "rb");
+    if (!file)
+        return false;
+    char head[TExcludeRules::CacheTagLength];
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return TExcludeRules::IsCacheTag(std::string_view(head, got));
+}
+
+// The entry `e` of `owner` as the folder reader gave it; device and inode are kept only for files
+// with several names.
+TDirEntry EntryOf(const TJob &owner, const TJob::TEntry &e, std::string_view name)
+{
+    TDirEntry entry;
+    entry.Name = name;
+    entry.Attr = e.Attr;
+    entry.Size = e.Size;
+    entry.DiskSize = e.DiskSize;
+    entry.Links = e.Links;
+    if (e.Identity >= 0)
+        std::tie(entry.Device, entry.Inode) = owner.Identities[static_cast<std::size_t>(e.Identity)];
+    entry.ModTime = e.Stamp;
+    entry.Folder = e.Folder;
+    return entry;
+}
 
 class TWalk
 {
@@ -289,6 +349,8 @@ private:
         std::shared_ptr<TFolderReader> reader = folder.Up ? FHandles.Open(folder, job.Failure) : folder.Handle;
         if (reader) {
             try {
+                if (!reader->Valid() && reader->Error() == 0)
+                    job.NotEntered = true;
                 Read(job, *reader);
                 if (reader->Error() != 0)
                     job.Failure = std::system_category().message(reader->Error());
@@ -310,25 +372,51 @@ private:
 
     void Read(TJob &job, TFolderReader &reader)
     {
-        if (reader.Valid()) {
-            TDirEntry entry;
-            while (!FControl.Stopped() && reader.Next(entry)) {
-                TJob::TEntry e { entry.Size, entry.DiskSize, entry.ModTime, entry.Links, entry.Attr,
-                    static_cast<std::uint32_t>(job.Names.size()), static_cast<std::uint32_t>(entry.Name.size()), -1,
-                    -1 };
-                job.Names.append(entry.Name);
-                if (entry.Links > 1 && !entry.Folder) {
-                    e.Identity = static_cast<std::int32_t>(job.Identities.size());
-                    job.Identities.emplace_back(entry.Device, entry.Inode);
-                }
-                if (entry.Folder) {
-                    e.Child = static_cast<std::int32_t>(job.Children.size());
-                    auto child = std::make_shared<TJob>();
-                    child->Folder = std::make_shared<TFolder>(job.Folder, std::string(entry.Name));
-                    job.Children.push_back(std::move(child));
-                }
-                job.Entries.push_back(e);
+        if (!reader.Valid())
+            return;
+        const TExcludeRules *rules = FControl.Exclude && !FControl.Exclude->Empty() ? FControl.Exclude : nullptr;
+        std::string relative = rules && rules->NeedsPath() ? RelativePathOf(*job.Folder) : std::string();
+        const std::size_t base = relative.size();
+        bool tagged = false;
+        TDirEntry entry;
+        while (!FControl.Stopped() && reader.Next(entry)) {
+            TJob::TEntry e { entry.Size, entry.DiskSize, entry.ModTime, entry.Links, entry.Attr,
+                static_cast<std::uint32_t>(job.Names.size()), static_cast<std::uint32_t>(entry.Name.size()), -1, -1,
+                TLeftOut::None, entry.Folder };
+            job.Names.append(entry.Name);
+            if (entry.Links > 1 && !entry.Folder) {
+                e.Identity = static_cast<std::int32_t>(job.Identities.size());
+                job.Identities.emplace_back(entry.Device, entry.Inode);
             }
+            if (rules) {
+                bool out;
+                if (rules->NeedsPath()) {
+                    relative.resize(base);
+                    relative += entry.Name;
+                    out = rules->Match(relative, base, entry.Folder);
+                } else {
+                    out = rules->Match(entry.Name, 0, entry.Folder);
+                }
+                if (out)
+                    e.LeftOut = TLeftOut::Pattern;
+                else if (rules->Caches() && !entry.Folder && (entry.Attr & faReparsePoint) == 0
+                    && entry.Name == TExcludeRules::CacheTagName && job.Folder->Up)
+                    tagged = tagged || HoldsCacheTag(*job.Folder, entry.Name);
+            }
+            if (entry.Folder && e.LeftOut == TLeftOut::None) {
+                e.Child = static_cast<std::int32_t>(job.Children.size());
+                auto child = std::make_shared<TJob>();
+                child->Folder = std::make_shared<TFolder>(job.Folder, std::string(entry.Name));
+                job.Children.push_back(std::move(child));
+            }
+            job.Entries.push_back(e);
+        }
+        if (tagged) { // the whole folder is left out: nothing of it is kept or entered
+            job.CacheTagged = true;
+            job.Entries.clear();
+            job.Names.clear();
+            job.Children.clear();
+            job.Identities.clear();
         }
     }
 
@@ -409,23 +497,37 @@ private:
             std::size_t Next;
         };
         std::vector<TFrame> frames;
-        auto enter = [&](std::shared_ptr<TJob> job, std::string path) {
+        TWalkObserver *observer = FControl.Observer;
+        auto enter = [&](std::shared_ptr<TJob> job, std::string path, std::string_view name, const TJob::TEntry *e) {
             Obtain(*job);
+            if (e && (job->NotEntered || job->CacheTagged)) {
+                if (job->CacheTagged)
+                    ++FControl.ExcludedFolders;
+                if (observer)
+                    observer->Entry(EntryOf(*frames.back().Job, *e, name),
+                        job->CacheTagged ? TLeftOut::Pattern : TLeftOut::OtherFileSystem);
+                Release(*job);
+                return;
+            }
             if (!job->Failure.empty() && !FControl.Stopped())
                 FControl.Unreadable.Add(path, job->Failure);
+            if (observer)
+                observer->EnterFolder(name, job->Failure);
             const char *interned = FList.InternText(path);
             FControl.CurrentFolder->store(interned, std::memory_order_release);
             frames.push_back(TFrame { std::move(job), std::move(path), interned, 0 });
         };
         if (FControl.PollStop())
             return;
-        enter(rootJob, root);
+        enter(rootJob, root, root, nullptr);
         while (!frames.empty()) {
             TFrame &frame = frames.back();
             TJob &job = *frame.Job;
             if (frame.Next >= job.Entries.size() || FControl.Stopped()) {
                 Release(job);
                 frames.pop_back();
+                if (observer)
+                    observer->LeaveFolder();
                 if (!frames.empty())
                     FControl.CurrentFolder->store(frames.back().Interned, std::memory_order_release);
                 continue;
@@ -433,19 +535,32 @@ private:
             const TJob::TEntry &e = job.Entries[frame.Next++];
             const std::string_view name(job.Names.data() + e.NameOffset, e.NameLength);
             if (e.Child < 0) {
+                if (e.LeftOut == TLeftOut::Pattern)
+                    ++(e.Folder ? FControl.ExcludedFolders : FControl.ExcludedFiles);
+                if (observer)
+                    observer->Entry(EntryOf(job, e, name), e.LeftOut);
+                if (e.LeftOut != TLeftOut::None || !FControl.KeepRecords)
+                    continue;
                 if (e.Identity >= 0 && !FirstName(job.Identities[static_cast<std::size_t>(e.Identity)]))
                     continue;
                 FList.Append(name, frame.Interned, e.Size, e.Attr, e.Stamp, e.DiskSize, e.Links);
                 FControl.FilesSoFar->fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
-            if (FControl.PollStop())
+            if (FControl.PollStop()) {
+                for (; !frames.empty(); frames.pop_back()) {
+                    Release(*frames.back().Job);
+                    if (observer)
+                        observer->LeaveFolder();
+                }
                 return;
+            }
             std::shared_ptr<TJob> child = std::move(job.Children[static_cast<std::size_t>(e.Child)]);
             // Only the root's text may need cleaning: every path built from it is clean already,
             // and cleaning each level again would cost a deep tree time in the square of its depth.
             enter(std::move(child),
-                frames.size() == 1 ? SubFolderPath(frame.Path, name) : IncludeTrailingSeparator(frame.Path) += name);
+                frames.size() == 1 ? SubFolderPath(frame.Path, name) : IncludeTrailingSeparator(frame.Path) += name,
+                name, &e);
         }
     }
 

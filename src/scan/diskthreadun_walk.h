@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Fllist.h"
+#include "platform/os/FileEnum.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,6 +41,35 @@ struct TUnreadableFolders
     }
 };
 
+class TExcludeRules;
+
+/// Why a walk left an entry out.
+enum class TLeftOut : std::uint8_t {
+    None = 0,
+    Pattern = 1, ///< an exclude rule (or a cache tag) matched it
+    OtherFileSystem = 2, ///< a folder on another file system (a mount point), or one gone before it was entered
+};
+
+/// TWalkObserver: sees the whole tree a walk goes through, in depth-first order, on the walking
+/// thread: EnterFolder for the root, then for each entry of a folder in listing order either Entry
+/// (a file, each of a file's names, or a folder not entered) or EnterFolder ... LeaveFolder (a
+/// sub-folder and everything in it), and LeaveFolder for the folder itself. A stopped walk still
+/// leaves every folder it entered. Exceptions pass through the walk to its caller.
+class TWalkObserver
+{
+public:
+    virtual ~TWalkObserver() = default;
+    /// A folder is entered: `name` is its name (the root: its path as given to the walk);
+    /// `failure` says why it could not be read in full (empty when it was).
+    virtual void EnterFolder(std::string_view name, const std::string &failure) = 0;
+    /// An entry of the folder entered last that is not entered itself; `entry.Folder` tells a folder
+    /// left out (`leftOut` says why) from a file (`leftOut` then None, or Pattern for a file an
+    /// exclude rule matched).
+    virtual void Entry(const TDirEntry &entry, TLeftOut leftOut) = 0;
+    /// The folder entered last is done.
+    virtual void LeaveFolder() = 0;
+};
+
 struct TWalkControl
 {
     /// Checked for every entry, on every thread: true ends the walk.
@@ -54,6 +84,17 @@ struct TWalkControl
     /// Out: the folders that could not be read (the root included), counted by the walking thread
     /// as it meets them; a stopped walk counts those met so far.
     TUnreadableFolders Unreadable;
+    /// What to leave out (not owned; nullptr: nothing). An excluded folder is not entered.
+    const TExcludeRules *Exclude = nullptr;
+    /// Out: the folders and files the rules left out (what lies inside an excluded folder is not
+    /// counted: it is never seen).
+    std::uint64_t ExcludedFolders = 0;
+    std::uint64_t ExcludedFiles = 0;
+    /// Sees the whole tree (not owned; nullptr: nobody).
+    TWalkObserver *Observer = nullptr;
+    /// False: no record enters the list (an observer takes everything), so memory stays that of
+    /// the walk alone.
+    bool KeepRecords = true;
 };
 
 /// Walks the folder `root` depth-first: every entry that is not a folder is appended to `list`

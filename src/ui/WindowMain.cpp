@@ -14,6 +14,7 @@
 #include "platform/os/Console.h"
 #include "platform/os/Paths.h"
 #include "platform/os/UserFolders.h"
+#include "scanfile/ScanFileReader.h"
 #include "toolkit/QtApplication.h"
 #include "ui/mainun.h"
 
@@ -28,8 +29,8 @@ std::vector<std::string> OfferedFolders(int argc, char **argv)
         }
         // The name's bytes, as the file system has them: a name need not be valid UTF-8.
         std::error_code ec;
-        if (!std::filesystem::is_directory(argv[i], ec))
-            throw std::runtime_error(std::string(argv[i]) + ": not a folder");
+        if (!std::filesystem::is_directory(argv[i], ec) && !IsScanFilePath(argv[i]))
+            throw std::runtime_error(std::string(argv[i]) + ": not a folder or a saved scan (.json)");
         // Absolute, so that labels and "open folder" do not depend on where vorlant was started.
         offered.push_back(AbsolutePath(argv[i]));
     }

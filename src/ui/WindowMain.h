@@ -7,7 +7,9 @@
 
 /// The folders `vorlant PATH...` offers in the selection, from argv[1] onwards: each made absolute
 /// (AbsolutePath), its bytes kept as given (a name need not be valid UTF-8); a first "--" is skipped.
-/// Raises std::runtime_error "PATH: not a folder" for an argument that names no folder.
+/// A saved scan (IsScanFilePath: a .json file) is offered the same way and arrives ticked like the
+/// folders. Raises std::runtime_error "PATH: not a folder or a saved scan (.json)" for an argument
+/// that names neither.
 std::vector<std::string> OfferedFolders(int argc, char **argv);
 
 /// Runs the window; folders given as arguments are offered in the selection instead of the drives

@@ -219,6 +219,15 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
     ToolbarButton974->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     ToolbarButton974->setVisible(false);
     ToolbarButton972->setDefault(true); // Enter means "Ok" wherever the focus is
+    ToolbarButton975 = makeButton("ToolbarButton975", QStringLiteral("Open scan…"), 126);
+    ToolbarButton975->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    ToolbarButton975->setVisible(false);
+    QObject::connect(ToolbarButton975, &QPushButton::clicked, this, [this] { OpenScan(); });
+    FScanPicker = [](QWidget *parent) {
+        const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("Open scan"), QDir::homePath(),
+            QStringLiteral("Saved scans (*.json *.json.gz);;All files (*)"));
+        return file.isEmpty() ? std::string() : QFile::encodeName(QDir::toNativeSeparators(file)).toStdString();
+    };
     QObject::connect(ToolbarButton972, &QPushButton::clicked, this, [this] { OkClick(); });
     QObject::connect(ToolbarButton971, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
     QObject::connect(ToolbarButton973, &QPushButton::clicked, this, [this] { ShowHelp(); });
@@ -230,6 +239,19 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setItemDelegate(new TSpaceDelegate(CheckListBox1));
     CheckListBox1->setTextElideMode(Qt::ElideMiddle);
+    ExclusionsLabel = new QLabel(QStringLiteral("Exclusions (one pattern per line: a name, or a path from the "
+                                                "scanned folder; * ? [...] within a name, ** across folders):"),
+        this);
+    ExclusionsLabel->setObjectName(QStringLiteral("ExclusionsLabel"));
+    ExclusionsLabel->setWordWrap(true);
+    ExclusionsLabel->setContentsMargins(4, 4, 4, 2);
+    ExclusionsEdit = new QPlainTextEdit(this);
+    ExclusionsEdit->setObjectName(QStringLiteral("ExclusionsEdit"));
+    ExclusionsEdit->setAccessibleName(QStringLiteral("Exclusions"));
+    ExclusionsEdit->setMaximumHeight(70);
+    ExclusionsLabel->setBuddy(ExclusionsEdit);
+    ExclusionsLabel->setVisible(false);
+    ExclusionsEdit->setVisible(false);
 
     SetOnCreate([this](TObject *sender) { FormCreate(sender); });
     FinishCreate();
@@ -242,7 +264,12 @@ void TListauswahldlg::FormCreate(TObject *)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(CheckListBox1, 1);
+    auto *left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(CheckListBox1, 1);
+    left->addWidget(ExclusionsLabel);
+    left->addWidget(ExclusionsEdit);
+    layout->addLayout(left, 1);
     layout->addWidget(Panel1);
     // The keyboard starts on the list, on its first line: Space ticks, Enter means "Ok".
     setFocusProxy(CheckListBox1);
@@ -286,6 +313,33 @@ void TListauswahldlg::SetFolderChoice(bool on)
 {
     FFolderChoice = on;
     ToolbarButton974->setVisible(on);
+    ToolbarButton975->setVisible(on);
+    ExclusionsLabel->setVisible(on);
+    ExclusionsEdit->setVisible(on);
+}
+
+void TListauswahldlg::SetExclusions(const std::vector<std::string> &patterns)
+{
+    QStringList lines;
+    for (const auto &p : patterns)
+        lines << ToQString(p);
+    ExclusionsEdit->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+std::vector<std::string> TListauswahldlg::Exclusions() const
+{
+    std::vector<std::string> patterns;
+    for (const std::string &line : SplitLines(FromQString(ExclusionsEdit->toPlainText())))
+        if (line.find_first_not_of(" \t") != std::string::npos)
+            patterns.push_back(line);
+    return patterns;
+}
+
+void TListauswahldlg::OpenScan()
+{
+    const std::string file = FScanPicker ? FScanPicker(this) : std::string();
+    if (!file.empty())
+        TickOrAdd(file);
 }
 
 void TListauswahldlg::OkClick()
@@ -302,9 +356,13 @@ void TListauswahldlg::OkClick()
 void TListauswahldlg::ChooseFolder()
 {
     const std::string folder = FFolderPicker ? FFolderPicker(this) : std::string();
-    if (folder.empty())
-        return;
-    const std::string wanted = NormalizePath(folder);
+    if (!folder.empty())
+        TickOrAdd(folder);
+}
+
+void TListauswahldlg::TickOrAdd(const std::string &line)
+{
+    const std::string wanted = NormalizePath(line);
     QListWidgetItem *item = nullptr;
     for (int i = 0; i < CheckListBox1->count() && !item; ++i)
         if (NormalizePath(LineOf(CheckListBox1->item(i))) == wanted)
@@ -321,13 +379,20 @@ void TListauswahldlg::ShowHelp()
     ShowHelpWindow(this, FHelpWindow);
 }
 
-std::vector<std::string> TListauswahldlg::SelectFolders(TComponent *owner, const std::vector<TSelectionLine> &lines)
+std::vector<std::string> TListauswahldlg::SelectFolders(
+    TComponent *owner, const std::vector<TSelectionLine> &lines, std::vector<std::string> *exclusions)
 {
     auto dialog = std::make_unique<TListauswahldlg>(owner);
     dialog->SetFolderChoice(true);
     for (const auto &line : lines)
         dialog->AddLine(line.Text, line.Ticked);
-    return dialog->ShowModal() == mrOk ? dialog->TickedLines() : std::vector<std::string>();
+    if (exclusions)
+        dialog->SetExclusions(*exclusions);
+    if (dialog->ShowModal() != mrOk)
+        return {};
+    if (exclusions)
+        *exclusions = dialog->Exclusions();
+    return dialog->TickedLines();
 }
 
 std::string TListauswahldlg::SelectFromList(TComponent *owner, const std::string &lines, const std::string &separator)

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -67,9 +69,12 @@ public:
 
     /// The program's scan selection: shows the dialog modally as a folder choice over `lines` (in
     /// order, each ticked as given). Returns the ticked lines in list order, folders added with
-    /// "Folder…" included; empty unless closed with "Ok" (which needs a tick). The dialog is freed
-    /// before this returns. GUI thread only.
-    static std::vector<std::string> SelectFolders(TComponent *owner, const std::vector<TSelectionLine> &lines);
+    /// "Folder…" and saved scans added with "Open scan…" included; empty unless closed with "Ok"
+    /// (which needs a tick). `exclusions`, when given, fills the "Exclusions" list and receives it
+    /// as edited when the dialog is closed with "Ok". The dialog is freed before this returns. GUI
+    /// thread only.
+    static std::vector<std::string> SelectFolders(
+        TComponent *owner, const std::vector<TSelectionLine> &lines, std::vector<std::string> *exclusions = nullptr);
 
     /// Appends `line` as an item, ticked or not; in the folder choice with its volume's space
     /// when the space source knows it. The item keeps the line's bytes as given.
@@ -84,12 +89,22 @@ public:
     /// What "Folder…" asks; by default QFileDialog::getExistingDirectory, starting in the home
     /// folder. Tests give a fake.
     void SetFolderPicker(TFolderPicker picker) { FFolderPicker = std::move(picker); }
+    /// What "Open scan…" asks; by default QFileDialog::getOpenFileName for saved scans (*.json,
+    /// *.json.gz). Tests give a fake.
+    void SetScanPicker(TFolderPicker picker) { FScanPicker = std::move(picker); }
     /// Where the space of a line comes from; by default VolumeSpace.
     void SetSpaceSource(TSpaceSource source) { FSpaceSource = std::move(source); }
 
     /// "Folder…": asks the picker; a folder already listed (as NormalizePath cleans it) is ticked,
     /// another is added ticked at the end. Either becomes the current line.
     void ChooseFolder();
+    /// "Open scan…": asks the scan picker; the file is added ticked (or ticked when listed) and
+    /// becomes the current line.
+    void OpenScan();
+    /// The exclude patterns of the "Exclusions" list (folder choice only): one per line, blank
+    /// lines dropped, in order.
+    void SetExclusions(const std::vector<std::string> &patterns);
+    std::vector<std::string> Exclusions() const;
     /// "Hilfe": shows the help window (made at the first call, a child of the dialog freed with it)
     /// and brings it to the front.
     void ShowHelp();
@@ -101,7 +116,10 @@ public:
     QPushButton *ToolbarButton972; ///< "Ok", modal result ok
     QPushButton *ToolbarButton973; ///< "Hilfe", the help window
     QPushButton *ToolbarButton974; ///< "Folder…", only in the folder choice
+    QPushButton *ToolbarButton975; ///< "Open scan…", only in the folder choice
     QListWidget *CheckListBox1;
+    QLabel *ExclusionsLabel; ///< "Exclusions", only in the folder choice
+    QPlainTextEdit *ExclusionsEdit; ///< one exclude pattern per line, only in the folder choice
 
     std::string ClassName() const override { return "TListauswahldlg"; }
 
@@ -112,6 +130,10 @@ private:
 
     bool FFolderChoice = false;
     TFolderPicker FFolderPicker;
+    TFolderPicker FScanPicker;
+    /// Ticks the listed line that is `line` (as NormalizePath cleans it), or adds it ticked; it
+    /// becomes the current line.
+    void TickOrAdd(const std::string &line);
     TSpaceSource FSpaceSource;
     QPointer<QWidget> FHelpWindow;
 };

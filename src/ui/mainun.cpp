@@ -2,6 +2,8 @@
 #include "mainun.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -25,6 +27,7 @@
 #include "project/MainformDescription.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#include "scanfile/ScanFileReader.h"
 #include "toolkit/FormPanel.h"
 #include "toolkit/QtApplication.h"
 #include "ui/infoun.h"
@@ -84,6 +87,30 @@ QString UnreadableNote(const TDiskThread &worker)
         return QStringLiteral("\n1 folder could not be read: ") + where;
     return QStringLiteral("\n%1 folders could not be read, the first: %2")
         .arg(QLocale().toString(static_cast<qulonglong>(folders.Count)), where);
+}
+
+// The tab hint's note on what exclude rules left out, or nothing.
+QString ExcludedNote(const TDiskThread &worker)
+{
+    const std::uint64_t folders = worker.ExcludedFolders(), files = worker.ExcludedFiles();
+    if (folders == 0 && files == 0)
+        return {};
+    QStringList parts;
+    if (folders != 0)
+        parts << (folders == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(folders));
+    if (files != 0)
+        parts << (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files));
+    return QStringLiteral("\n") + parts.join(QStringLiteral(" and ")) + QStringLiteral(" excluded");
+}
+
+// Where and when a saved scan was made: "server1, 2026-12-01 03:00" (local time), as far as it says.
+std::string ScanOrigin(const TScanInfo &info)
+{
+    std::string text = info.Host.empty() ? std::string("unknown machine") : DisplayName(info.Host);
+    if (info.HasTimestamp)
+        text += ", "
+            + QDateTime::fromSecsSinceEpoch(info.Timestamp).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+    return text;
 }
 
 // The virtual key code of a key event, as the key-down filter sees keys.
@@ -327,12 +354,14 @@ void TVorlantMainform::dxBarCombo2Change()
 bool TVorlantMainform::SelectDrives()
 {
     ClearScans();
-    std::vector<std::string> picked = TListauswahldlg::SelectFolders(this, SelectionLines());
+    std::vector<std::string> exclusions = ExclusionPatterns();
+    std::vector<std::string> picked = TListauswahldlg::SelectFolders(this, SelectionLines(), &exclusions);
     if (picked.empty())
         return false;
+    SetExclusionPatterns(exclusions);
     RememberFolders(picked);
     for (auto &drive : picked)
-        FPickedDrives.push_back({ std::move(drive), nullptr, 0, nullptr });
+        FPickedDrives.push_back({ std::move(drive), nullptr, 0, nullptr, nullptr });
     Timer1->start();
     return true;
 }
@@ -478,6 +507,17 @@ void TVorlantMainform::Timer1Timer()
         w->SetStaleRule(TStaleRule { StaleDays() });
         w->SetLiveInterval(std::chrono::milliseconds(LiveRankingMs));
         w->SetHelperThreads(ReaderThreads());
+        if (IsScanFilePath(drive)) {
+            FPickedDrives[i].Saved = std::make_unique<TScanInfo>();
+            TScanInfo *info = FPickedDrives[i].Saved.get();
+            w->SetSource([drive, info](TFilesList &list, TWalkControl &control) {
+                ReadScanFile(OpenScanFile(drive), list, *info, control);
+            });
+            // Another machine's files are not this machine's: nothing is opened or moved then.
+            view->SetFilesHere([info] { return IsThisMachinesScan(*info); });
+        } else {
+            w->SetExclude(&FExclude);
+        }
         view->SetRecordSource([w](int point) { return w->Running() ? nullptr : w->ShownRecord(point); });
         // After files went to the trash from a chart, every tab whose scan holds them marks them
         // (scans may overlap), and the notice offers what the toolbar does.
@@ -525,7 +565,16 @@ void TVorlantMainform::ScanDone(TObject *sender)
                     if (p.Worker.get() == worker)
                         RecordScan(p);
             }
-            MarkTab(index, false, tip + UnreadableNote(*worker));
+            if (const TScanInfo *saved = SavedScanOf(worker); saved && worker->ErrorMessage().empty()) {
+                // A saved scan's tab is titled with the folder it was made of, and says where and when.
+                const QString root = ToQString(DisplayName(saved->Root));
+                Page95Control1->setTabText(index, QString(root).replace(QLatin1Char('&'), QLatin1String("&&")));
+                const std::string origin = ScanOrigin(*saved);
+                tip += QStringLiteral(" \u2014 ") + root + QStringLiteral(", scanned on ") + ToQString(origin);
+                if (auto *view = TabChartform(index))
+                    view->Chart1->SetTitle("Drive " + DisplayName(saved->Root) + " (" + origin + ")");
+            }
+            MarkTab(index, false, tip + UnreadableNote(*worker) + ExcludedNote(*worker));
             if (auto *view = TabChartform(index))
                 view->SetScanStatus(status);
             const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
@@ -550,6 +599,14 @@ void TVorlantMainform::ScanDone(TObject *sender)
     } else {
         EnableFinished();
     }
+}
+
+const TScanInfo *TVorlantMainform::SavedScanOf(const TDiskThread *worker) const
+{
+    for (const auto &p : FPickedDrives)
+        if (p.Worker.get() == worker)
+            return p.Saved.get();
+    return nullptr;
 }
 
 void TVorlantMainform::StopScans()

@@ -11,8 +11,10 @@
 
 #include "platform/forms/Component.h"
 #include "project/VProject.h"
+#include "scan/ExcludeRules.h"
 #include "scan/Fllist.h"
 #include "scan/Selection.h"
+#include "scanfile/ScanFile.h"
 #include "toolkit/BarItems.h"
 #include "toolkit/QtForm.h"
 #include "toolkit/ReportEngine.h"
@@ -171,6 +173,11 @@ public:
     /// The recently scanned folders, most recent first: section "Recent", idents "Folder1" to
     /// "Folder10" of the window's store; none without a store.
     std::vector<std::string> RecentFolders();
+    /// The window's exclude patterns as the INI file keeps them ([Exclusions] Pattern1...), in
+    /// order; they apply to the window's walks, not to saved scans.
+    std::vector<std::string> ExclusionPatterns();
+    /// Stores `patterns` as the window's exclude patterns and makes them the rules of the next scans.
+    void SetExclusionPatterns(const std::vector<std::string> &patterns);
     /// The completion call of every worker (sender: the worker), on the GUI thread.
     void ScanDone(TObject *sender);
     /// Asks every running worker to end its walk (the status window's "Abbruch"): each ranks and
@@ -227,6 +234,7 @@ private:
         std::unique_ptr<TDiskThread> Worker;
         std::int64_t Started = 0; ///< Unix seconds
         std::shared_ptr<TDriveChanges> Changes; ///< after a finished scan: its folder totals and the previous ones
+        std::unique_ptr<TScanInfo> Saved; // a saved scan read instead of a walk: what it says of itself
     };
     /// Creates the "Keep history" action. (mainun_history.cpp)
     void CreateHistoryAction();
@@ -254,6 +262,8 @@ private:
     /// Sets the template's footer and share line from tab `index`'s scan and chart.
     void PrepareReportTab(int index);
     int TabOf(const std::string &drive) const;
+    /// What the saved scan that `worker` reads says of itself, or nullptr when it walks a drive.
+    const TScanInfo *SavedScanOf(const TDiskThread *worker) const;
     void MarkTab(int index, bool busy, const QString &tip);
     /// Refreshes the live progress of every running drive (tab tip and chart).
     void ShowProgress();
@@ -274,6 +284,7 @@ private:
     std::vector<std::string> FAllDrives;
     int FDoneCount = 0;
     std::vector<TPicked> FPickedDrives;
+    TExcludeRules FExclude; // the window's exclude rules, given to every walk
     bool FFirstActivate = false;
     std::vector<std::unique_ptr<TChartform>> FChartViews; // created without owner: freed by us
     QTimer *FProgressTimer;

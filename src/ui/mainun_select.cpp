@@ -10,12 +10,15 @@
 #include <system_error>
 
 #include "scan/filefunction.h"
+#include "scanfile/ScanFileReader.h"
 #include "ui/listauswahlun.h"
 #include "winstate/WinRstor.h"
 
 namespace {
 
 const char *const RecentSection = "Recent";
+const char *const ExclusionsSection = "Exclusions";
+constexpr std::size_t MaxExclusions = 1000;
 
 std::string HomeFolderLine()
 {
@@ -77,7 +80,7 @@ std::vector<TSelectionLine> TVorlantMainform::SelectionLines()
     if (const std::string home = HomeFolderLine(); AddOnce(seen, home))
         lines.push_back({ home, false });
     for (const auto &folder : RecentFolders())
-        if (IsFolder(folder) && AddOnce(seen, folder))
+        if ((IsFolder(folder) || IsScanFilePath(folder)) && AddOnce(seen, folder))
             lines.push_back({ folder, false });
     return lines;
 }
@@ -103,4 +106,30 @@ void TVorlantMainform::RememberFolders(const std::vector<std::string> &picked)
     wr->EraseSection(RecentSection);
     for (size_t i = 0; i < recent.size(); ++i)
         wr->WriteString(RecentSection, "Folder" + std::to_string(i + 1), recent[i]);
+}
+
+std::vector<std::string> TVorlantMainform::ExclusionPatterns()
+{
+    std::vector<std::string> patterns;
+    if (!wr)
+        return patterns;
+    for (std::size_t i = 1; i <= MaxExclusions; ++i) {
+        std::string pattern = wr->ReadString(ExclusionsSection, "Pattern" + std::to_string(i), "");
+        if (pattern.empty())
+            break;
+        patterns.push_back(std::move(pattern));
+    }
+    return patterns;
+}
+
+void TVorlantMainform::SetExclusionPatterns(const std::vector<std::string> &patterns)
+{
+    FExclude = TExcludeRules();
+    for (const auto &pattern : patterns)
+        FExclude.Add(pattern); // a pattern with an unclosed "[" matches nothing and is kept as typed
+    if (!wr)
+        return;
+    wr->EraseSection(ExclusionsSection);
+    for (std::size_t i = 0; i < patterns.size() && i < MaxExclusions; ++i)
+        wr->WriteString(ExclusionsSection, "Pattern" + std::to_string(i + 1), patterns[i]);
 }

@@ -446,3 +446,35 @@ TEST(TChartform, StaleLegendTellsTheAgeAndTheShareLineStandsBelow)
     EXPECT_EQ(form.ShareText(), "");
     EXPECT_TRUE(form.ShareLabel->isHidden());
 }
+
+// A saved scan of another machine: its paths are not this machine's files. Copying the path works;
+// opening and the trash are offered disabled and, asked directly, refuse with a message.
+TEST(TChartform, AnotherMachinesFilesAreNeitherOpenedNorTrashed)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString path = root.filePath("same name here.iso");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TChartform form;
+    form.Series1->Add(3000, path.toStdString());
+    form.SetFilesHere([] { return false; });
+    QList<QUrl> asked;
+    form.SetUrlOpener([&](const QUrl &url) {
+        asked << url;
+        return true;
+    });
+    EXPECT_EQ(EnabledActions(*form.ItemMenu(0)), (std::vector<bool> { false, false, true, false }));
+    bool moved = true;
+    const QStringList told = AnswerBoxes(QMessageBox::Yes, [&] {
+        form.OpenFile(0);
+        form.OpenFolder(0);
+        moved = form.MoveToTrash(0);
+    });
+    EXPECT_EQ(told.size(), 3);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(moved);
+    EXPECT_TRUE(QFile::exists(path));
+}

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
@@ -588,3 +589,129 @@ TEST(CommandLine, ReportAndWindowTakeNamesThatAreNotUtf8)
     EXPECT_EQ(err, "");
 }
 #endif
+
+// What a shell command prints on standard output.
+std::string ReadCommand(const std::string &command)
+{
+    TTempTree scratch;
+    std::system((command + " >" + scratch.Path("out")).c_str());
+    return ReadText(scratch.Path("out"));
+}
+
+void WriteFile(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Saved scans stand for the tree: ncdu's export of a tree, read with --from, gives exactly the rows
+// a walk of the tree gives in every ranking, and so does our own export; ours read by ncdu and gdu
+// gives the walk's totals.
+TEST(CommandLine, SavedScansGiveTheRowsOfTheWalk)
+{
+    if (std::system("ncdu -v >/dev/null 2>&1 && gdu -v >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ncdu and gdu are needed (scripts/deps.sh test)";
+    TTempTree tree, out;
+    tree.File("sparse.img", 5 * GiB, 1'600'000'000);
+    tree.DataFile("d/data", 20000);
+    tree.Folder("d/e");
+    ASSERT_EQ(link(tree.Path("d/data").c_str(), tree.Path("d/e/second").c_str()), 0);
+    tree.File("old/born1960", 10, -315'619'200);
+    tree.File("n\xff\xfe"
+              "ame",
+        3, 100);
+    tree.File("tie1", 7, 5);
+    tree.File("tie2", 7, 5);
+    tree.File("closed/hidden", 9, 9);
+    chmod(tree.Path("closed").c_str(), 0); // root reads it anyway: both sides see the same
+    const std::string ncduScan = out.Path("ncdu.json"), ownScan = out.Path("own.json");
+    ASSERT_EQ(std::system(("ncdu -0 -x -e -o " + Quote(ncduScan) + " " + Quote(tree.Root())).c_str()), 0);
+    const TResult exported = RunVorlant("--export " + Quote(ownScan) + " " + Quote(tree.Root()));
+    ASSERT_EQ(exported.Code, 0) << exported.Err;
+
+    for (const char *show : { "greatest", "oldest", "newest" })
+        for (const char *size : { "length", "disk" })
+            for (const char *format : { "csv", "text" }) {
+                const std::string args = std::string("--list --count 100 --show ") + show + " --size " + size
+                    + " --format " + format + " ";
+                const TResult walk = RunVorlant(args + Quote(tree.Root()));
+                ASSERT_EQ(walk.Code, 0) << walk.Err;
+                for (const std::string &scan : { ncduScan, ownScan }) {
+                    const TResult read = RunVorlant(args + "--from " + Quote(scan));
+                    EXPECT_EQ(read.Code, 0) << read.Err;
+                    EXPECT_EQ(read.Out, walk.Out) << args << scan;
+                }
+            }
+
+    // ncdu reads ours and writes it out again: still the same rows.
+    const std::string again = out.Path("again.json");
+    ASSERT_EQ(std::system(("ncdu -e -f " + Quote(ownScan) + " -o " + Quote(again)).c_str()), 0);
+    const std::string csv = "--list --count 100 --format csv ";
+    EXPECT_EQ(RunVorlant(csv + "--from " + Quote(again)).Out, RunVorlant(csv + Quote(tree.Root())).Out);
+    // gdu's totals are the walk's (gdu counts 4096 bytes for each folder of a saved scan itself).
+    std::int64_t length = 0, disk = 0;
+    for (const char *size : { "length", "disk" }) {
+        std::istringstream rows(RunVorlant(csv + "--size " + size + " " + Quote(tree.Root())).Out);
+        std::string row;
+        std::getline(rows, row);
+        while (std::getline(rows, row))
+            (size[0] == 'l' ? length : disk) += std::stoll(row.substr(row.find(',') + 1));
+    }
+    const std::int64_t folders = 6; // the root, d, d/e, old, closed and nothing else
+    const auto gdu = [&](const char *flags) {
+        return std::stoll(ReadCommand("gdu -n -p -s --no-prefix " + std::string(flags) + " -f " + Quote(ownScan)));
+    };
+    EXPECT_EQ(gdu("-a"), length + 4096 * (folders - 1));
+    EXPECT_EQ(gdu(""), disk + 4096 * (folders - 1));
+}
+
+// Bad saved scans, refused rankings and exclude rules on the command line.
+TEST(CommandLine, SavedScanErrorsAndExcludes)
+{
+    TTempTree tree, out;
+    tree.File("keep/a.bin", 100, 1000);
+    tree.File("keep/b.iso", 200, 1000);
+    tree.File("skip/c.bin", 300, 1000);
+    const std::string truncated = out.Path("cut.json"), noDates = out.Path("nodates.json");
+    WriteFile(truncated, "[1,2,{},\n[{\"name\":\"/r\"},{\"name\":\"a\",\"asiz");
+    WriteFile(noDates, "[1,0,{},[{\"name\":\"/r\"},{\"name\":\"a\",\"asize\":5}]]");
+    const struct
+    {
+        std::string Args;
+        int Code;
+        std::string Err;
+    } cases[] = {
+        { "--list --from " + Quote(truncated), 1, truncated + ": byte 41 (line 2): the file ends too early" },
+        { "--list --from " + Quote(out.Path("none.json")), 1, "No such file or directory" },
+        { "--list --show oldest --from " + Quote(noDates), 1, "this scan has no dates" },
+        { "--list --size disk --from " + Quote(noDates), 1, "this scan has no sizes on disk" },
+        { "--list --exclude 'a[b' " + Quote(tree.Root()), 2, "has a '[' without its ']'" },
+        { "--export " + Quote(out.Path("x.json")), 2, "--export takes one PATH" },
+        { "--export - --count 3 " + Quote(tree.Root()), 2, "it takes no --count" },
+    };
+    for (const auto &c : cases) {
+        const TResult r = RunVorlant(c.Args);
+        EXPECT_EQ(r.Code, c.Code) << c.Args << "\n" << r.Err;
+        EXPECT_NE(r.Err.find(c.Err), std::string::npos) << c.Args << "\n" << r.Err;
+    }
+    const TResult csv = RunVorlant("--list --format csv --from " + Quote(noDates));
+    EXPECT_EQ(csv.Out, "rank,size,mtime,path,links\r\n1,5,,/r/a,1\r\n");
+    EXPECT_NE(
+        RunVorlant("--list --format json --from " + Quote(noDates)).Out.find("\"mtime\": null"), std::string::npos);
+
+    // Exclude rules: left out of the list and the export, and said on standard error.
+    WriteFile(out.Path("rules"), "# ours\n/skip/\n");
+    const std::string rules = "--exclude '*.iso' --exclude-from " + Quote(out.Path("rules")) + " ";
+    const TResult list = RunVorlant("--list --format csv " + rules + Quote(tree.Root()));
+    EXPECT_EQ(list.Code, 0);
+    EXPECT_EQ(list.Out, "rank,size,mtime,path,links\r\n1,100,1000," + tree.Path("keep/a.bin") + ",1\r\n");
+    EXPECT_EQ(list.Err, "vorlant: 1 folder and 1 file excluded\n");
+    const TResult exported = RunVorlant("--export - " + rules + Quote(tree.Root()));
+    EXPECT_EQ(exported.Code, 0) << exported.Err;
+    EXPECT_NE(exported.Out.find(R"({"name":"skip","excluded":"pattern"})"), std::string::npos) << exported.Out;
+    EXPECT_NE(exported.Out.find(R"({"name":"b.iso","excluded":"pattern"})"), std::string::npos) << exported.Out;
+
+    // An export that cannot be written fails and leaves nothing behind.
+    const TResult denied = RunVorlant("--export /proc/no/such.json " + Quote(tree.Root()));
+    EXPECT_EQ(denied.Code, 1);
+    EXPECT_NE(denied.Err.find("Cannot write"), std::string::npos) << denied.Err;
+}

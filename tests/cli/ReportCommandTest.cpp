@@ -101,6 +101,28 @@ TEST(ReportCommand, WritesOnePdfPageForTheScannedFolder)
     EXPECT_TRUE(title.contains(QStringLiteral("Disk Report for Drive ") + tree)) << title.toStdString();
 }
 
+// A saved scan gives the report of the folder it was made of; exclude rules are named in the footer.
+TEST(ReportCommand, SavedScansAndExcludes)
+{
+    QTemporaryDir dir;
+    const QString tree = TwoFileTree(dir);
+    MakeFile(tree + QStringLiteral("/skip/inside.bin"), 90000);
+    const QString scan = dir.filePath(QStringLiteral("scan.json")), pdf = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_EQ(Vorlant({ QStringLiteral("--export"), scan, QStringLiteral("--exclude=skip"), tree }).Code, 0);
+    const TResult fromScan = Vorlant({ QStringLiteral("--report"), pdf, QStringLiteral("--from"), scan });
+    ASSERT_EQ(fromScan.Code, 0) << fromScan.Err.toStdString();
+    const QString text = RunProgram(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }).Out;
+    EXPECT_TRUE(text.contains(QStringLiteral("Disk Report for Drive ") + tree)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("big.bin")));
+
+    const TResult excluded = Vorlant({ QStringLiteral("--report"), pdf, QStringLiteral("--exclude"),
+        QStringLiteral("skip/"), QStringLiteral("--exclude=*.bin"), tree });
+    ASSERT_EQ(excluded.Code, 0) << excluded.Err.toStdString();
+    EXPECT_EQ(excluded.Err, QStringLiteral("vorlant: 1 folder and 2 files excluded\n"));
+    EXPECT_TRUE(RunProgram(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })
+                    .Out.contains(QStringLiteral("1 folder and 2 files excluded")));
+}
+
 TEST(ReportCommand, RtfKeepsHostileNamesAsTheyAre)
 {
     QTemporaryDir dir;

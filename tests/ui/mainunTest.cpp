@@ -523,6 +523,57 @@ public: // the steps, named by the test that runs them
         form.HistoryAction->setChecked(true);
     }
 
+    // "Open scan…" in the selection: a saved scan of another machine arrives ticked and becomes a
+    // tab titled with the folder it was made of, where and when; the "Exclusions" typed there are
+    // kept and leave folders out of the next walk.
+    void OpenSavedScanAndExclude()
+    {
+        TVorlantMainform &form = *FForm;
+        const QString scan = FDir.filePath("server1.json");
+        QFile file(scan);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"([1,2,{"progname":"vorlant","timestamp":1796097600,"hostname":"server1"},
+            [{"name":"/srv/data"},{"name":"huge.iso","asize":9000000,"dsize":9003008,"mtime":1700000000},
+             [{"name":"logs"},{"name":"a.log","asize":500,"dsize":4096,"mtime":1700000001}]]])");
+        file.close();
+        bool played = false;
+        QTimer::singleShot(10, &form, [&] {
+            for (auto *w : QApplication::topLevelWidgets())
+                if (auto *dlg = dynamic_cast<TListauswahldlg *>(w); dlg && dlg->isVisible()) {
+                    for (int i = 0; i < dlg->CheckListBox1->count(); ++i)
+                        dlg->CheckListBox1->item(i)->setCheckState(Qt::Unchecked);
+                    dlg->SetScanPicker([&](QWidget *) { return scan.toStdString(); });
+                    QTest::mouseClick(dlg->ToolbarButton975, Qt::LeftButton);
+                    EXPECT_EQ(dlg->TickedLines(), std::vector<std::string> { scan.toStdString() });
+                    dlg->ExclusionsEdit->setPlainText("deep/\n\n*.tmp");
+                    played = true;
+                    QTest::mouseClick(dlg->ToolbarButton972, Qt::LeftButton);
+                }
+        });
+        form.brnreadNew->Action()->trigger();
+        ASSERT_TRUE(
+            WaitUntil([&] { return played && form.Page95Control1->count() == 1 && !form.TabBusy(0) && !Infoform(); }));
+        ASSERT_EQ(form.Page95Control1->count(), 1);
+        EXPECT_EQ(form.Page95Control1->tabText(0), "/srv/data");
+        const std::string when = QDateTime::fromSecsSinceEpoch(1796097600).toString("yyyy-MM-dd HH:mm").toStdString();
+        EXPECT_EQ(form.TabChartform(0)->Chart1->Title(), "Drive /srv/data (server1, " + when + ")");
+        EXPECT_TRUE(form.Page95Control1->tabToolTip(0).contains(QString::fromStdString("server1, " + when)));
+        ASSERT_EQ(form.TabChartform(0)->Series1->Count(), 1); // the files count is 0 by now: N + 1 bars
+        EXPECT_EQ(form.TabChartform(0)->Series1->Point(0).Label, "/srv/data/huge.iso");
+        EXPECT_EQ(form.ExclusionPatterns(), (std::vector<std::string> { "deep/", "*.tmp" }));
+
+        // The next walk of alpha leaves its folder "deep" out, and the tab's hint says so.
+        FUser.Next(form, { Alpha });
+        form.brnreadNew->Action()->trigger();
+        ASSERT_TRUE(WaitUntil(
+            [&] { return FUser.Played && form.Page95Control1->count() == 1 && !form.TabBusy(0) && !Infoform(); }));
+        EXPECT_EQ(FUser.Offered.count(QString(scan)), 1) << "a scan opened is offered again";
+        ASSERT_GT(form.TabChartform(0)->Series1->Count(), 0);
+        EXPECT_EQ(QString::fromStdString(form.TabChartform(0)->Series1->Point(0).Label), Label(Alpha + "/f7.dat"));
+        EXPECT_TRUE(form.Page95Control1->tabToolTip(0).endsWith("\n1 folder excluded"))
+            << form.Page95Control1->tabToolTip(0).toStdString();
+    }
+
     // Ctrl+Q closes the window.
     void ExitByKey()
     {
@@ -556,6 +607,7 @@ TEST_F(TMainformFlow, SelectScanRerankReadNew)
         { "scan start refuses a count that is no number", &TMainformFlow::ScanStartRefusesCountThatIsNoNumber },
         { "read new ranks by size", &TMainformFlow::ReadNewRanksBySize },
         { "what grew", &TMainformFlow::WhatGrew },
+        { "open a saved scan, exclude a folder", &TMainformFlow::OpenSavedScanAndExclude },
         { "exit by key", &TMainformFlow::ExitByKey },
     });
 }

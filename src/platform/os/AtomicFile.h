@@ -64,6 +64,20 @@ enum class TFileAccess {
 /// The file's permission bits follow `access`.
 void ReplaceFileContents(const std::string &path, std::string_view data, TFileAccess access = TFileAccess::faShared);
 
+/// Where a streamed writer puts its bytes: takes the next piece; throws EFileWriteError when it
+/// cannot be written.
+using TByteSink = std::function<void(std::string_view bytes)>;
+/// A streamed writer: writes the whole file through the sink it is given, in pieces of any size.
+using TByteProducer = std::function<void(const TByteSink &write)>;
+
+/// ReplaceFileContents for output too large to hold in memory (a saved scan): `produce` writes
+/// the bytes piece by piece and each piece goes straight to the temporary file (Windows: the pieces
+/// are collected and written at the end). The same rules hold: `path` gets all of it or stays as it
+/// was; nothing written at all is refused. An exception from `produce` removes the temporary file
+/// and passes through unchanged.
+void ReplaceFileStreamed(
+    const std::string &path, const TByteProducer &produce, TFileAccess access = TFileAccess::faShared);
+
 /// Outcome of TryWriteInFolder.
 enum class TFolderWrite {
     fwWritten, ///< a file was created, written and removed

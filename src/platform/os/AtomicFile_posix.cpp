@@ -94,8 +94,20 @@ using TFail = std::function<void(const std::string &what)>;
 /// opened, and with `mode` less the umask; `exactMode`, when given, is set afterwards regardless of
 /// the umask. The data is synced and its size checked. On failure the file is removed and `fail`
 /// called (which throws).
+std::string WriteTemporary(const std::string &folder, const std::string &stem, const TByteProducer &produce,
+    mode_t mode, std::optional<mode_t> exactMode, const TFail &fail);
+
 std::string WriteTemporary(const std::string &folder, const std::string &stem, std::string_view data, mode_t mode,
     std::optional<mode_t> exactMode, const TFail &fail)
+{
+    return WriteTemporary(
+        folder, stem, [data](const TByteSink &write) { write(data); }, mode, exactMode, fail);
+}
+
+/// WriteTemporary with the data coming from `produce` piece by piece. An exception from `produce`
+/// removes the file and passes through.
+std::string WriteTemporary(const std::string &folder, const std::string &stem, const TByteProducer &produce,
+    mode_t mode, std::optional<mode_t> exactMode, const TFail &fail)
 {
     std::string name;
     int fd = -1;
@@ -119,9 +131,27 @@ std::string WriteTemporary(const std::string &folder, const std::string &stem, s
     struct stat written
     {
     };
-    if (!WriteAll(out.Get(), data) || ::fsync(out.Get()) != 0 || ::fstat(out.Get(), &written) != 0)
+    off_t total = 0;
+    bool writeFailed = false;
+    try {
+        produce([&](std::string_view piece) {
+            if (writeFailed || !WriteAll(out.Get(), piece)) {
+                writeFailed = true;
+                throw EFileWriteError("write failed");
+            }
+            total += static_cast<off_t>(piece.size());
+        });
+    } catch (...) {
+        if (!writeFailed) { // the producer's own failure: it passes through
+            int saved = errno;
+            ::unlink(name.c_str());
+            errno = saved;
+            throw;
+        }
+    }
+    if (writeFailed || ::fsync(out.Get()) != 0 || ::fstat(out.Get(), &written) != 0)
         discard("cannot write the temporary file");
-    if (written.st_size != static_cast<off_t>(data.size())) {
+    if (written.st_size != total) {
         errno = EIO;
         discard("the temporary file came out short");
     }
@@ -214,13 +244,19 @@ TFileRead ReadFileBytes(const std::string &path, std::string &data, TFileStamp &
 
 void ReplaceFileContents(const std::string &path, std::string_view data, TFileAccess access)
 {
+    if (data.empty()) { // refused before anything is made
+        errno = ENODATA;
+        throw EFileWriteError("Cannot write \"" + path + "\": nothing to write (" + Reason() + ")");
+    }
+    ReplaceFileStreamed(
+        path, [data](const TByteSink &write) { write(data); }, access);
+}
+
+void ReplaceFileStreamed(const std::string &path, const TByteProducer &produce, TFileAccess access)
+{
     auto fail = [&](const std::string &what) {
         throw EFileWriteError("Cannot write \"" + path + "\": " + what + " (" + Reason() + ")");
     };
-    if (data.empty()) {
-        errno = ENODATA;
-        fail("nothing to write");
-    }
     std::optional<mode_t> exact;
     struct stat old
     {
@@ -229,8 +265,20 @@ void ReplaceFileContents(const std::string &path, std::string_view data, TFileAc
         exact = 0600;
     else if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         exact = old.st_mode & 07777;
+    bool wroteAny = false;
+    const TByteProducer counted = [&](const TByteSink &write) {
+        produce([&](std::string_view piece) {
+            wroteAny |= !piece.empty();
+            write(piece);
+        });
+    };
     const std::string tmp
-        = WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", data, exact ? *exact : 0666, exact, fail);
+        = WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", counted, exact ? *exact : 0666, exact, fail);
+    if (!wroteAny) {
+        ::unlink(tmp.c_str());
+        errno = ENODATA;
+        fail("nothing to write");
+    }
     RenameOver(tmp, path, fail);
 }
 

@@ -190,6 +190,13 @@ void ReplaceFileContents(const std::string &path, std::string_view data, TFileAc
     RenameOver(WriteTemporary(FolderOf(path), "." + BaseName(path) + ".", data, fail), path, fail);
 }
 
+void ReplaceFileStreamed(const std::string &path, const TByteProducer &produce, TFileAccess access)
+{
+    std::string data;
+    produce([&data](std::string_view piece) { data.append(piece); });
+    ReplaceFileContents(path, data, access);
+}
+
 TFolderWrite TryWriteInFolder(const std::string &folder, const std::string &prefix)
 {
     DWORD error = 0;
