@@ -8,6 +8,7 @@
 #include "platform/os/DisplayText.h"
 #include "platform/os/Drives.h"
 #include "platform/os/Paths.h"
+#include "platform/os/Translate.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 
@@ -27,8 +28,10 @@
 
 namespace {
 
-const char *const Usage
-    = "Usage: vorlant                 open the window\n"
+// The help keeps the layout it is printed with.
+// clang-format off
+const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
+      "Usage: vorlant                 open the window\n"
       "       vorlant PATH...         open the window, offering these folders instead of the drives\n"
       "       vorlant --drives        print the drives the window offers, one per line\n"
       "       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]\n"
@@ -58,7 +61,8 @@ const char *const Usage
       "\n"
       "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that\n"
       "could not be read are counted on standard error at the end.\n"
-      "Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).\n";
+      "Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).\n");
+// clang-format on
 
 enum class TFormat { Text, Csv, Json };
 
@@ -111,7 +115,8 @@ TOptions ParseOptions(int argc, char **argv)
             else if (format == "json")
                 o.Format = TFormat::Json;
             else
-                throw EUsage("--format takes text, csv or json, not '" + format + "'");
+                throw EUsage(
+                    FormatText(Translate("CommandLine", "--format takes text, csv or json, not '%1'"), { format }));
             o.FormatGiven = true;
         } else {
             args.Unknown();
@@ -120,14 +125,15 @@ TOptions ParseOptions(int argc, char **argv)
     if (o.Help || o.Version)
         return o;
     if (o.Drives + o.List != 1)
-        throw EUsage(o.Drives ? "--drives and --list cannot be combined" : "say what to do: --list or --drives");
+        throw EUsage(o.Drives ? Translate("CommandLine", "--drives and --list cannot be combined")
+                              : Translate("CommandLine", "say what to do: --list or --drives"));
     if (o.Drives
         && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || o.OlderThanGiven || !o.Paths.empty()))
-        throw EUsage("--drives takes no further options or paths");
+        throw EUsage(Translate("CommandLine", "--drives takes no further options or paths"));
     if (o.List && o.Paths.empty())
-        throw EUsage("--list needs at least one PATH");
+        throw EUsage(Translate("CommandLine", "--list needs at least one PATH"));
     if (o.OlderThanGiven && o.Mode != TRankMode::Stale)
-        throw EUsage("--older-than goes with --show stale");
+        throw EUsage(OlderThanWithoutStale());
     return o;
 }
 
@@ -267,9 +273,9 @@ std::string CheckPath(const std::string &path)
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status))
-        return path + ": " + (ec ? ec.message() : std::string("No such file or directory"));
+        return path + ": " + (ec ? ec.message() : Translate("CommandLine", "No such file or directory"));
     if (!std::filesystem::is_directory(status))
-        return path + ": not a folder";
+        return FormatText(Translate("CommandLine", "%1: not a folder"), { path });
     std::filesystem::directory_iterator probe(path, ec);
     if (ec)
         return path + ": " + ec.message();
@@ -281,7 +287,9 @@ std::string CheckPath(const std::string &path)
 int WriteOutput(const std::string &text, const char *what)
 {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "vorlant: cannot write the %s: %s\n", what, std::strerror(errno));
+        const std::string message
+            = FormatText(Translate("CommandLine", "cannot write the %1: %2"), { what, std::strerror(errno) });
+        std::fprintf(stderr, "vorlant: %s\n", message.c_str());
         return ExitFailure;
     }
     return ExitOk;
@@ -346,10 +354,10 @@ int RunCommandLine(int argc, char **argv)
     try {
         options = ParseOptions(argc, argv);
     } catch (const EUsage &e) {
-        return ReportUsage("vorlant", e, "Try 'vorlant --help'.\n");
+        return ReportUsage("vorlant", e, Translate("CommandLine", "Try 'vorlant --help'.\n").c_str());
     }
     if (options.Help)
-        return WriteOutput(Usage, "help");
+        return WriteOutput(Translate("CommandLine", Usage), "help");
     if (options.Version)
         return WriteOutput("vorlant " VORLANT_VERSION "\n", "version");
     try {

@@ -92,3 +92,6 @@ TSizeKind SizeOption(const std::string &text);
 /// The value of --older-than: a whole number of days, 0 to 1000000000 (ParseCountText's rules), or
 /// EUsage naming the text.
 int OlderThanOption(const std::string &text);
+
+/// The usage error's message for --older-than without --show stale, in the user's language.
+std::string OlderThanWithoutStale();
