@@ -637,7 +637,7 @@ Geändert: %4</translation>
     </message>
     <message>
         <source>On disk</source>
-        <translation>Auf dem Datenträger</translation>
+        <translation>Belegt</translation>
     </message>
     <message>
         <source>Exit</source>
