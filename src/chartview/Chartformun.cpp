@@ -18,6 +18,7 @@
 
 #include "platform/os/DateTimeText.h"
 #include "platform/os/DisplayText.h"
+#include "platform/os/Translate.h"
 #include "scan/Fllist.h"
 #include "scan/Selection.h"
 #include "scan/filefunction.h"
@@ -26,7 +27,7 @@
 namespace {
 
 // What the legend and the hover add after the path of a file moved to the trash from the view.
-constexpr const char *TrashedNote = " (moved to the trash)";
+constexpr const char *TrashedNote = VORLANT_TRANSLATE_NOOP("TChartform", " (moved to the trash)");
 
 } // namespace
 
@@ -62,11 +63,10 @@ TChartform::TChartform()
     auto *noticeLayout = new QHBoxLayout(TrashNotice);
     noticeLayout->setContentsMargins(6, 4, 6, 4);
     FNoticeText = new QLabel(
-        QStringLiteral("Files were moved to the trash; the ranking still counts them until the drive is read anew."),
-        TrashNotice);
+        tr("Files were moved to the trash; the ranking still counts them until the drive is read anew."), TrashNotice);
     FNoticeText->setWordWrap(true);
     noticeLayout->addWidget(FNoticeText, 1);
-    ReadNewButton = new QPushButton(QStringLiteral("Read new"), TrashNotice);
+    ReadNewButton = new QPushButton(tr("Read new"), TrashNotice);
     ReadNewButton->setObjectName(QStringLiteral("ReadNewButton"));
     ReadNewButton->hide();
     QObject::connect(ReadNewButton, &QPushButton::clicked, this, [this] {
@@ -123,7 +123,7 @@ void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &lege
     if (Series1->DateTime())
         legendText += FutureDateNote(Series1->Point(index).Y, NowDateTime());
     if (Gone(index))
-        legendText += TrashedNote;
+        legendText += FromQString(tr(TrashedNote));
 }
 
 void TChartform::Clear()
@@ -195,10 +195,13 @@ std::string TChartform::HintText(int index) const
     const TFileObject *record = FRecordOf && !FFolderMode ? FRecordOf(index) : nullptr;
     if (!record)
         return Chart1->LegendText(index);
-    return "Size: " + FormatFileSize(record->Size()) + " (" + FormatCount(record->Size())
-        + " bytes)\nOn disk: " + FormatFileSize(record->DiskSize())
-        + "\nChanged: " + FormatDateTimeC(record->DateTime()) + FutureDateNote(record->DateTime(), NowDateTime()) + "\n"
-        + DisplayName(Series1->Point(index).Label) + OtherNamesNote(record->Links()) + (Gone(index) ? TrashedNote : "");
+    const QString sizes
+        = tr("Size: %1 (%2 bytes)\nOn disk: %3\nChanged: %4")
+              .arg(ToQString(FormatFileSize(record->Size())), ToQString(FormatCount(record->Size())),
+                  ToQString(FormatFileSize(record->DiskSize())), ToQString(FormatDateTimeC(record->DateTime())));
+    return FromQString(sizes) + FutureDateNote(record->DateTime(), NowDateTime()) + "\n"
+        + DisplayName(Series1->Point(index).Label) + OtherNamesNote(record->Links())
+        + (Gone(index) ? FromQString(tr(TrashedNote)) : std::string());
 }
 
 std::string TChartform::FolderOf(int index) const
@@ -259,11 +262,11 @@ std::unique_ptr<QMenu> TChartform::ItemMenu(int index)
                 (this->*action)(i);
         });
     };
-    add(QStringLiteral("Open file"), here && !gone, &TChartform::OpenFile);
-    add(QStringLiteral("Open folder"), here, &TChartform::OpenFolder);
-    add(QStringLiteral("Copy path"), true, &TChartform::CopyPath);
+    add(tr("Open file"), here && !gone, &TChartform::OpenFile);
+    add(tr("Open folder"), here, &TChartform::OpenFolder);
+    add(tr("Copy path"), true, &TChartform::CopyPath);
     menu->addSeparator();
-    QAction *trash = menu->addAction(QString::fromUtf8("Move to trash\u2026"));
+    QAction *trash = menu->addAction(tr("Move to trash…"));
     trash->setEnabled(here && !gone);
     QObject::connect(trash, &QAction::triggered, this, [this, pointOf] {
         if (int i = pointOf(); i >= 0)
@@ -298,10 +301,10 @@ void TChartform::OpenLocal(const std::string &path)
     OpenerMessages = nullptr;
     if (opened)
         return;
-    QString text = QStringLiteral("No program could open \u201c%1\u201d.").arg(ToQString(DisplayName(path)));
+    QString text = tr("No program could open “%1”.").arg(ToQString(DisplayName(path)));
     if (!said.isEmpty())
         text += QStringLiteral("\n\n") + said.join(QLatin1Char('\n'));
-    QMessageBox::warning(this, QStringLiteral("Open"), text);
+    QMessageBox::warning(this, tr("Open"), text);
 }
 
 bool TChartform::FilesHere()
@@ -343,18 +346,16 @@ bool TChartform::MoveToTrash(int index)
     const QString name = QFile::decodeName(QByteArray::fromStdString(path));
     const TFileObject *record = FRecordOf ? FRecordOf(index) : nullptr;
     const std::int64_t size = record ? record->Size() : QFileInfo(name).size();
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("Move to trash"),
-        QStringLiteral("Move \u201c%1\u201d (%2) to the trash?")
-            .arg(ToQString(DisplayName(path)), ToQString(FormatFileSize(size))),
+    QMessageBox ask(QMessageBox::Question, tr("Move to trash"),
+        tr("Move “%1” (%2) to the trash?").arg(ToQString(DisplayName(path)), ToQString(FormatFileSize(size))),
         QMessageBox::Yes | QMessageBox::Cancel, this);
-    ask.button(QMessageBox::Yes)->setText(QStringLiteral("Move to trash"));
+    ask.button(QMessageBox::Yes)->setText(tr("Move to trash"));
     ask.setDefaultButton(QMessageBox::Cancel);
     if (ask.exec() != QMessageBox::Yes)
         return false;
     if (!QFile::moveToTrash(name)) {
-        QMessageBox::warning(this, QStringLiteral("Move to trash"),
-            QStringLiteral("\u201c%1\u201d could not be moved to the trash. Nothing was deleted.")
-                .arg(ToQString(DisplayName(path))));
+        QMessageBox::warning(this, tr("Move to trash"),
+            tr("“%1” could not be moved to the trash. Nothing was deleted.").arg(ToQString(DisplayName(path))));
         return false;
     }
     MarkGone(path);

@@ -5,6 +5,7 @@
 // path, move it to the trash), and the bar sink its worker fills.
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "platform/chart/Series.h"
@@ -35,6 +36,8 @@ class TFileObject;
 /// "Read new".
 class TChartform : public TQtForm<QWidget>, public TBarSink
 {
+    Q_DECLARE_TR_FUNCTIONS(TChartform)
+
 public:
     TChartform();
     ~TChartform() override;

@@ -11,6 +11,7 @@
 #include "platform/os/Drives.h"
 #include "platform/os/HostName.h"
 #include "platform/os/Paths.h"
+#include "platform/os/Translate.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 #ifdef VORLANT_HAS_HISTORY
@@ -45,8 +46,10 @@ class EInterrupted : public std::exception
 {
 };
 
-const char *const Usage
-    = "Usage: vorlant                 open the window\n"
+// The help keeps the layout it is printed with.
+// clang-format off
+const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
+      "Usage: vorlant                 open the window\n"
       "       vorlant PATH...         open the window, offering these folders instead of the drives\n"
       "       vorlant --drives        print the drives the window offers, one per line\n"
       "       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]\n"
@@ -107,7 +110,8 @@ const char *const Usage
       "\n"
       "Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that\n"
       "could not be read are counted on standard error at the end.\n"
-      "Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).\n";
+      "Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).\n");
+// clang-format on
 
 struct TOptions
 {
@@ -186,7 +190,8 @@ TOptions ParseOptions(int argc, char **argv)
             else if (format == "json")
                 o.Format = TFormat::Json;
             else
-                throw EUsage("--format takes text, csv or json, not '" + format + "'");
+                throw EUsage(
+                    FormatText(Translate("CommandLine", "--format takes text, csv or json, not '%1'"), { format }));
             o.FormatGiven = true;
         } else {
             args.Unknown();
@@ -197,29 +202,30 @@ TOptions ParseOptions(int argc, char **argv)
     const bool exporting = !o.Export.empty();
     if (o.Drives + o.List + o.Changes + o.History + exporting != 1)
         throw EUsage(o.Drives + o.List + o.Changes + o.History + exporting > 1
-                ? "--drives, --list, --export, --changes and --history cannot be combined"
-                : "say what to do: --list, --export, --changes, --history or --drives");
+                ? Translate("CommandLine", "--drives, --list, --export, --changes and --history cannot be combined")
+                : Translate("CommandLine", "say what to do: --list, --export, --changes, --history or --drives"));
     if (!o.Since.empty() && !o.Changes)
-        throw EUsage("--since goes with --changes");
+        throw EUsage(Translate("CommandLine", "--since goes with --changes"));
     if (o.Changes && o.Paths.empty())
-        throw EUsage("--changes needs at least one PATH");
+        throw EUsage(Translate("CommandLine", "--changes needs at least one PATH"));
     if ((o.Changes || o.History || o.Mode == TRankMode::Grew)
         && std::find(o.Saved.begin(), o.Saved.end(), true) != o.Saved.end())
-        throw EUsage("--from goes with --list, --report and --export, not with the history");
+        throw EUsage(Translate("CommandLine", "--from goes with --list, --report and --export, not with the history"));
     if (o.History && (o.Paths.size() > 1 || o.CountGiven || o.ShowGiven || o.SizeGiven))
-        throw EUsage("--history takes at most one PATH and --format");
+        throw EUsage(Translate("CommandLine", "--history takes at most one PATH and --format"));
     if (o.Drives
         && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven || o.OlderThanGiven || o.ThreadsGiven
             || !o.Paths.empty()))
-        throw EUsage("--drives takes no further options or paths");
+        throw EUsage(Translate("CommandLine", "--drives takes no further options or paths"));
     if (exporting && (o.CountGiven || o.ShowGiven || o.SizeGiven || o.FormatGiven))
-        throw EUsage("--export writes the whole scan: it takes no --count, --show, --size or --format");
+        throw EUsage(Translate(
+            "CommandLine", "--export writes the whole scan: it takes no --count, --show, --size or --format"));
     if (exporting && (o.Paths.size() != 1 || o.Saved[0]))
-        throw EUsage("--export takes one PATH to scan");
+        throw EUsage(Translate("CommandLine", "--export takes one PATH to scan"));
     if (o.List && o.Paths.empty())
-        throw EUsage("--list needs at least one PATH");
+        throw EUsage(Translate("CommandLine", "--list needs at least one PATH"));
     if (o.OlderThanGiven && o.Mode != TRankMode::Stale)
-        throw EUsage("--older-than goes with --show stale");
+        throw EUsage(OlderThanWithoutStale());
     return o;
 }
 
@@ -375,9 +381,9 @@ std::string CheckPath(const std::string &path)
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status))
-        return path + ": " + (ec ? ec.message() : std::string("No such file or directory"));
+        return path + ": " + (ec ? ec.message() : Translate("CommandLine", "No such file or directory"));
     if (!std::filesystem::is_directory(status))
-        return path + ": not a folder";
+        return FormatText(Translate("CommandLine", "%1: not a folder"), { path });
     std::filesystem::directory_iterator probe(path, ec);
     if (ec)
         return path + ": " + ec.message();
@@ -387,7 +393,9 @@ std::string CheckPath(const std::string &path)
 int WriteOutput(const std::string &text, const char *what)
 {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "vorlant: cannot write the %s: %s\n", what, std::strerror(errno));
+        const std::string message
+            = FormatText(Translate("CommandLine", "cannot write the %1: %2"), { what, std::strerror(errno) });
+        std::fprintf(stderr, "vorlant: %s\n", message.c_str());
         return ExitFailure;
     }
     return ExitOk;
@@ -542,10 +550,10 @@ int RunCommandLine(int argc, char **argv)
     try {
         options = ParseOptions(argc, argv);
     } catch (const EUsage &e) {
-        return ReportUsage("vorlant", e, "Try 'vorlant --help'.\n");
+        return ReportUsage("vorlant", e, Translate("CommandLine", "Try 'vorlant --help'.\n").c_str());
     }
     if (options.Help)
-        return WriteOutput(Usage, "help");
+        return WriteOutput(Translate("CommandLine", Usage), "help");
     if (options.Version)
         return WriteOutput("vorlant " VORLANT_VERSION "\n", "version");
     try {

@@ -3,6 +3,7 @@
 
 #include "platform/os/AtomicFile.h"
 #include "platform/os/NumberText.h"
+#include "platform/os/Translate.h"
 #include "scan/filefunction.h"
 
 #include <cstdio>
@@ -43,7 +44,7 @@ bool TOptionReader::Flag(std::string_view name, std::string_view alias) const
     if (!FIsOption || (FArgument != name && (alias.empty() || FArgument != alias)))
         return false;
     if (FInlineValue)
-        throw EUsage(FArgument + " takes no value");
+        throw EUsage(FormatText(Translate("CommandLine", "%1 takes no value"), { FArgument }));
     return true;
 }
 
@@ -52,13 +53,13 @@ std::string TOptionReader::Value()
     if (FInlineValue)
         return *FInlineValue;
     if (FIndex + 1 >= FArgc)
-        throw EUsage(FArgument + " needs a value");
+        throw EUsage(FormatText(Translate("CommandLine", "%1 needs a value"), { FArgument }));
     return FArgv[++FIndex];
 }
 
 void TOptionReader::Unknown() const
 {
-    throw EUsage("unknown option '" + FArgument + "'");
+    throw EUsage(FormatText(Translate("CommandLine", "unknown option '%1'"), { FArgument }));
 }
 
 TCountCheck ParseCountText(const std::string &text, int &count)
@@ -84,9 +85,10 @@ int CountOption(const std::string &text)
     int count = 0;
     switch (ParseCountText(text, count)) {
     case TCountCheck::NotANumber:
-        throw EUsage("--count needs a whole number of 0 or more, not '" + text + "'");
+        throw EUsage(
+            FormatText(Translate("CommandLine", "--count needs a whole number of 0 or more, not '%1'"), { text }));
     case TCountCheck::TooLarge:
-        throw EUsage("--count " + text + " is too large (at most 1000000000)");
+        throw EUsage(FormatText(Translate("CommandLine", "--count %1 is too large (at most 1000000000)"), { text }));
     case TCountCheck::Ok:
         break;
     }
@@ -121,7 +123,8 @@ TRankMode ShowOption(const std::string &text)
 {
     const std::optional<TRankMode> mode = ShowModeByName(text);
     if (!mode)
-        throw EUsage("--show takes greatest, oldest, newest or stale, not '" + text + "'");
+        throw EUsage(
+            FormatText(Translate("CommandLine", "--show takes greatest, oldest, newest or stale, not '%1'"), { text }));
     return *mode;
 }
 
@@ -131,14 +134,15 @@ TSizeKind SizeOption(const std::string &text)
         return TSizeKind::Length;
     if (text == "disk")
         return TSizeKind::OnDisk;
-    throw EUsage("--size takes length or disk, not '" + text + "'");
+    throw EUsage(FormatText(Translate("CommandLine", "--size takes length or disk, not '%1'"), { text }));
 }
 
 int OlderThanOption(const std::string &text)
 {
     int days = 0;
     if (ParseCountText(text, days) != TCountCheck::Ok)
-        throw EUsage("--older-than needs a number of days from 0 to 1000000000, not '" + text + "'");
+        throw EUsage(FormatText(
+            Translate("CommandLine", "--older-than needs a number of days from 0 to 1000000000, not '%1'"), { text }));
     return days;
 }
 
@@ -171,4 +175,9 @@ std::string SavedScanRefusal(const TScanInfo &info, TRankMode mode, TSizeKind ki
     if (!info.HasDiskSizes && kind == TSizeKind::OnDisk)
         return "this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it";
     return {};
+}
+
+std::string OlderThanWithoutStale()
+{
+    return Translate("CommandLine", "--older-than goes with --show stale");
 }

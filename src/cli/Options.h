@@ -108,3 +108,6 @@ bool ExcludeOption(TOptionReader &args, TExcludeRules &rules);
 /// Why the saved scan `info` cannot be ranked by `mode` with sizes of `kind` (it has no dates, or
 /// no sizes on disk), or "" when it can.
 std::string SavedScanRefusal(const TScanInfo &info, TRankMode mode, TSizeKind kind);
+
+/// The usage error's message for --older-than without --show stale, in the user's language.
+std::string OlderThanWithoutStale();

@@ -4,6 +4,7 @@
 #include "platform/forms/Application.h"
 #include "platform/os/Console.h"
 #include "platform/os/DisplayText.h"
+#include "platform/os/Translate.h"
 #include "scan/diskthreadun.h"
 
 #include <cstdio>
@@ -26,7 +27,8 @@ void TProgress::Show(const TDiskThread &worker)
         folder = "..." + folder.substr(cut);
     }
     const std::string files = FormatCount(static_cast<std::int64_t>(worker.FilesSoFar()));
-    std::fprintf(stderr, "\r\033[K%s files, %s", files.c_str(), folder.c_str());
+    const std::string line = FormatText(Translate("CommandLine", "%1 files, %2"), { files, folder });
+    std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
     FShown = true;
 }
@@ -64,7 +66,7 @@ int InterruptedExit()
 
 int ReportInterrupted()
 {
-    std::fprintf(stderr, "vorlant: interrupted\n");
+    std::fprintf(stderr, "vorlant: %s\n", Translate("CommandLine", "interrupted").c_str());
     return InterruptedExit();
 }
 
@@ -73,11 +75,11 @@ void ReportUnreadable(const TUnreadableFolders &folders)
     if (folders.Count == 0)
         return;
     const std::string where = DisplayName(folders.FirstPath) + ": " + folders.FirstReason;
-    if (folders.Count == 1)
-        std::fprintf(stderr, "vorlant: 1 folder could not be read: %s\n", where.c_str());
-    else
-        std::fprintf(stderr, "vorlant: %llu folders could not be read: first %s\n",
-            static_cast<unsigned long long>(folders.Count), where.c_str());
+    const std::string message = folders.Count == 1
+        ? FormatText(Translate("CommandLine", "1 folder could not be read: %1"), { where })
+        : FormatText(Translate("CommandLine", "%1 folders could not be read: first %2"),
+            { std::to_string(folders.Count), where });
+    std::fprintf(stderr, "vorlant: %s\n", message.c_str());
 }
 
 void ReportExcluded(std::uint64_t folders, std::uint64_t files)

@@ -20,6 +20,7 @@
 #include "platform/os/Console.h"
 #include "platform/os/DisplayText.h"
 #include "platform/os/Paths.h"
+#include "platform/os/Translate.h"
 #include "platform/os/UserFolders.h"
 #include "report/DriveReport.h"
 #include "scan/diskthreadun.h"
@@ -27,6 +28,7 @@
 #include "scanfile/ScanFileReader.h"
 #include "toolkit/QtApplication.h"
 #include "toolkit/ReportEngine.h"
+#include "toolkit/Translations.h"
 
 namespace {
 
@@ -34,10 +36,10 @@ namespace {
 constexpr int ChartWidth = 1108;
 constexpr int ChartHeight = 668;
 
-const char *const UsageHint
-    = "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]\n"
-      "                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history]\n"
-      "                [--exclude PATTERN]... PATH|--from SCAN...\n";
+const char *const UsageHint = VORLANT_TRANSLATE_NOOP("CommandLine",
+    "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]\n"
+    "                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history]\n"
+    "                [--exclude PATTERN]... PATH|--from SCAN...\n");
 
 struct TReportOptions
 {
@@ -86,11 +88,11 @@ TReportOptions ParseReportOptions(int argc, char **argv)
         }
     }
     if (o.Output.empty())
-        throw EUsage("--report needs a file name");
+        throw EUsage(Translate("CommandLine", "--report needs a file name"));
     if (o.Paths.empty())
-        throw EUsage("--report needs a PATH to scan");
+        throw EUsage(Translate("CommandLine", "--report needs a PATH to scan"));
     if (o.OlderThanGiven && o.Mode != TRankMode::Stale)
-        throw EUsage("--older-than goes with --show stale");
+        throw EUsage(OlderThanWithoutStale());
     return o;
 }
 
@@ -111,9 +113,10 @@ int RunReportCommand(int argc, char **argv)
         options = ParseReportOptions(argc, argv);
         const QString suffix = QFileInfo(ToQString(options.Output)).suffix().toLower();
         if (suffix != QLatin1String("pdf") && suffix != QLatin1String("rtf"))
-            throw EUsage("the report file must end in .pdf or .rtf: " + options.Output);
+            throw EUsage(FormatText(
+                Translate("CommandLine", "the report file must end in .pdf or .rtf: %1"), { options.Output }));
     } catch (const EUsage &e) {
-        return ReportUsage("vorlant", e, UsageHint);
+        return ReportUsage("vorlant", e, Translate("CommandLine", UsageHint).c_str());
     }
     const std::string &output = options.Output;
     const QString suffix = QFileInfo(ToQString(output)).suffix().toLower();
@@ -122,7 +125,8 @@ int RunReportCommand(int argc, char **argv)
         const std::string &path = options.Paths[i];
         std::error_code ec;
         if (!options.Saved[i] && !std::filesystem::is_directory(path, ec)) {
-            std::fprintf(stderr, "vorlant: %s: no such folder\n", path.c_str());
+            std::fprintf(
+                stderr, "vorlant: %s\n", FormatText(Translate("CommandLine", "%1: no such folder"), { path }).c_str());
             return ExitFailure;
         }
     }
@@ -135,6 +139,7 @@ int RunReportCommand(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     TQtApplicationScope services;
+    InstallTranslations(); // again, now that Qt's tr() has an application to serve
 
     // One page per PATH, each prepared from the same template right after its scan; with several
     // PATHs a summary page goes in front.
@@ -191,7 +196,8 @@ int RunReportCommand(int argc, char **argv)
             summary.Space = worker.Volume();
             summary.Share = worker.Share();
         }
-        view.Chart1->SetTitle("Drive " + DisplayName(drive));
+        view.Chart1->SetTitle(FromQString(
+            QCoreApplication::translate("TVorlantMainform", "Drive %1").arg(ToQString(DisplayName(drive)))));
         SetDriveReportShare(frxReport1, view.ShareText());
         const TChartPaint paint
             = [&view](QPainter &painter, const QRect &target) { view.Chart1->PaintTo(painter, target); };

@@ -133,6 +133,22 @@ void Execute(sqlite3 *db, const char *sql)
     throw EHistoryError(text);
 }
 
+// As Execute, for a statement that SQLite may refuse as busy without waiting (switching a new
+// database to WAL while another process starts it too): tried again until `timeoutMs` has passed.
+void ExecuteWaiting(sqlite3 *db, const char *sql, int timeoutMs)
+{
+    for (int waited = 0;; waited += 20) {
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return;
+        if (IsDamage(rc))
+            throw EDamaged {};
+        if (((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) || waited >= timeoutMs)
+            throw EHistoryError(sqlite3_errstr(rc));
+        sqlite3_sleep(20);
+    }
+}
+
 std::int64_t PragmaValue(sqlite3 *db, const char *sql)
 {
     TStatement s(db, sql);
@@ -232,7 +248,8 @@ bool THistoryStore::TryOpen()
     }
     try {
         sqlite3_busy_timeout(FDb, BusyTimeoutMs);
-        Execute(FDb, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+        ExecuteWaiting(FDb, "PRAGMA journal_mode=WAL", BusyTimeoutMs);
+        Execute(FDb, "PRAGMA synchronous=NORMAL");
         TTransaction transaction(FDb);
         const std::int64_t appId = PragmaValue(FDb, "PRAGMA application_id");
         const std::int64_t version = PragmaValue(FDb, "PRAGMA user_version");

@@ -44,8 +44,9 @@ TReportPicture *ChartPicture(TReport &report)
 
 QString DriveReportFooter()
 {
-    return QStringLiteral("Vorlant %1 \u2014 shows what fills each drive \u2014 Copyright \u00A9 2026 The Vorlant "
-                          "developers, GPL-3.0-or-later")
+    return QCoreApplication::translate("DriveReport",
+        "Vorlant %1 — shows what fills each drive — Copyright © 2026 The Vorlant "
+        "developers, GPL-3.0-or-later")
         .arg(QStringLiteral(VORLANT_VERSION));
 }
 
@@ -56,9 +57,10 @@ void SetDriveReportUnreadable(TReport &report, std::uint64_t folders)
         return;
     footer->Text = DriveReportFooter();
     if (folders == 1)
-        footer->Text += QStringLiteral(" \u2014 1 folder could not be read");
+        footer->Text += QCoreApplication::translate("DriveReport", " — 1 folder could not be read");
     else if (folders > 1)
-        footer->Text += QStringLiteral(" \u2014 %1 folders could not be read").arg(static_cast<qulonglong>(folders));
+        footer->Text += QCoreApplication::translate("DriveReport", " — %1 folders could not be read")
+                            .arg(static_cast<qulonglong>(folders));
 }
 
 void SetDriveReportExcluded(TReport &report, std::uint64_t folders, std::uint64_t files)
@@ -85,7 +87,7 @@ void BuildDriveReport(TReport &report)
     page.Margins = QMarginsF(10, 10, 10, 10);
 
     TReportMemo *memo1 = page.Add<TReportMemo>(QStringLiteral("Memo1"), QRectF(0, 1, 277, 30));
-    memo1->Text = QStringLiteral("Disk Report for Drive [drive]");
+    memo1->Text = QCoreApplication::translate("DriveReport", "Disk Report for Drive [drive]");
     memo1->Font = QFont(QStringLiteral("Arial"));
     memo1->Font.setPointSize(16);
     memo1->Font.setBold(true);
@@ -120,7 +122,7 @@ void SetDriveReportShare(TReport &report, const std::string &shareLine)
 
 QString DriveSummaryTitle(std::size_t drives)
 {
-    return QStringLiteral("Disk Report for %1 Drives").arg(static_cast<qulonglong>(drives));
+    return QCoreApplication::translate("DriveReport", "Disk Report for %1 Drives").arg(static_cast<qulonglong>(drives));
 }
 
 void PaintDriveSummary(QPainter &painter, const QRect &target, const std::vector<TDriveSummary> &drives)
@@ -138,8 +140,10 @@ void PaintDriveSummary(QPainter &painter, const QRect &target, const std::vector
     // The key.
     int x = left;
     const int keyY = target.top() + line / 2;
-    const std::pair<QColor, QString> keys[] = { { shownColor, QStringLiteral("Shown files") },
-        { usedColor, QStringLiteral("Other space in use") }, { freeColor, QStringLiteral("Free") } };
+    const std::pair<QColor, QString> keys[]
+        = { { shownColor, QCoreApplication::translate("DriveReport", "Shown files") },
+              { usedColor, QCoreApplication::translate("DriveReport", "Other space in use") },
+              { freeColor, QCoreApplication::translate("DriveReport", "Free") } };
     for (const auto &[color, text] : keys) {
         painter.fillRect(QRect(x, keyY, line, line), color);
         painter.setPen(Qt::black);
@@ -170,9 +174,11 @@ void PaintDriveSummary(QPainter &painter, const QRect &target, const std::vector
         painter.fillRect(
             QRect(bar.topLeft(), QSize(widthOf(static_cast<double>(d.Share.ShownBytes)), bar.height())), shownColor);
         // Under the bar: the volume's figures, then the chart's share line.
-        std::string figures = d.SpaceKnown ? FormatFileSize(d.Space.InUse) + " in use, " + FormatFileSize(d.Space.Free)
-                + " free of " + FormatFileSize(d.Space.Total) + "\n"
-                                           : std::string();
+        std::string figures = d.SpaceKnown
+            ? FromQString(QCoreApplication::translate("DriveReport", "%1 in use, %2 free of %3\n")
+                              .arg(ToQString(FormatFileSize(d.Space.InUse)), ToQString(FormatFileSize(d.Space.Free)),
+                                  ToQString(FormatFileSize(d.Space.Total))))
+            : std::string();
         figures += ShareLine(d.Share);
         painter.drawText(
             QRect(left, bar.bottom() + line / 4, width, 2 * line), Qt::AlignLeft | Qt::AlignTop, ToQString(figures));

@@ -3,6 +3,7 @@
 
 #include "filefunction.h"
 #include "platform/os/DisplayText.h"
+#include "platform/os/Translate.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,14 +22,14 @@ std::int64_t TStaleRule::Present() const
 std::string AgeText(std::int64_t seconds)
 {
     const std::int64_t days = std::max<std::int64_t>(seconds, 0) / 86400;
-    const auto count = [](std::int64_t n, const char *one, const char *many) {
-        return FormatCount(n) + " " + (n == 1 ? one : many);
+    const auto count = [](std::int64_t n, const std::string &one, const std::string &many) {
+        return FormatText(n == 1 ? one : many, { FormatCount(n) });
     };
     if (days >= 365)
-        return count(days / 365, "year", "years");
+        return count(days / 365, Translate("Selection", "%1 year"), Translate("Selection", "%1 years"));
     if (days >= 30)
-        return count(days / 30, "month", "months");
-    return count(days, "day", "days");
+        return count(days / 30, Translate("Selection", "%1 month"), Translate("Selection", "%1 months"));
+    return count(days, Translate("Selection", "%1 day"), Translate("Selection", "%1 days"));
 }
 
 bool RanksBySize(TRankMode mode)
@@ -65,12 +66,13 @@ std::string OtherNamesNote(std::uint32_t links)
 {
     if (links <= 1)
         return {};
-    return " (+" + std::to_string(links - 1) + (links == 2 ? " link)" : " links)");
+    return FormatText(links == 2 ? Translate("Selection", " (+%1 link)") : Translate("Selection", " (+%1 links)"),
+        { std::to_string(links - 1) });
 }
 
 std::string FutureDateNote(double dateTime, double now)
 {
-    return dateTime > now ? " (dated in the future)" : std::string();
+    return dateTime > now ? Translate("Selection", " (dated in the future)") : std::string();
 }
 
 std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount, const TStaleRule &stale)
@@ -190,23 +192,32 @@ double SharePercent(const TShare &share)
 
 std::string ShareLine(const TShare &share)
 {
-    const char *whole = "";
+    // Whole sentences, one per base and number, so that a translation can order every part.
+    const bool one = share.Shown == 1;
+    std::string pattern;
     switch (share.Base) {
     case TShareBase::LengthOfDrive:
-        whole = " of all files on this drive";
+        pattern = one ? Translate("Selection", "%1 file shown: %2, %3 % of the %4 of all files on this drive")
+                      : Translate("Selection", "%1 files shown: %2, %3 % of the %4 of all files on this drive");
         break;
     case TShareBase::LengthOfFolder:
-        whole = " of all files in this folder";
+        pattern = one ? Translate("Selection", "%1 file shown: %2, %3 % of the %4 of all files in this folder")
+                      : Translate("Selection", "%1 files shown: %2, %3 % of the %4 of all files in this folder");
         break;
     case TShareBase::InUseOnDrive:
-        whole = " in use on this drive";
+        pattern = one ? Translate("Selection", "%1 file shown: %2, %3 % of the %4 in use on this drive")
+                      : Translate("Selection", "%1 files shown: %2, %3 % of the %4 in use on this drive");
         break;
     case TShareBase::DiskOfFolder:
-        whole = " on disk in this folder";
+        pattern = one ? Translate("Selection", "%1 file shown: %2, %3 % of the %4 on disk in this folder")
+                      : Translate("Selection", "%1 files shown: %2, %3 % of the %4 on disk in this folder");
         break;
     }
-    return FormatCount(share.Shown) + (share.Shown == 1 ? " file shown: " : " files shown: ")
-        + FormatFileSize(share.ShownBytes) + ", " + FormatNumber(SharePercent(share), 1) + " % of the "
-        + FormatFileSize(share.Total) + whole + " (" + FormatCount(share.Files)
-        + (share.Files == 1 ? " file)" : " files)");
+    const std::string files
+        = FormatText(share.Files == 1 ? Translate("Selection", " (%1 file)") : Translate("Selection", " (%1 files)"),
+            { FormatCount(share.Files) });
+    return FormatText(pattern,
+               { FormatCount(share.Shown), FormatFileSize(share.ShownBytes), FormatNumber(SharePercent(share), 1),
+                   FormatFileSize(share.Total) })
+        + files;
 }

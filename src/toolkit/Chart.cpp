@@ -156,7 +156,7 @@ TChart::TChart(QWidget *parent)
     FLegendScroll = new QScrollBar(Qt::Vertical, this);
     FLegendScroll->setObjectName(QStringLiteral("LegendScrollBar"));
     FLegendScroll->setFocusPolicy(Qt::NoFocus); // the chart itself takes the keys
-    FLegendScroll->setAccessibleName(QStringLiteral("Legend rows"));
+    FLegendScroll->setAccessibleName(tr("Legend rows"));
     FLegendScroll->hide();
     QObject::connect(FLegendScroll, &QScrollBar::valueChanged, this, [this](int row) { SetLegendTopRow(row); });
     FSeries.SetOnChange([this] { SeriesChanged(); });
@@ -486,8 +486,8 @@ double TChart::PrintedLegend(TLayout &l, const QRectF &area, int cols, double ma
             colW, lineH * static_cast<double>(l.LegendShown[static_cast<size_t>(i)].size()));
     }
     if (more > 0)
-        l.LegendMore = more == 1 ? QStringLiteral("1 more file is not listed")
-                                 : QStringLiteral("%1 more files are not listed").arg(QLocale().toString(more));
+        l.LegendMore = more == 1 ? tr("1 more file is not listed")
+                                 : tr("%1 more files are not listed").arg(QLocale().toString(more));
     return legendHeight;
 }
 
@@ -697,8 +697,8 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
     if (!FStatusText.isEmpty())
         note(FStatusText, FSeries.Count() > 0 ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignCenter);
     if (l.TooThin)
-        note(QStringLiteral("%1 bars are too thin to tell apart: widen the window or lower \"Files count:\". "
-                            "The legend lists every file.")
+        note(tr("%1 bars are too thin to tell apart: widen the window or lower \"Files count:\". "
+                "The legend lists every file.")
                  .arg(QLocale().toString(FSeries.Count())),
             Qt::AlignHCenter | Qt::AlignBottom);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EmfWriter.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -854,11 +855,17 @@ int TEmfDevice::metric(PaintDeviceMetric metric) const
     }
 }
 
+std::string CannotCreateMessage(const std::string &fileName)
+{
+    return FromQString(
+        QCoreApplication::translate("TReport", "Datei %1 kann nicht erstellt werden").arg(ToQString(fileName)));
+}
+
 void WriteFileOrRaise(const std::string &fileName, const QByteArray &data, TFileAccess access)
 {
     try {
         ReplaceFileContents(fileName, std::string_view(data.constData(), static_cast<size_t>(data.size())), access);
     } catch (const EFileWriteError &) {
-        throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
+        throw std::runtime_error(CannotCreateMessage(fileName));
     }
 }

@@ -61,3 +61,7 @@ private:
 /// "Datei <fileName> kann nicht erstellt werden" on failure (empty `data` included); an existing
 /// file then stays as it was.
 void WriteFileOrRaise(const std::string &fileName, const QByteArray &data, TFileAccess access = TFileAccess::faShared);
+
+/// The message of a file that cannot be written, "Datei <fileName> kann nicht erstellt werden", in
+/// the user's language.
+std::string CannotCreateMessage(const std::string &fileName);

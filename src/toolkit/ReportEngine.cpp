@@ -2,6 +2,7 @@
 #include "ReportEngine.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QImageReader>
@@ -43,7 +44,8 @@ void TReportPicture::LoadFromFile(const std::string &fileName)
 {
     QFile file(ToQString(fileName));
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Datei " + fileName + " kann nicht geöffnet werden");
+        throw std::runtime_error(FromQString(
+            QCoreApplication::translate("TReport", "Datei %1 kann nicht geöffnet werden").arg(ToQString(fileName))));
     LoadFromData(file.readAll(), fileName);
 }
 
@@ -272,7 +274,8 @@ void TReport::InsertPreparedPage(std::size_t at, TPreparedPage page)
 
 QString ErrorReportText(const QStringList &errors)
 {
-    return QStringLiteral("The following error(s) have occured:\n") + errors.join(QLatin1Char('\n'));
+    return QCoreApplication::translate("TReport", "The following error(s) have occured:\n")
+        + errors.join(QLatin1Char('\n'));
 }
 
 void TReport::ShowErrors() const
@@ -281,7 +284,8 @@ void TReport::ShowErrors() const
         FOnShowErrors(FErrors);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), ErrorReportText(FErrors), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("TReport", "Error"), ErrorReportText(FErrors),
+        QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ReportErrors"));
     box.exec();
 }
@@ -298,7 +302,7 @@ void TReport::ShowPreparedReport(QWidget *parent)
 void TReport::ExportPdf(const std::string &fileName) const
 {
     if (FPages.empty())
-        throw std::runtime_error("Nothing prepared to export");
+        throw std::runtime_error(FromQString(QCoreApplication::translate("TReport", "Nothing prepared to export")));
     // The document is made in memory and written whole by WriteFileOrRaise: QPdfWriter writing
     // into the file itself would leave a torn file and report nothing on a full disk.
     QByteArray pdf;
@@ -312,17 +316,17 @@ void TReport::ExportPdf(const std::string &fileName) const
         writer.setPageLayout(FullPageLayout(FPages.front()));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
+            throw std::runtime_error(CannotCreateMessage(fileName));
         for (size_t i = 0; i < FPages.size(); ++i) {
             if (i > 0) {
                 writer.setPageLayout(FullPageLayout(FPages[i]));
                 if (!writer.newPage())
-                    throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
+                    throw std::runtime_error(CannotCreateMessage(fileName));
             }
             FPages[i].Render(painter, QRectF(QPointF(0, 0), QSizeF(writer.width(), writer.height())));
         }
         if (!painter.end() || !pdf.startsWith("%PDF-"))
-            throw std::runtime_error("Datei " + fileName + " kann nicht erstellt werden");
+            throw std::runtime_error(CannotCreateMessage(fileName));
     }
     WriteFileOrRaise(fileName, pdf);
 }
@@ -330,7 +334,7 @@ void TReport::ExportPdf(const std::string &fileName) const
 void TReport::ExportRtf(const std::string &fileName) const
 {
     if (FPages.empty())
-        throw std::runtime_error("Nothing prepared to export");
+        throw std::runtime_error(FromQString(QCoreApplication::translate("TReport", "Nothing prepared to export")));
     WriteFileOrRaise(fileName, RtfDocument(FPages));
 }
 

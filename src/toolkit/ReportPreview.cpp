@@ -100,7 +100,7 @@ TReportPreview::TReportPreview(TReport &report, QWidget *parent)
     , FReport(report)
 {
     setObjectName(QStringLiteral("ReportPreview"));
-    setWindowTitle(QStringLiteral("Preview"));
+    setWindowTitle(tr("Preview"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -108,32 +108,32 @@ TReportPreview::TReportPreview(TReport &report, QWidget *parent)
     auto *bar = new QToolBar(this);
     layout->addWidget(bar);
 
-    QAction *print = bar->addAction(QStringLiteral("Print"), this, &TReportPreview::PrintClick);
+    QAction *print = bar->addAction(tr("Print"), this, &TReportPreview::PrintClick);
     print->setObjectName(QStringLiteral("actPrint"));
     print->setShortcut(QKeySequence::Print);
     auto *exportButton = new QToolButton(bar);
-    exportButton->setText(QStringLiteral("Export"));
+    exportButton->setText(tr("Export"));
     exportButton->setPopupMode(QToolButton::InstantPopup);
     exportButton->setObjectName(QStringLiteral("btnExport"));
-    QAction *pdf = exportButton->addAction(QStringLiteral("PDF file..."));
+    QAction *pdf = exportButton->addAction(tr("PDF file..."));
     pdf->setObjectName(QStringLiteral("actExportPdf"));
     connect(pdf, &QAction::triggered, this, &TReportPreview::ExportPdfClick);
-    QAction *rtf = exportButton->addAction(QStringLiteral("RTF file..."));
+    QAction *rtf = exportButton->addAction(tr("RTF file..."));
     rtf->setObjectName(QStringLiteral("actExportRtf"));
     connect(rtf, &QAction::triggered, this, &TReportPreview::ExportRtfClick);
     bar->addWidget(exportButton);
 
     FZoomBox = new QComboBox(bar);
     FZoomBox->setObjectName(QStringLiteral("cbZoom"));
-    FZoomBox->addItem(QStringLiteral("Page width"), 0.0);
-    FZoomBox->addItem(QStringLiteral("Whole page"), -1.0);
+    FZoomBox->addItem(tr("Page width"), 0.0);
+    FZoomBox->addItem(tr("Whole page"), -1.0);
     for (int percent : { 50, 75, 100, 150, 200, 300 })
         FZoomBox->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
     bar->addWidget(FZoomBox);
     connect(FZoomBox, &QComboBox::currentIndexChanged, this,
         [this](int index) { SetZoom(FZoomBox->itemData(index).toDouble()); });
 
-    QAction *setup = bar->addAction(QStringLiteral("Page setup"), this, &TReportPreview::PageSetupClick);
+    QAction *setup = bar->addAction(tr("Page setup"), this, &TReportPreview::PageSetupClick);
     setup->setObjectName(QStringLiteral("actPageSetup"));
 
     FScroll = new QScrollArea(this);
@@ -196,12 +196,12 @@ void TReportPreview::PrintClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!FReport.Print(printer))
-        QMessageBox::critical(this, QStringLiteral("Print"), QStringLiteral("The report could not be printed."));
+        QMessageBox::critical(this, tr("Print"), tr("The report could not be printed."));
 }
 
 void TReportPreview::ExportTo(const QString &filter, const QString &suffix, bool pdf)
 {
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(), filter);
+    QString file = QFileDialog::getSaveFileName(this, tr("Export"), QString(), filter);
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())
@@ -212,18 +212,18 @@ void TReportPreview::ExportTo(const QString &filter, const QString &suffix, bool
         else
             FReport.ExportRtf(file.toStdString());
     } catch (const std::exception &e) {
-        QMessageBox::critical(this, QStringLiteral("Export"), QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, tr("Export"), QString::fromUtf8(e.what()));
     }
 }
 
 void TReportPreview::ExportPdfClick()
 {
-    ExportTo(QStringLiteral("PDF file (*.pdf)"), QStringLiteral(".pdf"), true);
+    ExportTo(tr("PDF file (*.pdf)"), QStringLiteral(".pdf"), true);
 }
 
 void TReportPreview::ExportRtfClick()
 {
-    ExportTo(QStringLiteral("Rich Text file (*.rtf)"), QStringLiteral(".rtf"), false);
+    ExportTo(tr("Rich Text file (*.rtf)"), QStringLiteral(".rtf"), false);
 }
 
 void TReportPreview::PageSetupClick()

@@ -14,9 +14,7 @@ namespace {
 
 std::string RangeMessage(long long lo, long long hi)
 {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "Wert muß zwischen %lld und %lld liegen", lo, hi);
-    return buf;
+    return FromQString(TTextGauge::tr("Wert muß zwischen %1 und %2 liegen").arg(lo).arg(hi));
 }
 
 // Fills left..right-1, top..bottom-1 (right and bottom edges excluded); the image clips the rest.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -47,6 +48,8 @@ using TOnValue = std::function<void(TObject *sender, int value)>;
 /// inverts every pixel beneath it: PaintImage() is what a paint puts on screen.
 class TTextGauge : public QWidget, public TComponent
 {
+    Q_DECLARE_TR_FUNCTIONS(TTextGauge)
+
 public:
     explicit TTextGauge(QWidget *parent = nullptr, TComponent *owner = nullptr);
 

@@ -13,9 +13,11 @@
 
 #include "platform/os/Console.h"
 #include "platform/os/Paths.h"
+#include "platform/os/Translate.h"
 #include "platform/os/UserFolders.h"
 #include "scanfile/ScanFileReader.h"
 #include "toolkit/QtApplication.h"
+#include "toolkit/Translations.h"
 #include "ui/mainun.h"
 
 std::vector<std::string> OfferedFolders(int argc, char **argv)
@@ -30,7 +32,8 @@ std::vector<std::string> OfferedFolders(int argc, char **argv)
         // The name's bytes, as the file system has them: a name need not be valid UTF-8.
         std::error_code ec;
         if (!std::filesystem::is_directory(argv[i], ec) && !IsScanFilePath(argv[i]))
-            throw std::runtime_error(std::string(argv[i]) + ": not a folder or a saved scan (.json)");
+            throw std::runtime_error(
+                FormatText(Translate("CommandLine", "%1: not a folder or a saved scan (.json)"), { argv[i] }));
         // Absolute, so that labels and "open folder" do not depend on where vorlant was started.
         offered.push_back(AbsolutePath(argv[i]));
     }
@@ -44,6 +47,7 @@ int RunWindow(int argc, char **argv)
     TApplication app(argc, argv); // takes Qt's own options out of argc/argv
     TQtApplicationScope services;
     QApplication::setApplicationName(QStringLiteral("Vorlant"));
+    InstallTranslations(); // the window's texts, Qt's dialogs and the core's texts in the user's language
 
     // Ctrl+C or a kill ends the window at once, as it did before they were caught, but through the
     // returns below, so that the workers stop and the runtime folder goes. Every event loop ends,

@@ -24,11 +24,11 @@ TInfoform::TInfoform()
     setObjectName(QStringLiteral("Infoform"));
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowMinimizeButtonHint);
-    SetCaption("Information");
+    SetCaption(FromQString(tr("Information")));
     setFixedSize(ClientWidth, ClientHeight);
     FHeight = ClientHeight + NonClientHeight();
 
-    stopbt = new QPushButton(QStringLiteral("Abbruch"), this);
+    stopbt = new QPushButton(tr("Abbruch"), this);
     stopbt->setObjectName(QStringLiteral("stopbt"));
     stopbt->setGeometry(87, 102, 129, 29);
     QObject::connect(stopbt, &QPushButton::clicked, this, [this] { stopbtClick(); });

@@ -3,6 +3,7 @@
 // program is busy, with an optional stop button.
 #pragma once
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 /// which ShowInfo() sets from the message's measured height.
 class TInfoform : public TQtForm<QWidget>
 {
+    Q_DECLARE_TR_FUNCTIONS(TInfoform)
+
 public:
     TInfoform();
     ~TInfoform() override;

@@ -41,7 +41,7 @@ std::string LineOf(const QListWidgetItem *item)
 std::string PickFolderWithDialog(QWidget *parent)
 {
     const QString folder
-        = QFileDialog::getExistingDirectory(parent, QStringLiteral("Folder to scan"), QDir::homePath());
+        = QFileDialog::getExistingDirectory(parent, TListauswahldlg::tr("Folder to scan"), QDir::homePath());
     return folder.isEmpty() ? std::string() : QFile::encodeName(QDir::toNativeSeparators(folder)).toStdString();
 }
 
@@ -111,38 +111,46 @@ public:
 
 std::string SpaceText(const TVolumeSpace &space)
 {
-    return FormatFileSize(space.Free) + " free of " + FormatFileSize(space.Total);
+    return FromQString(TListauswahldlg::tr("%1 free of %2")
+                           .arg(ToQString(FormatFileSize(space.Free)), ToQString(FormatFileSize(space.Total))));
 }
 
 QString SelectionHelpText()
 {
-    return QStringLiteral(
-        "<h3>Choosing what to scan</h3>"
-        "<p>Tick every drive and folder you want to look at and press \"Ok\". Each one gets a tab of its "
-        "own in the main window, and all of them are scanned at the same time.</p>"
-        "<p>Under each drive a bar shows how full it is, with its free space and its size. Your home "
-        "folder and the folders you scanned lately are offered after the drives; \"Folder…\" adds any "
-        "other folder, ticked. Folders named when Vorlant was started (<code>vorlant FOLDER…</code>) "
-        "arrive ticked. \"Abbrechen\" closes the selection without scanning; \"Read new\" in the main "
-        "window brings it back.</p>"
-        "<h3>Using the window</h3>"
-        "<p>While a drive is scanned its tab shows a busy mark and the number of files found so far; "
-        "\"Abbruch\" in the status window stops all scans. \"Show: \" switches between the greatest, "
-        "oldest and newest files, and \"Files count:\" (digits, then Enter) sets how many are drawn, "
-        "both without scanning again; \"Read new\" starts over.</p>"
-        "<p>While a drive is scanned its chart shows the greatest files found so far. After "
-        "\"Abbruch\" a chart keeps what was found, marked \"stopped after N files\"; it can be re-ranked "
-        "and printed like any other, and so can every finished tab while others still scan.</p>"
-        "<p>Hover a bar for its file's size, date and path; double-click a bar or a legend line to open "
-        "the folder that holds the file. \"Print\" previews a one-page report of the active chart, "
-        "which prints and exports to PDF and RTF.</p>"
-        "<h3>Keys</h3>"
-        "<p>F5 \"Read new\", Ctrl+P \"Print\", Ctrl+Q \"Exit\", F1 this help, Ctrl+Tab and Ctrl+Shift+Tab "
-        "the next and previous drive tab; Tab moves through the toolbar, the tabs and the chart. With the "
-        "chart in focus the arrow keys, Page Up, Page Down, Home and End scroll its legend. In the selection "
-        "the arrow keys move, Space ticks and Enter means \"Ok\".</p>"
-        "<p>The window's size and position and the files count are kept in <code>vorlant.INI</code> "
-        "(next to the program, or in your configuration folder when the program is installed).</p>");
+    // One piece per heading and paragraph, so that a changed paragraph leaves the others translated.
+    return TListauswahldlg::tr("<h3>Choosing what to scan</h3>")
+        + TListauswahldlg::tr(
+            "<p>Tick every drive and folder you want to look at and press \"Ok\". Each one gets a tab of "
+            "its own in the main window, and all of them are scanned at the same time.</p>")
+        + TListauswahldlg::tr(
+            "<p>Under each drive a bar shows how full it is, with its free space and its size. Your home "
+            "folder and the folders you scanned lately are offered after the drives; \"Folder…\" adds any "
+            "other folder, ticked. Folders named when Vorlant was started (<code>vorlant FOLDER…</code>) "
+            "arrive ticked. \"Abbrechen\" closes the selection without scanning; \"Read new\" in the main "
+            "window brings it back.</p>")
+        + TListauswahldlg::tr("<h3>Using the window</h3>")
+        + TListauswahldlg::tr(
+            "<p>While a drive is scanned its tab shows a busy mark and the number of files found so far; "
+            "\"Abbruch\" in the status window stops all scans. \"Show: \" switches between the greatest, "
+            "oldest and newest files, and \"Files count:\" (digits, then Enter) sets how many are drawn, "
+            "both without scanning again; \"Read new\" starts over.</p>")
+        + TListauswahldlg::tr(
+            "<p>While a drive is scanned its chart shows the greatest files found so far. After \"Abbruch\" "
+            "a chart keeps what was found, marked \"stopped after N files\"; it can be re-ranked and "
+            "printed like any other, and so can every finished tab while others still scan.</p>")
+        + TListauswahldlg::tr(
+            "<p>Hover a bar for its file's size, date and path; double-click a bar or a legend line to open "
+            "the folder that holds the file. \"Print\" previews a one-page report of the active chart, "
+            "which prints and exports to PDF and RTF.</p>")
+        + TListauswahldlg::tr("<h3>Keys</h3>")
+        + TListauswahldlg::tr(
+            "<p>F5 \"Read new\", Ctrl+P \"Print\", Ctrl+Q \"Exit\", F1 this help, Ctrl+Tab and "
+            "Ctrl+Shift+Tab the next and previous drive tab; Tab moves through the toolbar, the tabs and "
+            "the chart. With the chart in focus the arrow keys, Page Up, Page Down, Home and End scroll its "
+            "legend. In the selection the arrow keys move, Space ticks and Enter means \"Ok\".</p>")
+        + TListauswahldlg::tr(
+            "<p>The window's size and position and the files count are kept in <code>vorlant.INI</code> "
+            "(next to the program, or in your configuration folder when the program is installed).</p>");
 }
 
 std::vector<std::string> SplitLines(const std::string &text)
@@ -171,7 +179,7 @@ void ShowHelpWindow(QWidget *parent, QPointer<QWidget> &window)
         // Not modal and a child of its parent: it can be read while the work goes on.
         auto *help = new QDialog(parent);
         help->setObjectName(QStringLiteral("HelpWindow"));
-        help->setWindowTitle(QStringLiteral("Vorlant help"));
+        help->setWindowTitle(TListauswahldlg::tr("Vorlant help"));
         auto *text = new QTextBrowser(help);
         text->setObjectName(QStringLiteral("HelpText"));
         text->setHtml(SelectionHelpText());
@@ -193,7 +201,7 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
 {
     SetName("Listauswahldlg");
     setObjectName(QStringLiteral("Listauswahldlg"));
-    SetCaption("Auswahl");
+    SetCaption(FromQString(tr("Auswahl")));
     resize(505 - 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth),
         350 - style()->pixelMetric(QStyle::PM_TitleBarHeight));
 
@@ -209,10 +217,10 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
         b->setDefault(false);
         return b;
     };
-    ToolbarButton972 = makeButton("ToolbarButton972", QStringLiteral("Ok"), 10);
-    ToolbarButton971 = makeButton("ToolbarButton971", QStringLiteral("Abbrechen"), 36);
-    ToolbarButton973 = makeButton("ToolbarButton973", QStringLiteral("Hilfe"), 68);
-    ToolbarButton974 = makeButton("ToolbarButton974", QStringLiteral("Folder…"), 100);
+    ToolbarButton972 = makeButton("ToolbarButton972", tr("Ok"), 10);
+    ToolbarButton971 = makeButton("ToolbarButton971", tr("Abbrechen"), 36);
+    ToolbarButton973 = makeButton("ToolbarButton973", tr("Hilfe"), 68);
+    ToolbarButton974 = makeButton("ToolbarButton974", tr("Folder…"), 100);
     ToolbarButton972->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ToolbarButton971->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     ToolbarButton973->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
@@ -345,9 +353,9 @@ void TListauswahldlg::OpenScan()
 void TListauswahldlg::OkClick()
 {
     if (FFolderChoice && TickedLines().empty()) {
-        QMessageBox::information(this, QStringLiteral("Auswahl"),
-            QStringLiteral("Nothing is ticked. Tick a drive or a folder to scan, or add one with "
-                           "\"Folder…\", then press \"Ok\"."));
+        QMessageBox::information(this, tr("Auswahl"),
+            tr("Nothing is ticked. Tick a drive or a folder to scan, or add one with "
+               "\"Folder…\", then press \"Ok\"."));
         return; // the selection stays open
     }
     SetModalResult(mrOk);

@@ -4,6 +4,7 @@
 // further folders and insists on a tick.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -51,6 +52,8 @@ void ShowHelpWindow(QWidget *parent, QPointer<QWidget> &window);
 /// keeps the dialog open.
 class TListauswahldlg : public TQtForm<QDialog>
 {
+    Q_DECLARE_TR_FUNCTIONS(TListauswahldlg)
+
 public:
     /// Asks the user for a folder; empty when none was chosen. `parent` is the dialog.
     using TFolderPicker = std::function<std::string(QWidget *parent)>;

@@ -84,8 +84,8 @@ QString UnreadableNote(const TDiskThread &worker)
         return {};
     const QString where = ToQString(folders.FirstPath) + QStringLiteral(": ") + ToQString(folders.FirstReason);
     if (folders.Count == 1)
-        return QStringLiteral("\n1 folder could not be read: ") + where;
-    return QStringLiteral("\n%1 folders could not be read, the first: %2")
+        return TVorlantMainform::tr("\n1 folder could not be read: %1").arg(where);
+    return TVorlantMainform::tr("\n%1 folders could not be read, the first: %2")
         .arg(QLocale().toString(static_cast<qulonglong>(folders.Count)), where);
 }
 
@@ -159,7 +159,7 @@ int StrToInt(const std::string &text)
 {
     int value = 0;
     if (!TryReadInteger(text, value))
-        throw EConvertInt("'" + text + "' ist kein gültiger Integerwert");
+        throw EConvertInt(FromQString(TVorlantMainform::tr("'%1' ist kein gültiger Integerwert").arg(ToQString(text))));
     return value;
 }
 
@@ -167,8 +167,9 @@ int FilesCountOf(const std::string &text)
 {
     const int count = StrToInt(text);
     if (count < 0 || count > MaxFilesCount)
-        throw EConvertInt("'" + text + "' is out of range: the files count is a whole number from 0 to "
-            + FormatCount(MaxFilesCount));
+        throw EConvertInt(
+            FromQString(TVorlantMainform::tr("'%1' is out of range: the files count is a whole number from 0 to %2")
+                            .arg(ToQString(text), ToQString(FormatCount(MaxFilesCount)))));
     return count;
 }
 
@@ -192,31 +193,29 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
                 (room.height() - height() - decoration.height()) / 2));
     }
 
-    dxBarManager1 = addToolBar(QStringLiteral("Vorlant"));
+    dxBarManager1 = addToolBar(tr("Vorlant"));
     dxBarManager1->setObjectName(QStringLiteral("dxBarManager1"));
     dxBarManager1->setMovable(false);
     dxBarManager1->setFloatable(false);
     dxBarManager1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    brnreadNew = new TBarButton(this, "brnreadNew", dxBarManager1, QStringLiteral("Read new"));
+    brnreadNew = new TBarButton(this, "brnreadNew", dxBarManager1, tr("Read new"));
     brnreadNew->Action()->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    btnprint = new TBarButton(this, "btnprint", dxBarManager1, QStringLiteral("Print"), true);
+    btnprint = new TBarButton(this, "btnprint", dxBarManager1, tr("Print"), true);
     btnprint->Action()->setIcon(
         QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
-    dxBarEdit1 = new TBarEdit(this, "dxBarEdit1", dxBarManager1, QStringLiteral("Files count:"), 100, true);
+    dxBarEdit1 = new TBarEdit(this, "dxBarEdit1", dxBarManager1, tr("Files count:"), 100, true);
     dxBarEdit1->SetText("20");
-    dxBarCombo1 = new TBarCombo(this, "dxBarCombo1", dxBarManager1, QStringLiteral("Show: "), 100,
-        { QStringLiteral("Greatest files"), QStringLiteral("Oldest files"), QStringLiteral("Newest files"),
-            QStringLiteral("Stale files"), QStringLiteral("What grew") });
+    dxBarCombo1 = new TBarCombo(this, "dxBarCombo1", dxBarManager1, tr("Show: "), 100,
+        { tr("Greatest files"), tr("Oldest files"), tr("Newest files"), tr("Stale files"), tr("What grew") });
     dxBarCombo1->SetItemIndex(0);
-    dxBarEdit2 = new TBarEdit(this, "dxBarEdit2", dxBarManager1, QStringLiteral("Older than (days):"), 50);
+    dxBarEdit2 = new TBarEdit(this, "dxBarEdit2", dxBarManager1, tr("Older than (days):"), 50);
     dxBarEdit2->Action()->setVisible(false); // shown with "Stale files" only
     dxBarEdit2->SetText(std::to_string(DefaultStaleDays));
     dxBarEdit2->Editor()->setValidator(new QIntValidator(0, 1000000000, dxBarEdit2->Editor()));
-    dxBarCombo2 = new TBarCombo(this, "dxBarCombo2", dxBarManager1, QStringLiteral("Size: "), 80,
-        { QStringLiteral("Length"), QStringLiteral("On disk") });
+    dxBarCombo2 = new TBarCombo(this, "dxBarCombo2", dxBarManager1, tr("Size: "), 80, { tr("Length"), tr("On disk") });
     dxBarCombo2->SetItemIndex(0);
     CreateHistoryAction();
-    dxBarButton2 = new TBarButton(this, "dxBarButton2", dxBarManager1, QStringLiteral("Exit"), true);
+    dxBarButton2 = new TBarButton(this, "dxBarButton2", dxBarManager1, tr("Exit"), true);
     dxBarButton2->Action()->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     dxBarGroup1 = new TBarGroup(
         this, "dxBarGroup1", { brnreadNew, dxBarEdit1, dxBarCombo1, dxBarEdit2, dxBarCombo2, btnprint });
@@ -227,11 +226,11 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     dxBarEdit2->SetEnabled(false);
     dxBarCombo2->SetEnabled(false);
     // "Print" prints the active tab; its menu offers all tabs as well.
-    FPrintAllAction = new QAction(QStringLiteral("All tabs"), this);
+    FPrintAllAction = new QAction(tr("All tabs"), this);
     FPrintAllAction->setObjectName(QStringLiteral("btnprintAll"));
     QObject::connect(FPrintAllAction, &QAction::triggered, this, [this] { btnprintAllClick(); });
     auto *printMenu = new QMenu(this);
-    printMenu->addAction(QStringLiteral("Active tab"), this, [this] { btnprintClick(); });
+    printMenu->addAction(tr("Active tab"), this, [this] { btnprintClick(); });
     printMenu->addAction(FPrintAllAction);
     if (auto *printButton = qobject_cast<QToolButton *>(dxBarManager1->widgetForAction(btnprint->Action()))) {
         printButton->setMenu(printMenu);
@@ -373,7 +372,7 @@ int TVorlantMainform::FilesCount() const
 
 QString TVorlantMainform::FilesCountHint()
 {
-    return QStringLiteral("Files count: a whole number from 0 to %1 (digits only), then Enter")
+    return tr("Files count: a whole number from 0 to %1 (digits only), then Enter")
         .arg(ToQString(FormatCount(MaxFilesCount)));
 }
 
@@ -475,14 +474,14 @@ void TVorlantMainform::Timer1Timer()
         QString caption = ToQString(drive);
         int index = Page95Control1->addTab(sheet, QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
         Page95Control1->tabBar()->setTabData(index, QByteArray::fromStdString(drive));
-        MarkTab(index, true, caption + QStringLiteral(": scanning"));
+        MarkTab(index, true, tr("%1: scanning").arg(caption));
 
         accumulated += drive;
         if (i + 1 < FPickedDrives.size())
             accumulated += ", ";
         TInfoform *info = GetInfoform();
         info->SetOnStop([this](TObject *) { StopScans(); });
-        info->ShowInfo("Checking Drive " + accumulated + ". Please stay patient..");
+        info->ShowInfo(FromQString(tr("Checking Drive %1. Please stay patient..").arg(ToQString(accumulated))));
         // Over the window it belongs to, wherever that is (ShowInfo may have changed its height).
         const QRect frame = info->frameGeometry();
         info->move(info->pos() + frameGeometry().center() - frame.center());
@@ -496,8 +495,8 @@ void TVorlantMainform::Timer1Timer()
         TChartform *view = FChartViews.back().get();
         panel->SetForm(view);
         view->show();
-        view->Chart1->SetTitle("Drive " + DisplayName(drive));
-        view->SetScanStatus("Scanning " + DisplayName(drive) + " ...");
+        view->Chart1->SetTitle(FromQString(tr("Drive %1").arg(ToQString(DisplayName(drive)))));
+        view->SetScanStatus(FromQString(tr("Scanning %1 ...").arg(ToQString(DisplayName(drive)))));
 
         // A new scan always ranks by size, whatever "Show: " shows; by the size "Size: " shows.
         auto worker = std::make_unique<TDiskThread>(
@@ -550,17 +549,17 @@ void TVorlantMainform::ScanDone(TObject *sender)
             std::string status;
             QString files = ToQString(FormatCount(static_cast<std::int64_t>(worker->FilesSoFar())));
             if (!worker->ErrorMessage().empty()) {
-                tip = drive + QStringLiteral(": scan failed: ") + ToQString(worker->ErrorMessage());
-                status = "Scan failed: " + worker->ErrorMessage();
+                tip = tr("%1: scan failed: %2").arg(drive, ToQString(worker->ErrorMessage()));
+                status = FromQString(tr("Scan failed: %1").arg(ToQString(worker->ErrorMessage())));
             } else if (worker->Aborted()) {
-                tip = drive + QStringLiteral(": stopped after %1 files").arg(files);
+                tip = tr("%1: stopped after %2 files").arg(drive, files);
                 // The chart keeps what was found: its title says it is not the whole drive, in the
                 // window and in the report alike.
                 if (auto *view = TabChartform(index))
-                    view->Chart1->SetTitle(
-                        "Drive " + DisplayName(worker->Drive()) + " (stopped after " + FromQString(files) + " files)");
+                    view->Chart1->SetTitle(FromQString(
+                        tr("Drive %1 (stopped after %2 files)").arg(ToQString(DisplayName(worker->Drive())), files)));
             } else {
-                tip = drive + QStringLiteral(": %1 files").arg(files);
+                tip = tr("%1: %2 files").arg(drive, files);
                 for (auto &p : FPickedDrives)
                     if (p.Worker.get() == worker)
                         RecordScan(p);
@@ -765,9 +764,9 @@ void TVorlantMainform::ShowProgress()
             continue;
         QString files = ToQString(FormatCount(static_cast<std::int64_t>(p.Worker->FilesSoFar())));
         std::string folder = DisplayName(p.Worker->CurrentFolder());
-        MarkTab(index, true, ToQString(p.Drive) + QStringLiteral(": %1 files so far").arg(files));
+        MarkTab(index, true, tr("%1: %2 files so far").arg(ToQString(p.Drive), files));
         if (auto *view = TabChartform(index))
-            view->SetScanStatus(
-                "Scanning " + DisplayName(p.Drive) + ": " + FromQString(files) + " files so far\n" + folder);
+            view->SetScanStatus(FromQString(
+                tr("Scanning %1: %2 files so far\n%3").arg(ToQString(DisplayName(p.Drive)), files, ToQString(folder))));
     }
 }

@@ -3,6 +3,7 @@
 // (selection, scan start, completion, re-rank, clearing).
 #pragma once
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTabWidget>
@@ -75,6 +76,8 @@ std::vector<std::string> UpdatedRecentFolders(const std::vector<std::string> &re
 /// version component) are created in the constructor before FinishCreate().
 class TVorlantMainform : public TQtForm<QMainWindow>
 {
+    Q_DECLARE_TR_FUNCTIONS(TVorlantMainform)
+
 public:
     /// `offered`: folders to offer, ticked, in the selection instead of the machine's fixed drives
     /// (the command line's `vorlant PATH...`, and tests); empty offers the drives.

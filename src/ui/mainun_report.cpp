@@ -53,8 +53,7 @@ void TVorlantMainform::btnprintClick()
 {
     // Before the first scan and after a cancelled selection there is no tab, so no chart to print.
     if (!ActiveChartform()) {
-        QMessageBox::information(
-            this, QStringLiteral("Print"), QStringLiteral("There is no drive chart to print yet. Scan a drive first."));
+        QMessageBox::information(this, tr("Print"), tr("There is no drive chart to print yet. Scan a drive first."));
         return;
     }
     PrepareReportTab(ReportTab());
@@ -85,7 +84,7 @@ void TVorlantMainform::btnprintAllClick()
     try {
         frxReport1.InsertPreparedPage(0, DriveSummaryPage(summaries));
     } catch (const std::exception &e) {
-        QMessageBox::critical(this, QStringLiteral("Print"), QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, tr("Print"), QString::fromUtf8(e.what()));
         return;
     }
     frxReport1.ShowPreparedReport(this);
@@ -114,7 +113,7 @@ void TVorlantMainform::frxReport1BeforePrint(TReportObject *)
 {
     TChartform *view = TabChartform(ReportTab());
     if (!view)
-        throw std::runtime_error("There is no drive chart to print.");
+        throw std::runtime_error(FromQString(tr("There is no drive chart to print.")));
     const TChart *chart = view->Chart1;
     DriveReportBeforePrint(
         frxReport1, TabDrive(ReportTab()),

@@ -21,10 +21,12 @@
 #include "chartview/Chartformun.h"
 #include "platform/forms/Application.h"
 #include "platform/os/DateTimeText.h"
+#include "platform/os/Translate.h"
 #include "scan/Fllist.h"
 #include "scan/TempTree.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#include "toolkit/Translations.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -237,7 +239,8 @@ TEST(TChartform, HoverShowsTheLocaleAndTheEscapedPath)
 }
 
 // A name that is no plain text, the window's legend and `vorlant --list` (another process, the
-// same environment): in every locale the command line prints the legend's two texts.
+// same environment): in every locale the command line prints the legend's two texts, in the same
+// language (the program's translation for the locale, as the window installs it).
 TEST(TChartform, LegendAndListShowTheSameTexts)
 {
     TTempTree tree;
@@ -250,12 +253,15 @@ TEST(TChartform, LegendAndListShowTheSameTexts)
     }
     tree.File("dir/future.txt", 99, 5000000000); // 2128: a wrong clock
     TTempTree scratch;
+    const std::unique_ptr<void, void (*)(void *)> restore(&scratch, [](void *) { InstallTranslations(QLocale::c()); });
+    qunsetenv("LANGUAGE"); // else it, not the locale, would pick the program's language
     for (const std::string &locale : TestLocaleNames()) {
         if (const std::string problem = TestLocaleProblem(locale); !problem.empty()) {
             std::cerr << "[  SKIPPED ] " << locale << ": " << problem << "\n";
             continue;
         }
         TScopedLocale scoped(locale);
+        InstallTranslations(QLocale(QString::fromStdString(locale.substr(0, locale.find('.')))));
         for (const auto &[show, mode] :
             { std::pair { "greatest", TRankMode::Greatest }, std::pair { "newest", TRankMode::Newest } }) {
             TChartform form;
@@ -292,8 +298,9 @@ TEST(TChartform, LegendAndListShowTheSameTexts)
             EXPECT_NE(text.find("/dir/new\\nline\n"), std::string::npos) << text;
             EXPECT_NE(text.find("/dir/back\\\\slash\n"), std::string::npos) << text;
             EXPECT_NE(text.find("/dir/bad\\xFF\\xFE\n"), std::string::npos) << text;
-            EXPECT_EQ(
-                text.find("/dir/future.txt (dated in the future)\n") != std::string::npos, mode == TRankMode::Newest)
+            EXPECT_EQ(text.find("/dir/future.txt" + Translate("Selection", " (dated in the future)") + "\n")
+                    != std::string::npos,
+                mode == TRankMode::Newest)
                 << text;
         }
     }

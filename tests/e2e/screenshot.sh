@@ -7,6 +7,8 @@
 #   OUTPUT.png  where the screenshot goes (default vorlant-screenshot.png); the dialog's goes to
 #               OUTPUT-dialog.png beside it
 # Checks on the way that each window's title, as the window manager reads it, is exactly its own.
+# The program runs in the caller's locale: LANG=de_DE.UTF-8 or en_US.UTF-8 show its translations,
+# LANG=C the texts as written (ctest runs it so).
 # Needs Xvfb, xdotool, xwd, xprop and netpbm (scripts/deps.sh test); exits 77 (skipped) without them.
 set -euo pipefail
 
@@ -71,12 +73,17 @@ title_is() { # WINDOW PATTERN: both title properties of the window match the ext
     done
 }
 
+# The selection's title in the language the program will pick (as Qt reads the locale).
+messages=${LC_ALL:-${LC_MESSAGES:-${LANG:-C}}}
+case "$messages" in C | C.* | POSIX) language=C ;; *) language=${LANGUAGE:-$messages} ;; esac
+case "$language" in en*) selection=Selection ;; *) selection=Auswahl ;; esac
+
 QT_QPA_PLATFORM=xcb "$bin" "$tree" >"$work/vorlant.log" 2>&1 &
 app_pid=$!
 
 # A window title ends where the program ends it: nothing appended ("... — Vorlant").
-dialog=$(wait_window 'Auswahl.*' 30) || { echo "screenshot.sh: the selection dialog did not open" >&2; cat "$work/vorlant.log" >&2; exit 1; }
-title_is "$dialog" '^Auswahl$'
+dialog=$(wait_window "$selection.*" 30) || { echo "screenshot.sh: the selection dialog did not open" >&2; cat "$work/vorlant.log" >&2; exit 1; }
+title_is "$dialog" "^$selection\$"
 main=$(wait_window '.* --- Vorlant.*' 10) || { echo "screenshot.sh: the main window did not open" >&2; exit 1; }
 title_is "$main" '^Morvath Computer & Service --- Vorlant  \[Version [0-9.]+ \(Build [0-9]+\)\]$'
 eval "$(xdotool getwindowgeometry --shell "$dialog")"

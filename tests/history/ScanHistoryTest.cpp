@@ -3,6 +3,8 @@
 // between two scans, the kept-scans limit, damaged and foreign files, refused writes, two writers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "history/Changes.h"
 #include "history/ScanHistory.h"
 #include "scan/TempTree.h"
@@ -244,7 +246,8 @@ TEST(ScanHistory, TwoWritersAtOnceBothRecord)
                     THistoryStore store(file);
                     store.Record(scan, 100);
                 }
-            } catch (...) {
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "writer %d: %s\n", c, e.what());
                 _exit(1);
             }
             _exit(0);

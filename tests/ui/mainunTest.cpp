@@ -23,8 +23,10 @@
 #include "QtWait.h"
 #include "chartview/Chartformun.h"
 #include "history/ScanHistory.h"
+#include "scan/Selection.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#include "toolkit/Translations.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
 #include "ui/mainun.h"
@@ -46,6 +48,7 @@ struct TPlayer
 {
     QStringList Offered;
     QStringList ArrivedTicked;
+    QString Title, OkText; // the dialog's caption and its "Ok" button
     int TabsWhileOpen = -1;
     bool Played = false;
 
@@ -69,6 +72,8 @@ struct TPlayer
                     item->setCheckState(tick.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
                 }
                 TabsWhileOpen = form.Page95Control1->count();
+                Title = dlg->windowTitle();
+                OkText = dlg->ToolbarButton972->text();
                 Played = true;
                 QTest::mouseClick(ok ? dlg->ToolbarButton972 : dlg->ToolbarButton971, Qt::LeftButton);
                 poll->deleteLater();
@@ -610,6 +615,39 @@ TEST_F(TMainformFlow, SelectScanRerankReadNew)
         { "open a saved scan, exclude a folder", &TMainformFlow::OpenSavedScanAndExclude },
         { "exit by key", &TMainformFlow::ExitByKey },
     });
+}
+
+// The locale's language picks the translation; the C locale none, so the texts stay as written (the
+// dialogs German, the main window English). The core's texts follow the same translation.
+TEST_F(TVorlantMainformTest, TranslationsFollowTheLocale)
+{
+    struct TCase
+    {
+        const char *Locale, *Language, *Title, *Ok, *ReadNew, *FilesCount, *Stop, *Age;
+    };
+    const TCase cases[] = {
+        { "de_DE", "de", "Auswahl", "Ok", "Neu lesen", "Dateianzahl:", "Abbruch", "2 Tage" },
+        { "en_US", "en", "Selection", "OK", "Read new", "Files count:", "Stop", "2 days" },
+        { "C", "", "Auswahl", "Ok", "Read new", "Files count:", "Abbruch", "2 days" },
+    };
+    const std::unique_ptr<void, void (*)(void *)> restore(this, [](void *) { InstallTranslations(QLocale::c()); });
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Locale);
+        EXPECT_EQ(InstallTranslations(QLocale(QString::fromLatin1(c.Locale))), QString::fromLatin1(c.Language));
+        TVorlantMainform form(Offered());
+        form.show();
+        TPlayer user;
+        user.Next(form, {}, false);
+        form.FormActivate();
+        ASSERT_TRUE(WaitUntil([&] { return user.Played && form.brnreadNew->Enabled(); }));
+        EXPECT_EQ(user.Title, QString::fromUtf8(c.Title));
+        EXPECT_EQ(user.OkText, QString::fromUtf8(c.Ok));
+        EXPECT_EQ(form.brnreadNew->Action()->text(), QString::fromUtf8(c.ReadNew));
+        EXPECT_EQ(form.dxBarEdit1->Action()->text(), QString::fromUtf8(c.FilesCount));
+        EXPECT_EQ(GetInfoform()->stopbt->text(), QString::fromUtf8(c.Stop));
+        FreeInfoform();
+        EXPECT_EQ(AgeText(2 * 86400), c.Age);
+    }
 }
 
 TEST_F(TVorlantMainformTest, CancelledFirstSelectionLeavesAnEmptyWindow)

@@ -1,0 +1,709 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: vorlant                 open the window
+       vorlant PATH...         open the window, offering these folders instead of the drives
+       vorlant --drives        print the drives the window offers, one per line
+       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
+               [--size length|disk] [--format text|csv|json] PATH...
+                               scan each PATH (a drive or any folder; the walk stays on its file
+                               system) and print the N + 1 files the chart shows, in chart order
+       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
+               [--size length|disk] PATH...
+                               scan PATH and write the one-page drive report to FILE; with
+                               several PATHs a summary page and one page per PATH
+       vorlant --help | --version
+
+  --count N       N, the files count (default 20): N + 1 files are shown
+  --show MODE     greatest (largest first, the default), oldest, newest or stale (files not
+                  changed for --older-than DAYS, default 365, largest first)
+  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
+                  default) or disk (the space it occupies on disk: a sparse or compressed file
+                  counts what it occupies)
+  --format FMT    text (rank, size or date, for stale files size and age, path, and
+                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
+                  the file&apos;s number of names) or
+                  json (an object with the share line&apos;s figures shown, total, in_use and files,
+                  and the rows, objects with those keys); with several PATHs csv and json
+                  carry the drive as well (json: an array of such objects). text ends each
+                  block with the share line. A file with several names is listed once.
+
+Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
+could not be read are counted on standard error at the end.
+Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
+</source>
+        <translation>Aufruf: vorlant                 öffnet das Fenster
+        vorlant PFAD...         öffnet das Fenster und bietet diese Ordner statt der Laufwerke an
+        vorlant --drives        gibt die Laufwerke aus, die das Fenster anbietet, eines je Zeile
+        vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than TAGE]
+                [--size length|disk] [--format text|csv|json] PFAD...
+                                durchsucht jeden PFAD (ein Laufwerk oder einen beliebigen Ordner; die
+                                Suche bleibt in seinem Dateisystem) und gibt die N + 1 Dateien aus,
+                                die das Diagramm zeigt, in der Reihenfolge des Diagramms
+        vorlant --report DATEI.pdf|DATEI.rtf [--count N] [--show MODUS] [--older-than TAGE]
+                [--size length|disk] PFAD...
+                                durchsucht PFAD und schreibt den einseitigen Laufwerksbericht in
+                                DATEI; mit mehreren PFADen eine Übersichtsseite und eine Seite je PFAD
+        vorlant --help | --version
+
+  --count N       N, die Dateianzahl (Vorgabe 20): N + 1 Dateien werden gezeigt
+  --show MODUS    greatest (größte zuerst, die Vorgabe), oldest (älteste), newest (neueste) oder
+                  stale (seit --older-than TAGE, Vorgabe 365, nicht geänderte Dateien, größte
+                  zuerst)
+  --size ART      die Größe, nach der greatest ordnet und die gedruckt wird: length (die Länge der
+                  Datei, die Vorgabe) oder disk (der belegte Platz auf dem Datenträger: eine
+                  Datei mit Lücken oder eine komprimierte Datei zählt, was sie belegt)
+  --format FMT    text (Rang, Größe oder Datum, bei veralteten Dateien Größe und Alter, Pfad und
+                  &quot;(+N links)&quot; für eine Datei mit N weiteren Namen), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in Bytes, von der Art nach --size; mtime in Unix-Sekunden; links:
+                  die Anzahl der Namen der Datei) oder
+                  json (ein Objekt mit den Zahlen der Anteilszeile shown, total, in_use und files
+                  und den Zeilen rows, Objekte mit diesen Schlüsseln); mit mehreren PFADen tragen
+                  csv und json auch das Laufwerk (json: ein Array solcher Objekte). text schließt
+                  jeden Block mit der Anteilszeile. Eine Datei mit mehreren Namen steht nur einmal da.
+
+Der Fortschritt geht auf die Standardfehlerausgabe, wenn sie ein Terminal ist; Strg+C bricht die
+Suche ab. Ordner, die nicht gelesen werden konnten, werden am Ende auf der Standardfehlerausgabe
+gezählt.
+Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nach kill).
+</translation>
+    </message>
+    <message>
+        <source>--format takes text, csv or json, not &apos;%1&apos;</source>
+        <translation>--format erwartet text, csv oder json, nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--drives and --list cannot be combined</source>
+        <translation>--drives und --list gehen nicht zusammen</translation>
+    </message>
+    <message>
+        <source>say what to do: --list or --drives</source>
+        <translation>sagen Sie, was zu tun ist: --list oder --drives</translation>
+    </message>
+    <message>
+        <source>--drives takes no further options or paths</source>
+        <translation>--drives nimmt keine weiteren Optionen oder Pfade</translation>
+    </message>
+    <message>
+        <source>--list needs at least one PATH</source>
+        <translation>--list braucht mindestens einen PFAD</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Datei oder Verzeichnis nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1: not a folder</source>
+        <translation>%1: kein Ordner</translation>
+    </message>
+    <message>
+        <source>cannot write the %1: %2</source>
+        <translation>kann %1 nicht schreiben: %2</translation>
+    </message>
+    <message>
+        <source>Try &apos;vorlant --help&apos;.
+</source>
+        <translation>Mehr mit &apos;vorlant --help&apos;.
+</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 nimmt keinen Wert</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unbekannte Option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--count needs a whole number of 0 or more, not &apos;%1&apos;</source>
+        <translation>--count braucht eine ganze Zahl ab 0, nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--count %1 is too large (at most 1000000000)</source>
+        <translation>--count %1 ist zu groß (höchstens 1000000000)</translation>
+    </message>
+    <message>
+        <source>--show takes greatest, oldest, newest or stale, not &apos;%1&apos;</source>
+        <translation>--show erwartet greatest, oldest, newest oder stale, nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--size takes length or disk, not &apos;%1&apos;</source>
+        <translation>--size erwartet length oder disk, nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--older-than needs a number of days from 0 to 1000000000, not &apos;%1&apos;</source>
+        <translation>--older-than braucht eine Anzahl Tage von 0 bis 1000000000, nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--older-than goes with --show stale</source>
+        <translation>--older-than gehört zu --show stale</translation>
+    </message>
+    <message>
+        <source>%1 files, %2</source>
+        <translation>%1 Dateien, %2</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>unterbrochen</translation>
+    </message>
+    <message>
+        <source>1 folder could not be read: %1</source>
+        <translation>1 Ordner konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 folders could not be read: first %2</source>
+        <translation>%1 Ordner konnten nicht gelesen werden: zuerst %2</translation>
+    </message>
+    <message>
+        <source>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
+                [--older-than DAYS] [--size length|disk] PATH...
+</source>
+        <translation>Aufruf: vorlant --report DATEI.pdf|DATEI.rtf [--count N] [--show greatest|oldest|newest|stale]
+                 [--older-than TAGE] [--size length|disk] PFAD...
+</translation>
+    </message>
+    <message>
+        <source>--report needs a file name</source>
+        <translation>--report braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>--report needs a PATH to scan</source>
+        <translation>--report braucht einen PFAD zum Durchsuchen</translation>
+    </message>
+    <message>
+        <source>the report file must end in .pdf or .rtf: %1</source>
+        <translation>die Berichtsdatei muss auf .pdf oder .rtf enden: %1</translation>
+    </message>
+    <message>
+        <source>%1: no such folder</source>
+        <translation>%1: kein solcher Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>DriveReport</name>
+    <message>
+        <source>Vorlant %1 — shows what fills each drive — Copyright © 2026 The Vorlant developers, GPL-3.0-or-later</source>
+        <translation>Vorlant %1 — zeigt, was jedes Laufwerk füllt — Copyright © 2026 Die Vorlant-Entwickler, GPL-3.0-or-later</translation>
+    </message>
+    <message>
+        <source> — 1 folder could not be read</source>
+        <translation> — 1 Ordner konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source> — %1 folders could not be read</source>
+        <translation> — %1 Ordner konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Disk Report for Drive [drive]</source>
+        <translation>Laufwerksbericht für [drive]</translation>
+    </message>
+    <message>
+        <source>Disk Report for %1 Drives</source>
+        <translation>Laufwerksbericht für %1 Laufwerke</translation>
+    </message>
+    <message>
+        <source>Shown files</source>
+        <translation>Gezeigte Dateien</translation>
+    </message>
+    <message>
+        <source>Other space in use</source>
+        <translation>Übriger belegter Platz</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Frei</translation>
+    </message>
+    <message>
+        <source>%1 in use, %2 free of %3
+</source>
+        <translation>%1 belegt, %2 frei von %3
+</translation>
+    </message>
+</context>
+<context>
+    <name>Selection</name>
+    <message>
+        <source>%1 year</source>
+        <translation>%1 Jahr</translation>
+    </message>
+    <message>
+        <source>%1 years</source>
+        <translation>%1 Jahre</translation>
+    </message>
+    <message>
+        <source>%1 month</source>
+        <translation>%1 Monat</translation>
+    </message>
+    <message>
+        <source>%1 months</source>
+        <translation>%1 Monate</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 Tag</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 Tage</translation>
+    </message>
+    <message>
+        <source> (+%1 link)</source>
+        <translation> (+%1 Verknüpfung)</translation>
+    </message>
+    <message>
+        <source> (+%1 links)</source>
+        <translation> (+%1 Verknüpfungen)</translation>
+    </message>
+    <message>
+        <source> (dated in the future)</source>
+        <translation> (Datum in der Zukunft)</translation>
+    </message>
+    <message>
+        <source>%1 file shown: %2, %3 % of the %4 of all files on this drive</source>
+        <translation>%1 Datei gezeigt: %2, %3 % der %4 aller Dateien auf diesem Laufwerk</translation>
+    </message>
+    <message>
+        <source>%1 files shown: %2, %3 % of the %4 of all files on this drive</source>
+        <translation>%1 Dateien gezeigt: %2, %3 % der %4 aller Dateien auf diesem Laufwerk</translation>
+    </message>
+    <message>
+        <source>%1 file shown: %2, %3 % of the %4 of all files in this folder</source>
+        <translation>%1 Datei gezeigt: %2, %3 % der %4 aller Dateien in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>%1 files shown: %2, %3 % of the %4 of all files in this folder</source>
+        <translation>%1 Dateien gezeigt: %2, %3 % der %4 aller Dateien in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>%1 file shown: %2, %3 % of the %4 in use on this drive</source>
+        <translation>%1 Datei gezeigt: %2, %3 % der %4, die auf diesem Laufwerk belegt sind</translation>
+    </message>
+    <message>
+        <source>%1 files shown: %2, %3 % of the %4 in use on this drive</source>
+        <translation>%1 Dateien gezeigt: %2, %3 % der %4, die auf diesem Laufwerk belegt sind</translation>
+    </message>
+    <message>
+        <source>%1 file shown: %2, %3 % of the %4 on disk in this folder</source>
+        <translation>%1 Datei gezeigt: %2, %3 % der %4 auf dem Datenträger in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>%1 files shown: %2, %3 % of the %4 on disk in this folder</source>
+        <translation>%1 Dateien gezeigt: %2, %3 % der %4 auf dem Datenträger in diesem Ordner</translation>
+    </message>
+    <message>
+        <source> (%1 file)</source>
+        <translation> (%1 Datei)</translation>
+    </message>
+    <message>
+        <source> (%1 files)</source>
+        <translation> (%1 Dateien)</translation>
+    </message>
+</context>
+<context>
+    <name>TApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>TChart</name>
+    <message>
+        <source>Legend rows</source>
+        <translation>Zeilen der Legende</translation>
+    </message>
+    <message>
+        <source>1 more file is not listed</source>
+        <translation>1 weitere Datei ist nicht aufgeführt</translation>
+    </message>
+    <message>
+        <source>%1 more files are not listed</source>
+        <translation>%1 weitere Dateien sind nicht aufgeführt</translation>
+    </message>
+    <message>
+        <source>%1 bars are too thin to tell apart: widen the window or lower &quot;Files count:&quot;. The legend lists every file.</source>
+        <translation>%1 Balken sind zu schmal, um sie zu unterscheiden: vergrößern Sie das Fenster oder verringern Sie &quot;Dateianzahl:&quot;. Die Legende führt jede Datei auf.</translation>
+    </message>
+</context>
+<context>
+    <name>TChartform</name>
+    <message>
+        <source> (moved to the trash)</source>
+        <translation> (in den Papierkorb verschoben)</translation>
+    </message>
+    <message>
+        <source>Files were moved to the trash; the ranking still counts them until the drive is read anew.</source>
+        <translation>Dateien wurden in den Papierkorb verschoben; die Rangliste zählt sie, bis das Laufwerk neu gelesen wird.</translation>
+    </message>
+    <message>
+        <source>Read new</source>
+        <translation>Neu lesen</translation>
+    </message>
+    <message>
+        <source>Size: %1 (%2 bytes)
+On disk: %3
+Changed: %4</source>
+        <translation>Größe: %1 (%2 Bytes)
+Auf dem Datenträger: %3
+Geändert: %4</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Copy path</source>
+        <translation>Pfad kopieren</translation>
+    </message>
+    <message>
+        <source>Move to trash…</source>
+        <translation>In den Papierkorb…</translation>
+    </message>
+    <message>
+        <source>No program could open “%1”.</source>
+        <translation>Kein Programm konnte „%1“ öffnen.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Move to trash</source>
+        <translation>In den Papierkorb</translation>
+    </message>
+    <message>
+        <source>Move “%1” (%2) to the trash?</source>
+        <translation>„%1“ (%2) in den Papierkorb verschieben?</translation>
+    </message>
+    <message>
+        <source>“%1” could not be moved to the trash. Nothing was deleted.</source>
+        <translation>„%1“ konnte nicht in den Papierkorb verschoben werden. Nichts wurde gelöscht.</translation>
+    </message>
+</context>
+<context>
+    <name>TInfoform</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Abbruch</translation>
+    </message>
+</context>
+<context>
+    <name>TListauswahldlg</name>
+    <message>
+        <source>Folder to scan</source>
+        <translation>Zu durchsuchender Ordner</translation>
+    </message>
+    <message>
+        <source>%1 free of %2</source>
+        <translation>%1 frei von %2</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Choosing what to scan&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;Auswählen, was durchsucht wird&lt;/h3&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Tick every drive and folder you want to look at and press &quot;Ok&quot;. Each one gets a tab of its own in the main window, and all of them are scanned at the same time.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Haken Sie jedes Laufwerk und jeden Ordner an, den Sie ansehen möchten, und drücken Sie &quot;Ok&quot;. Jedes bekommt im Hauptfenster einen eigenen Reiter, und alle werden gleichzeitig durchsucht.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Under each drive a bar shows how full it is, with its free space and its size. Your home folder and the folders you scanned lately are offered after the drives; &quot;Folder…&quot; adds any other folder, ticked. Folders named when Vorlant was started (&lt;code&gt;vorlant FOLDER…&lt;/code&gt;) arrive ticked. &quot;Abbrechen&quot; closes the selection without scanning; &quot;Read new&quot; in the main window brings it back.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Unter jedem Laufwerk zeigt ein Balken, wie voll es ist, mit freiem Platz und Größe. Ihr persönlicher Ordner und die zuletzt durchsuchten Ordner stehen nach den Laufwerken; &quot;Ordner…&quot; fügt einen beliebigen anderen Ordner angehakt hinzu. Beim Start von Vorlant genannte Ordner (&lt;code&gt;vorlant ORDNER…&lt;/code&gt;) sind angehakt. &quot;Abbrechen&quot; schließt die Auswahl ohne Suche; &quot;Neu lesen&quot; im Hauptfenster bringt sie zurück.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Using the window&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;Das Fenster benutzen&lt;/h3&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;While a drive is scanned its tab shows a busy mark and the number of files found so far; &quot;Abbruch&quot; in the status window stops all scans. &quot;Show: &quot; switches between the greatest, oldest and newest files, and &quot;Files count:&quot; (digits, then Enter) sets how many are drawn, both without scanning again; &quot;Read new&quot; starts over.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Während ein Laufwerk durchsucht wird, zeigt sein Reiter eine Arbeitsmarke und die Zahl der bisher gefundenen Dateien; &quot;Abbruch&quot; im Statusfenster hält alle Suchen an. &quot;Zeigen: &quot; wechselt zwischen den größten, ältesten und neuesten Dateien, und &quot;Dateianzahl:&quot; (Ziffern, dann Eingabe) legt fest, wie viele gezeichnet werden, beides ohne neue Suche; &quot;Neu lesen&quot; beginnt von vorn.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;While a drive is scanned its chart shows the greatest files found so far. After &quot;Abbruch&quot; a chart keeps what was found, marked &quot;stopped after N files&quot;; it can be re-ranked and printed like any other, and so can every finished tab while others still scan.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Während ein Laufwerk durchsucht wird, zeigt sein Diagramm die bisher größten Dateien. Nach &quot;Abbruch&quot; behält ein Diagramm, was gefunden wurde, markiert mit &quot;angehalten nach N Dateien&quot;; es lässt sich wie jedes andere neu ordnen und drucken, ebenso jeder fertige Reiter, während andere noch suchen.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Hover a bar for its file&apos;s size, date and path; double-click a bar or a legend line to open the folder that holds the file. &quot;Print&quot; previews a one-page report of the active chart, which prints and exports to PDF and RTF.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Zeigen Sie auf einen Balken für Größe, Datum und Pfad seiner Datei; ein Doppelklick auf einen Balken oder eine Legendenzeile öffnet den Ordner, der die Datei enthält. &quot;Drucken&quot; zeigt die Vorschau eines einseitigen Berichts des aktiven Diagramms, der sich drucken und als PDF und RTF exportieren lässt.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Keys&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;Tasten&lt;/h3&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;F5 &quot;Read new&quot;, Ctrl+P &quot;Print&quot;, Ctrl+Q &quot;Exit&quot;, F1 this help, Ctrl+Tab and Ctrl+Shift+Tab the next and previous drive tab; Tab moves through the toolbar, the tabs and the chart. With the chart in focus the arrow keys, Page Up, Page Down, Home and End scroll its legend. In the selection the arrow keys move, Space ticks and Enter means &quot;Ok&quot;.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;F5 &quot;Neu lesen&quot;, Strg+P &quot;Drucken&quot;, Strg+Q &quot;Beenden&quot;, F1 diese Hilfe, Strg+Tab und Strg+Umschalt+Tab der nächste und vorige Laufwerksreiter; Tab wandert durch Werkzeugleiste, Reiter und Diagramm. Hat das Diagramm den Fokus, blättern Pfeiltasten, Bild auf, Bild ab, Pos1 und Ende in seiner Legende. In der Auswahl bewegen die Pfeiltasten, Leertaste hakt an und Eingabe bedeutet &quot;Ok&quot;.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;The window&apos;s size and position and the files count are kept in &lt;code&gt;vorlant.INI&lt;/code&gt; (next to the program, or in your configuration folder when the program is installed).&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Größe und Lage des Fensters und die Dateianzahl stehen in &lt;code&gt;vorlant.INI&lt;/code&gt; (neben dem Programm, oder in Ihrem Konfigurationsordner, wenn das Programm installiert ist).&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Vorlant help</source>
+        <translation>Vorlant-Hilfe</translation>
+    </message>
+    <message>
+        <source>Auswahl</source>
+        <translation>Auswahl</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Folder…</source>
+        <translation>Ordner…</translation>
+    </message>
+    <message>
+        <source>Nothing is ticked. Tick a drive or a folder to scan, or add one with &quot;Folder…&quot;, then press &quot;Ok&quot;.</source>
+        <translation>Nichts ist angehakt. Haken Sie ein Laufwerk oder einen Ordner an oder fügen Sie einen mit &quot;Ordner…&quot; hinzu und drücken Sie dann &quot;Ok&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>TReport</name>
+    <message>
+        <source>Datei %1 kann nicht erstellt werden</source>
+        <translation>Datei %1 kann nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>Datei %1 kann nicht geöffnet werden</source>
+        <translation>Datei %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>The following error(s) have occured:
+</source>
+        <translation>Folgende Fehler sind aufgetreten:
+</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Nothing prepared to export</source>
+        <translation>Nichts zum Exportieren vorbereitet</translation>
+    </message>
+</context>
+<context>
+    <name>TReportPreview</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>PDF file...</source>
+        <translation>PDF-Datei...</translation>
+    </message>
+    <message>
+        <source>RTF file...</source>
+        <translation>RTF-Datei...</translation>
+    </message>
+    <message>
+        <source>Page width</source>
+        <translation>Seitenbreite</translation>
+    </message>
+    <message>
+        <source>Whole page</source>
+        <translation>Ganze Seite</translation>
+    </message>
+    <message>
+        <source>Page setup</source>
+        <translation>Seite einrichten</translation>
+    </message>
+    <message>
+        <source>The report could not be printed.</source>
+        <translation>Der Bericht konnte nicht gedruckt werden.</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)</source>
+        <translation>PDF-Datei (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Rich Text file (*.rtf)</source>
+        <translation>Rich-Text-Datei (*.rtf)</translation>
+    </message>
+</context>
+<context>
+    <name>TTextGauge</name>
+    <message>
+        <source>Wert muß zwischen %1 und %2 liegen</source>
+        <translation>Wert muß zwischen %1 und %2 liegen</translation>
+    </message>
+</context>
+<context>
+    <name>TVorlantMainform</name>
+    <message>
+        <source>Drive %1</source>
+        <translation>Laufwerk %1</translation>
+    </message>
+    <message>
+        <source>
+1 folder could not be read: %1</source>
+        <translation>
+1 Ordner konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>
+%1 folders could not be read, the first: %2</source>
+        <translation>
+%1 Ordner konnten nicht gelesen werden, der erste: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; ist kein gültiger Integerwert</source>
+        <translation>&apos;%1&apos; ist kein gültiger Integerwert</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is out of range: the files count is a whole number from 0 to %2</source>
+        <translation>&apos;%1&apos; liegt außerhalb des Bereichs: die Dateianzahl ist eine ganze Zahl von 0 bis %2</translation>
+    </message>
+    <message>
+        <source>Vorlant</source>
+        <translation>Vorlant</translation>
+    </message>
+    <message>
+        <source>Read new</source>
+        <translation>Neu lesen</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Files count:</source>
+        <translation>Dateianzahl:</translation>
+    </message>
+    <message>
+        <source>Show: </source>
+        <translation>Zeigen: </translation>
+    </message>
+    <message>
+        <source>Greatest files</source>
+        <translation>Größte Dateien</translation>
+    </message>
+    <message>
+        <source>Oldest files</source>
+        <translation>Älteste Dateien</translation>
+    </message>
+    <message>
+        <source>Newest files</source>
+        <translation>Neueste Dateien</translation>
+    </message>
+    <message>
+        <source>Stale files</source>
+        <translation>Veraltete Dateien</translation>
+    </message>
+    <message>
+        <source>Older than (days):</source>
+        <translation>Älter als (Tage):</translation>
+    </message>
+    <message>
+        <source>Size: </source>
+        <translation>Größe: </translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>On disk</source>
+        <translation>Belegt</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>All tabs</source>
+        <translation>Alle Reiter</translation>
+    </message>
+    <message>
+        <source>Active tab</source>
+        <translation>Aktiver Reiter</translation>
+    </message>
+    <message>
+        <source>Files count: a whole number from 0 to %1 (digits only), then Enter</source>
+        <translation>Dateianzahl: eine ganze Zahl von 0 bis %1 (nur Ziffern), dann Eingabe</translation>
+    </message>
+    <message>
+        <source>%1: scanning</source>
+        <translation>%1: wird durchsucht</translation>
+    </message>
+    <message>
+        <source>Checking Drive %1. Please stay patient..</source>
+        <translation>Prüfe Laufwerk %1. Bitte etwas Geduld..</translation>
+    </message>
+    <message>
+        <source>Scanning %1 ...</source>
+        <translation>Durchsuche %1 ...</translation>
+    </message>
+    <message>
+        <source>%1: scan failed: %2</source>
+        <translation>%1: Suche fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>Scan failed: %1</source>
+        <translation>Suche fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>%1: stopped after %2 files</source>
+        <translation>%1: angehalten nach %2 Dateien</translation>
+    </message>
+    <message>
+        <source>Drive %1 (stopped after %2 files)</source>
+        <translation>Laufwerk %1 (angehalten nach %2 Dateien)</translation>
+    </message>
+    <message>
+        <source>%1: %2 files</source>
+        <translation>%1: %2 Dateien</translation>
+    </message>
+    <message>
+        <source>%1: %2 files so far</source>
+        <translation>%1: bisher %2 Dateien</translation>
+    </message>
+    <message>
+        <source>Scanning %1: %2 files so far
+%3</source>
+        <translation>Durchsuche %1: bisher %2 Dateien
+%3</translation>
+    </message>
+    <message>
+        <source>There is no drive chart to print yet. Scan a drive first.</source>
+        <translation>Es gibt noch kein Laufwerksdiagramm zum Drucken. Durchsuchen Sie zuerst ein Laufwerk.</translation>
+    </message>
+    <message>
+        <source>There is no drive chart to print.</source>
+        <translation>Es gibt kein Laufwerksdiagramm zum Drucken.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,706 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: vorlant                 open the window
+       vorlant PATH...         open the window, offering these folders instead of the drives
+       vorlant --drives        print the drives the window offers, one per line
+       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
+               [--size length|disk] [--format text|csv|json] PATH...
+                               scan each PATH (a drive or any folder; the walk stays on its file
+                               system) and print the N + 1 files the chart shows, in chart order
+       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
+               [--size length|disk] PATH...
+                               scan PATH and write the one-page drive report to FILE; with
+                               several PATHs a summary page and one page per PATH
+       vorlant --help | --version
+
+  --count N       N, the files count (default 20): N + 1 files are shown
+  --show MODE     greatest (largest first, the default), oldest, newest or stale (files not
+                  changed for --older-than DAYS, default 365, largest first)
+  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
+                  default) or disk (the space it occupies on disk: a sparse or compressed file
+                  counts what it occupies)
+  --format FMT    text (rank, size or date, for stale files size and age, path, and
+                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
+                  the file&apos;s number of names) or
+                  json (an object with the share line&apos;s figures shown, total, in_use and files,
+                  and the rows, objects with those keys); with several PATHs csv and json
+                  carry the drive as well (json: an array of such objects). text ends each
+                  block with the share line. A file with several names is listed once.
+
+Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
+could not be read are counted on standard error at the end.
+Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
+</source>
+        <translation>Usage: vorlant                 open the window
+       vorlant PATH...         open the window, offering these folders instead of the drives
+       vorlant --drives        print the drives the window offers, one per line
+       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
+               [--size length|disk] [--format text|csv|json] PATH...
+                               scan each PATH (a drive or any folder; the walk stays on its file
+                               system) and print the N + 1 files the chart shows, in chart order
+       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
+               [--size length|disk] PATH...
+                               scan PATH and write the one-page drive report to FILE; with
+                               several PATHs a summary page and one page per PATH
+       vorlant --help | --version
+
+  --count N       N, the files count (default 20): N + 1 files are shown
+  --show MODE     greatest (largest first, the default), oldest, newest or stale (files not
+                  changed for --older-than DAYS, default 365, largest first)
+  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
+                  default) or disk (the space it occupies on disk: a sparse or compressed file
+                  counts what it occupies)
+  --format FMT    text (rank, size or date, for stale files size and age, path, and
+                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
+                  the file&apos;s number of names) or
+                  json (an object with the share line&apos;s figures shown, total, in_use and files,
+                  and the rows, objects with those keys); with several PATHs csv and json
+                  carry the drive as well (json: an array of such objects). text ends each
+                  block with the share line. A file with several names is listed once.
+
+Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
+could not be read are counted on standard error at the end.
+Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
+</translation>
+    </message>
+    <message>
+        <source>--format takes text, csv or json, not &apos;%1&apos;</source>
+        <translation>--format takes text, csv or json, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--drives and --list cannot be combined</source>
+        <translation>--drives and --list cannot be combined</translation>
+    </message>
+    <message>
+        <source>say what to do: --list or --drives</source>
+        <translation>say what to do: --list or --drives</translation>
+    </message>
+    <message>
+        <source>--drives takes no further options or paths</source>
+        <translation>--drives takes no further options or paths</translation>
+    </message>
+    <message>
+        <source>--list needs at least one PATH</source>
+        <translation>--list needs at least one PATH</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>%1: not a folder</source>
+        <translation>%1: not a folder</translation>
+    </message>
+    <message>
+        <source>cannot write the %1: %2</source>
+        <translation>cannot write the %1: %2</translation>
+    </message>
+    <message>
+        <source>Try &apos;vorlant --help&apos;.
+</source>
+        <translation>Try &apos;vorlant --help&apos;.
+</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 takes no value</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unknown option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--count needs a whole number of 0 or more, not &apos;%1&apos;</source>
+        <translation>--count needs a whole number of 0 or more, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--count %1 is too large (at most 1000000000)</source>
+        <translation>--count %1 is too large (at most 1000000000)</translation>
+    </message>
+    <message>
+        <source>--show takes greatest, oldest, newest or stale, not &apos;%1&apos;</source>
+        <translation>--show takes greatest, oldest, newest or stale, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--size takes length or disk, not &apos;%1&apos;</source>
+        <translation>--size takes length or disk, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--older-than needs a number of days from 0 to 1000000000, not &apos;%1&apos;</source>
+        <translation>--older-than needs a number of days from 0 to 1000000000, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--older-than goes with --show stale</source>
+        <translation>--older-than goes with --show stale</translation>
+    </message>
+    <message>
+        <source>%1 files, %2</source>
+        <translation>%1 files, %2</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>1 folder could not be read: %1</source>
+        <translation>1 folder could not be read: %1</translation>
+    </message>
+    <message>
+        <source>%1 folders could not be read: first %2</source>
+        <translation>%1 folders could not be read: first %2</translation>
+    </message>
+    <message>
+        <source>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
+                [--older-than DAYS] [--size length|disk] PATH...
+</source>
+        <translation>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
+                [--older-than DAYS] [--size length|disk] PATH...
+</translation>
+    </message>
+    <message>
+        <source>--report needs a file name</source>
+        <translation>--report needs a file name</translation>
+    </message>
+    <message>
+        <source>--report needs a PATH to scan</source>
+        <translation>--report needs a PATH to scan</translation>
+    </message>
+    <message>
+        <source>the report file must end in .pdf or .rtf: %1</source>
+        <translation>the report file must end in .pdf or .rtf: %1</translation>
+    </message>
+    <message>
+        <source>%1: no such folder</source>
+        <translation>%1: no such folder</translation>
+    </message>
+</context>
+<context>
+    <name>DriveReport</name>
+    <message>
+        <source>Vorlant %1 — shows what fills each drive — Copyright © 2026 The Vorlant developers, GPL-3.0-or-later</source>
+        <translation>Vorlant %1 — shows what fills each drive — Copyright © 2026 The Vorlant developers, GPL-3.0-or-later</translation>
+    </message>
+    <message>
+        <source> — 1 folder could not be read</source>
+        <translation> — 1 folder could not be read</translation>
+    </message>
+    <message>
+        <source> — %1 folders could not be read</source>
+        <translation> — %1 folders could not be read</translation>
+    </message>
+    <message>
+        <source>Disk Report for Drive [drive]</source>
+        <translation>Disk Report for Drive [drive]</translation>
+    </message>
+    <message>
+        <source>Disk Report for %1 Drives</source>
+        <translation>Disk Report for %1 Drives</translation>
+    </message>
+    <message>
+        <source>Shown files</source>
+        <translation>Shown files</translation>
+    </message>
+    <message>
+        <source>Other space in use</source>
+        <translation>Other space in use</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>%1 in use, %2 free of %3
+</source>
+        <translation>%1 in use, %2 free of %3
+</translation>
+    </message>
+</context>
+<context>
+    <name>Selection</name>
+    <message>
+        <source>%1 year</source>
+        <translation>%1 year</translation>
+    </message>
+    <message>
+        <source>%1 years</source>
+        <translation>%1 years</translation>
+    </message>
+    <message>
+        <source>%1 month</source>
+        <translation>%1 month</translation>
+    </message>
+    <message>
+        <source>%1 months</source>
+        <translation>%1 months</translation>
+    </message>
+    <message>
+        <source>%1 day</source>
+        <translation>%1 day</translation>
+    </message>
+    <message>
+        <source>%1 days</source>
+        <translation>%1 days</translation>
+    </message>
+    <message>
+        <source> (+%1 link)</source>
+        <translation> (+%1 link)</translation>
+    </message>
+    <message>
+        <source> (+%1 links)</source>
+        <translation> (+%1 links)</translation>
+    </message>
+    <message>
+        <source> (dated in the future)</source>
+        <translation> (dated in the future)</translation>
+    </message>
+    <message>
+        <source>%1 file shown: %2, %3 % of the %4 of all files on this drive</source>
+        <translation>%1 file shown: %2, %3 % of the %4 of all files on this drive</translation>
+    </message>
+    <message>
+        <source>%1 files shown: %2, %3 % of the %4 of all files on this drive</source>
+        <translation>%1 files shown: %2, %3 % of the %4 of all files on this drive</translation>
+    </message>
+    <message>
+        <source>%1 file shown: %2, %3 % of the %4 of all files in this folder</source>
+        <translation>%1 file shown: %2, %3 % of the %4 of all files in this folder</translation>
+    </message>
+    <message>
+        <source>%1 files shown: %2, %3 % of the %4 of all files in this folder</source>
+        <translation>%1 files shown: %2, %3 % of the %4 of all files in this folder</translation>
+    </message>
+    <message>
+        <source>%1 file shown: %2, %3 % of the %4 in use on this drive</source>
+        <translation>%1 file shown: %2, %3 % of the %4 in use on this drive</translation>
+    </message>
+    <message>
+        <source>%1 files shown: %2, %3 % of the %4 in use on this drive</source>
+        <translation>%1 files shown: %2, %3 % of the %4 in use on this drive</translation>
+    </message>
+    <message>
+        <source>%1 file shown: %2, %3 % of the %4 on disk in this folder</source>
+        <translation>%1 file shown: %2, %3 % of the %4 on disk in this folder</translation>
+    </message>
+    <message>
+        <source>%1 files shown: %2, %3 % of the %4 on disk in this folder</source>
+        <translation>%1 files shown: %2, %3 % of the %4 on disk in this folder</translation>
+    </message>
+    <message>
+        <source> (%1 file)</source>
+        <translation> (%1 file)</translation>
+    </message>
+    <message>
+        <source> (%1 files)</source>
+        <translation> (%1 files)</translation>
+    </message>
+</context>
+<context>
+    <name>TApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>TChart</name>
+    <message>
+        <source>Legend rows</source>
+        <translation>Legend rows</translation>
+    </message>
+    <message>
+        <source>1 more file is not listed</source>
+        <translation>1 more file is not listed</translation>
+    </message>
+    <message>
+        <source>%1 more files are not listed</source>
+        <translation>%1 more files are not listed</translation>
+    </message>
+    <message>
+        <source>%1 bars are too thin to tell apart: widen the window or lower &quot;Files count:&quot;. The legend lists every file.</source>
+        <translation>%1 bars are too thin to tell apart: widen the window or lower &quot;Files count:&quot;. The legend lists every file.</translation>
+    </message>
+</context>
+<context>
+    <name>TChartform</name>
+    <message>
+        <source> (moved to the trash)</source>
+        <translation> (moved to the trash)</translation>
+    </message>
+    <message>
+        <source>Files were moved to the trash; the ranking still counts them until the drive is read anew.</source>
+        <translation>Files were moved to the trash; the ranking still counts them until the drive is read anew.</translation>
+    </message>
+    <message>
+        <source>Read new</source>
+        <translation>Read new</translation>
+    </message>
+    <message>
+        <source>Size: %1 (%2 bytes)
+On disk: %3
+Changed: %4</source>
+        <translation>Size: %1 (%2 bytes)
+On disk: %3
+Changed: %4</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>Copy path</source>
+        <translation>Copy path</translation>
+    </message>
+    <message>
+        <source>Move to trash…</source>
+        <translation>Move to trash…</translation>
+    </message>
+    <message>
+        <source>No program could open “%1”.</source>
+        <translation>No program could open “%1”.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Move to trash</source>
+        <translation>Move to trash</translation>
+    </message>
+    <message>
+        <source>Move “%1” (%2) to the trash?</source>
+        <translation>Move “%1” (%2) to the trash?</translation>
+    </message>
+    <message>
+        <source>“%1” could not be moved to the trash. Nothing was deleted.</source>
+        <translation>“%1” could not be moved to the trash. Nothing was deleted.</translation>
+    </message>
+</context>
+<context>
+    <name>TInfoform</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>TListauswahldlg</name>
+    <message>
+        <source>Folder to scan</source>
+        <translation>Folder to scan</translation>
+    </message>
+    <message>
+        <source>%1 free of %2</source>
+        <translation>%1 free of %2</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Choosing what to scan&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;Choosing what to scan&lt;/h3&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Tick every drive and folder you want to look at and press &quot;Ok&quot;. Each one gets a tab of its own in the main window, and all of them are scanned at the same time.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Tick every drive and folder you want to look at and press &quot;OK&quot;. Each one gets a tab of its own in the main window, and all of them are scanned at the same time.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Under each drive a bar shows how full it is, with its free space and its size. Your home folder and the folders you scanned lately are offered after the drives; &quot;Folder…&quot; adds any other folder, ticked. Folders named when Vorlant was started (&lt;code&gt;vorlant FOLDER…&lt;/code&gt;) arrive ticked. &quot;Abbrechen&quot; closes the selection without scanning; &quot;Read new&quot; in the main window brings it back.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Under each drive a bar shows how full it is, with its free space and its size. Your home folder and the folders you scanned lately are offered after the drives; &quot;Folder…&quot; adds any other folder, ticked. Folders named when Vorlant was started (&lt;code&gt;vorlant FOLDER…&lt;/code&gt;) arrive ticked. &quot;Cancel&quot; closes the selection without scanning; &quot;Read new&quot; in the main window brings it back.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Using the window&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;Using the window&lt;/h3&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;While a drive is scanned its tab shows a busy mark and the number of files found so far; &quot;Abbruch&quot; in the status window stops all scans. &quot;Show: &quot; switches between the greatest, oldest and newest files, and &quot;Files count:&quot; (digits, then Enter) sets how many are drawn, both without scanning again; &quot;Read new&quot; starts over.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;While a drive is scanned its tab shows a busy mark and the number of files found so far; &quot;Stop&quot; in the status window stops all scans. &quot;Show: &quot; switches between the greatest, oldest and newest files, and &quot;Files count:&quot; (digits, then Enter) sets how many are drawn, both without scanning again; &quot;Read new&quot; starts over.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;While a drive is scanned its chart shows the greatest files found so far. After &quot;Abbruch&quot; a chart keeps what was found, marked &quot;stopped after N files&quot;; it can be re-ranked and printed like any other, and so can every finished tab while others still scan.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;While a drive is scanned its chart shows the greatest files found so far. After &quot;Stop&quot; a chart keeps what was found, marked &quot;stopped after N files&quot;; it can be re-ranked and printed like any other, and so can every finished tab while others still scan.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Hover a bar for its file&apos;s size, date and path; double-click a bar or a legend line to open the folder that holds the file. &quot;Print&quot; previews a one-page report of the active chart, which prints and exports to PDF and RTF.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Hover a bar for its file&apos;s size, date and path; double-click a bar or a legend line to open the folder that holds the file. &quot;Print&quot; previews a one-page report of the active chart, which prints and exports to PDF and RTF.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Keys&lt;/h3&gt;</source>
+        <translation>&lt;h3&gt;Keys&lt;/h3&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;F5 &quot;Read new&quot;, Ctrl+P &quot;Print&quot;, Ctrl+Q &quot;Exit&quot;, F1 this help, Ctrl+Tab and Ctrl+Shift+Tab the next and previous drive tab; Tab moves through the toolbar, the tabs and the chart. With the chart in focus the arrow keys, Page Up, Page Down, Home and End scroll its legend. In the selection the arrow keys move, Space ticks and Enter means &quot;Ok&quot;.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;F5 &quot;Read new&quot;, Ctrl+P &quot;Print&quot;, Ctrl+Q &quot;Exit&quot;, F1 this help, Ctrl+Tab and Ctrl+Shift+Tab the next and previous drive tab; Tab moves through the toolbar, the tabs and the chart. With the chart in focus the arrow keys, Page Up, Page Down, Home and End scroll its legend. In the selection the arrow keys move, Space ticks and Enter means &quot;OK&quot;.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;The window&apos;s size and position and the files count are kept in &lt;code&gt;vorlant.INI&lt;/code&gt; (next to the program, or in your configuration folder when the program is installed).&lt;/p&gt;</source>
+        <translation>&lt;p&gt;The window&apos;s size and position and the files count are kept in &lt;code&gt;vorlant.INI&lt;/code&gt; (next to the program, or in your configuration folder when the program is installed).&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Vorlant help</source>
+        <translation>Vorlant help</translation>
+    </message>
+    <message>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Folder…</source>
+        <translation>Folder…</translation>
+    </message>
+    <message>
+        <source>Nothing is ticked. Tick a drive or a folder to scan, or add one with &quot;Folder…&quot;, then press &quot;Ok&quot;.</source>
+        <translation>Nothing is ticked. Tick a drive or a folder to scan, or add one with &quot;Folder…&quot;, then press &quot;OK&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>TReport</name>
+    <message>
+        <source>Datei %1 kann nicht erstellt werden</source>
+        <translation>File %1 cannot be created</translation>
+    </message>
+    <message>
+        <source>Datei %1 kann nicht geöffnet werden</source>
+        <translation>File %1 cannot be opened</translation>
+    </message>
+    <message>
+        <source>The following error(s) have occured:
+</source>
+        <translation>The following error(s) have occurred:
+</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Nothing prepared to export</source>
+        <translation>Nothing prepared to export</translation>
+    </message>
+</context>
+<context>
+    <name>TReportPreview</name>
+    <message>
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>PDF file...</source>
+        <translation>PDF file...</translation>
+    </message>
+    <message>
+        <source>RTF file...</source>
+        <translation>RTF file...</translation>
+    </message>
+    <message>
+        <source>Page width</source>
+        <translation>Page width</translation>
+    </message>
+    <message>
+        <source>Whole page</source>
+        <translation>Whole page</translation>
+    </message>
+    <message>
+        <source>Page setup</source>
+        <translation>Page setup</translation>
+    </message>
+    <message>
+        <source>The report could not be printed.</source>
+        <translation>The report could not be printed.</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)</source>
+        <translation>PDF file (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Rich Text file (*.rtf)</source>
+        <translation>Rich Text file (*.rtf)</translation>
+    </message>
+</context>
+<context>
+    <name>TTextGauge</name>
+    <message>
+        <source>Wert muß zwischen %1 und %2 liegen</source>
+        <translation>Value must be between %1 and %2</translation>
+    </message>
+</context>
+<context>
+    <name>TVorlantMainform</name>
+    <message>
+        <source>Drive %1</source>
+        <translation>Drive %1</translation>
+    </message>
+    <message>
+        <source>
+1 folder could not be read: %1</source>
+        <translation>
+1 folder could not be read: %1</translation>
+    </message>
+    <message>
+        <source>
+%1 folders could not be read, the first: %2</source>
+        <translation>
+%1 folders could not be read, the first: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; ist kein gültiger Integerwert</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is out of range: the files count is a whole number from 0 to %2</source>
+        <translation>&apos;%1&apos; is out of range: the files count is a whole number from 0 to %2</translation>
+    </message>
+    <message>
+        <source>Vorlant</source>
+        <translation>Vorlant</translation>
+    </message>
+    <message>
+        <source>Read new</source>
+        <translation>Read new</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Files count:</source>
+        <translation>Files count:</translation>
+    </message>
+    <message>
+        <source>Show: </source>
+        <translation>Show: </translation>
+    </message>
+    <message>
+        <source>Greatest files</source>
+        <translation>Greatest files</translation>
+    </message>
+    <message>
+        <source>Oldest files</source>
+        <translation>Oldest files</translation>
+    </message>
+    <message>
+        <source>Newest files</source>
+        <translation>Newest files</translation>
+    </message>
+    <message>
+        <source>Stale files</source>
+        <translation>Stale files</translation>
+    </message>
+    <message>
+        <source>Older than (days):</source>
+        <translation>Older than (days):</translation>
+    </message>
+    <message>
+        <source>Size: </source>
+        <translation>Size: </translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>On disk</source>
+        <translation>On disk</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>All tabs</source>
+        <translation>All tabs</translation>
+    </message>
+    <message>
+        <source>Active tab</source>
+        <translation>Active tab</translation>
+    </message>
+    <message>
+        <source>Files count: a whole number from 0 to %1 (digits only), then Enter</source>
+        <translation>Files count: a whole number from 0 to %1 (digits only), then Enter</translation>
+    </message>
+    <message>
+        <source>%1: scanning</source>
+        <translation>%1: scanning</translation>
+    </message>
+    <message>
+        <source>Checking Drive %1. Please stay patient..</source>
+        <translation>Checking drive %1. Please be patient...</translation>
+    </message>
+    <message>
+        <source>Scanning %1 ...</source>
+        <translation>Scanning %1 ...</translation>
+    </message>
+    <message>
+        <source>%1: scan failed: %2</source>
+        <translation>%1: scan failed: %2</translation>
+    </message>
+    <message>
+        <source>Scan failed: %1</source>
+        <translation>Scan failed: %1</translation>
+    </message>
+    <message>
+        <source>%1: stopped after %2 files</source>
+        <translation>%1: stopped after %2 files</translation>
+    </message>
+    <message>
+        <source>Drive %1 (stopped after %2 files)</source>
+        <translation>Drive %1 (stopped after %2 files)</translation>
+    </message>
+    <message>
+        <source>%1: %2 files</source>
+        <translation>%1: %2 files</translation>
+    </message>
+    <message>
+        <source>%1: %2 files so far</source>
+        <translation>%1: %2 files so far</translation>
+    </message>
+    <message>
+        <source>Scanning %1: %2 files so far
+%3</source>
+        <translation>Scanning %1: %2 files so far
+%3</translation>
+    </message>
+    <message>
+        <source>There is no drive chart to print yet. Scan a drive first.</source>
+        <translation>There is no drive chart to print yet. Scan a drive first.</translation>
+    </message>
+    <message>
+        <source>There is no drive chart to print.</source>
+        <translation>There is no drive chart to print.</translation>
+    </message>
+</context>
+</TS>
