@@ -77,6 +77,13 @@ QColor WithContrast(const QColor &colour, const QColor &background, double ratio
 /// When the bars are too thin to tell apart (less than MinBarWidth pixels of 96 dpi per point),
 /// the plot says so at its top.
 ///
+/// On screen the chart takes its colours from its palette (ScreenColours: a dark scheme gives a
+/// dark chart, a change of scheme repaints it); bars keep 3:1 contrast against the background; a
+/// high-contrast scheme outlines the bars, frames the swatches and puts each point's rank on its
+/// bar and legend line. Printed and exported pictures (PaintTo) stay on white in the Paper colours.
+/// Screen readers see the chart as a list of its points (InstallChartAccessibility); the keyboard
+/// walks them with Left and Right (CurrentIndex).
+///
 /// Date-time values are drawn against the span of the points' own dates: the left axis lends its
 /// margin below the earliest point when it has a sensible one (the worker's few days), else a
 /// margin of a twentieth of the span (at least a day) is used; points dated after the current time
