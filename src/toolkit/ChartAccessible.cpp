@@ -71,6 +71,7 @@ public:
         if (!isValid())
             return;
         if (name == setFocusAction()) {
+            FChart->activateWindow();
             FChart->setFocus(Qt::OtherFocusReason);
             FChart->SetCurrentIndex(FIndex);
             return;

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the running vorlant through the desktop's accessibility bus, as a screen reader does:
 # presses "Ok" in its selection dialog, waits for the chart of the scanned folder and checks that
-# its ranking is a list whose items read rank, size and path, largest first.
+# its ranking is a list whose items read rank, size and path, largest first, and that an entry
+# takes the focus.
 # Usage: atspi_ranking.py EXPECTED-FIRST-NAME SECONDS
 import sys
 import time
@@ -79,6 +80,20 @@ def main():
         failures.append("the first entry is not rank 1 with %s" % first)
     if any(not name.startswith("%d. " % (i + 1)) for i, name in enumerate(names)):
         failures.append("the entries do not read their ranks in order")
+    # The keyboard's entry, as the reader is told of it: focus the second entry through its action.
+    if len(items) > 1:
+        action = items[1].queryAction()
+        actions = [action.getName(i) for i in range(action.nActions)]
+        if "SetFocus" not in actions:
+            failures.append("an entry offers no SetFocus action (%s)" % ", ".join(actions))
+        else:
+            action.doAction(actions.index("SetFocus"))
+            for _ in range(50):
+                if items[1].getState().contains(pyatspi.STATE_FOCUSED):
+                    break
+                time.sleep(0.1)
+            else:
+                failures.append("the second entry is not focused after SetFocus")
     for failure in failures:
         print("atspi_ranking: " + failure, file=sys.stderr)
     return 1 if failures else 0
