@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BarItems.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,6 +141,7 @@ TBarCombo::TBarCombo(TComponent *owner, const std::string &name, QToolBar *bar, 
     FCombo->addItems(items);
     FCombo->setMinimumWidth(width);
     FAction = AddCaptioned(bar, name, caption, FCombo, beginGroup);
+    FCombo->view()->setAccessibleName(FCombo->accessibleName()); // its drop-down list
     QObject::connect(FCombo, &QComboBox::currentIndexChanged, FCombo, [this](int) {
         if (FOnChange)
             FOnChange();

@@ -253,6 +253,8 @@ public: // the steps, named by the test that runs them
     {
         TVorlantMainform &form = *FForm;
         EXPECT_EQ(UnnamedControls(&form), QStringList());
+        for (auto *combo : { form.dxBarCombo1->Combo(), form.dxBarCombo2->Combo() })
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(combo->view())->text(QAccessible::Name).isEmpty());
         for (auto *button : form.findChildren<QAbstractButton *>()) // hidden ones too: they show when needed
             EXPECT_FALSE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty())
                 << button->objectName().toStdString();
