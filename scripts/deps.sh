@@ -7,7 +7,8 @@ build=(cmake g++ make ninja-build pkg-config
        qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite libsqlite3-dev libgl-dev
        qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 test=(clang-format ncdu gdu googletest libgtest-dev libgmock-dev poppler-utils emf2svg binutils-mingw-w64-x86-64 locales
-      xvfb xauth xdotool x11-apps x11-utils netpbm squashfs-tools)
+      xvfb xauth xdotool x11-apps x11-utils netpbm squashfs-tools
+      at-spi2-core python3-pyatspi dbus)
 bench=(libbenchmark-dev ncdu gdu findutils time)
 # The Windows cross-build of the core and its tests under Wine.
 windows=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine)

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BarItems.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QWidget>
 
@@ -29,6 +32,7 @@ QAction *AddCaptioned(QToolBar *bar, const std::string &name, const QString &cap
     control->setParent(box);
     layout->addWidget(control);
     box->setToolTip(caption.trimmed());
+    control->setAccessibleName(caption.trimmed().remove(QLatin1Char(':')));
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     QAction *action = bar->addWidget(box);
     action->setText(caption);
@@ -36,6 +40,40 @@ QAction *AddCaptioned(QToolBar *bar, const std::string &name, const QString &cap
 }
 
 } // namespace
+
+QIcon DesktopIcon(const QString &themeName, QStyle::StandardPixmap fallback)
+{
+    if (QIcon::hasThemeIcon(themeName))
+        return QIcon::fromTheme(themeName);
+    const QIcon own = QApplication::style()->standardIcon(fallback);
+    QIcon icon;
+    for (int size : { 16, 22, 24, 32, 48 }) {
+        const QPixmap plain = own.pixmap(QSize(size, size));
+        if (plain.isNull())
+            continue;
+        const qreal dpr = plain.devicePixelRatio();
+        // The halo: the icon's shape in a light colour, one pixel around it.
+        QImage halo(plain.size(), QImage::Format_ARGB32_Premultiplied);
+        halo.fill(Qt::transparent);
+        halo.setDevicePixelRatio(dpr);
+        {
+            QPainter p(&halo);
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    p.drawPixmap(QPointF(dx / dpr, dy / dpr), plain);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(QRectF(QPointF(0, 0), plain.deviceIndependentSize()), QColor(255, 255, 255, 220));
+        }
+        QPixmap framed = QPixmap::fromImage(halo);
+        framed.setDevicePixelRatio(dpr);
+        {
+            QPainter p(&framed);
+            p.drawPixmap(QPointF(0, 0), plain);
+        }
+        icon.addPixmap(framed);
+    }
+    return icon.isNull() ? own : icon;
+}
 
 TBarItem::TBarItem(TComponent *owner, const std::string &name)
     : TComponent(owner)
@@ -103,6 +141,7 @@ TBarCombo::TBarCombo(TComponent *owner, const std::string &name, QToolBar *bar, 
     FCombo->addItems(items);
     FCombo->setMinimumWidth(width);
     FAction = AddCaptioned(bar, name, caption, FCombo, beginGroup);
+    FCombo->view()->setAccessibleName(FCombo->accessibleName()); // its drop-down list
     QObject::connect(FCombo, &QComboBox::currentIndexChanged, FCombo, [this](int) {
         if (FOnChange)
             FOnChange();

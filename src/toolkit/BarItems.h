@@ -5,9 +5,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
+#include <QStyle>
 #include <QToolBar>
 
 #include "platform/forms/Component.h"
@@ -15,6 +17,11 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+/// The icon the desktop's theme has under the freedesktop name `themeName` ("view-refresh",
+/// "document-print", "application-exit", ...); without one, the style's `fallback` drawn on a
+/// light halo, so that it stands out on dark toolbars as on light ones.
+QIcon DesktopIcon(const QString &themeName, QStyle::StandardPixmap fallback);
 
 /// One item of a toolbar, owned (as a component) by its form; the Qt side lives in the toolbar.
 /// Enabled and Caption act on the item's QAction, which Qt keeps in step with its widget.

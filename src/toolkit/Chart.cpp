@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Chart.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -52,9 +53,11 @@ struct TChart::TLayout
     int LegendRows = 0; // screen: rows of the whole legend, and how many show from which
     int LegendRowsShown = 0;
     int LegendTop = 0;
+    int LegendCols = 1;
     QRectF LegendScrollBar; // screen: where the scroll bar goes; empty when every row shows
     QString LegendMore; // printed: the line about the points left out, or empty
     bool TooThin = false;
+    TChartColours Colours;
 };
 
 namespace {
@@ -79,6 +82,14 @@ const QColor Palette[] = {
     QColor(0x66, 0x33, 0x00),
 };
 constexpr int PaletteSize = static_cast<int>(sizeof(Palette) / sizeof(Palette[0]));
+
+// `from` moved towards `to` by the fraction `f`.
+QColor Blend(const QColor &from, const QColor &to, double f)
+{
+    return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * f),
+        static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * f),
+        static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * f));
+}
 
 // A round step near `raw`: 1, 2, 2.5 or 5 times a power of ten.
 double NiceStep(double raw)
@@ -133,6 +144,65 @@ QStringList WrappedLines(const QString &text, const QFont &font, const QPaintDev
 
 } // namespace
 
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor WithContrast(const QColor &colour, const QColor &background, double ratio)
+{
+    const QColor towards = background.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+    QColor c = colour;
+    for (int step = 1; step <= 20 && ContrastRatio(c, background) < ratio; ++step)
+        c = Blend(colour, towards, step / 20.0);
+    return c;
+}
+
+TChartColours TChartColours::Paper()
+{
+    TChartColours c;
+    c.Background = Qt::white;
+    c.Text = Qt::black;
+    c.Title = QColor(0x00, 0x00, 0x80);
+    c.Grid = QColor(0xd0, 0xd0, 0xd0);
+    c.Axis = QColor(0x60, 0x60, 0x60);
+    c.Frame = QColor(0xa0, 0xa0, 0xa0);
+    c.Muted = QColor(0x60, 0x60, 0x60);
+    return c;
+}
+
+TChartColours TChartColours::FromPalette(const QPalette &palette)
+{
+    TChartColours c = Paper();
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    c.Background = base;
+    c.Text = text;
+    // The stock grey steps, measured from the background towards the text.
+    c.Grid = Blend(base, text, 0x2f / 255.0);
+    c.Axis = Blend(base, text, 0x9f / 255.0);
+    c.Frame = Blend(base, text, 0x5f / 255.0);
+    c.Muted = c.Axis;
+    if (base.lightnessF() < 0.5) {
+        const QColor link = palette.color(QPalette::Link);
+        c.Title = ContrastRatio(link, base) >= 4.5 ? link : text;
+    } else if (ContrastRatio(c.Title, base) < 4.5) {
+        c.Title = text;
+    }
+    c.HighContrast
+        = ContrastRatio(palette.color(QPalette::WindowText), palette.color(QPalette::Window)) >= HighContrastRatio;
+    if (c.HighContrast) {
+        c.Grid = c.Axis;
+        c.Frame = text;
+    }
+    return c;
+}
+
 QDateTime DateTimeFromDays(double days)
 {
     double whole = std::floor(days);
@@ -160,6 +230,7 @@ TChart::TChart(QWidget *parent)
     FLegendScroll->hide();
     QObject::connect(FLegendScroll, &QScrollBar::valueChanged, this, [this](int row) { SetLegendTopRow(row); });
     FSeries.SetOnChange([this] { SeriesChanged(); });
+    InstallChartAccessibility();
 }
 
 TChart::~TChart()
@@ -196,6 +267,7 @@ void TChart::SetStatusText(const QString &text)
 void TChart::SeriesChanged()
 {
     FScreenLayout.reset();
+    FCurrent = std::min(FCurrent, FSeries.Count() - 1);
     update();
     // Once the changes of this turn of the event loop are done: a series filled bar by bar would
     // otherwise lay the legend out for every bar.
@@ -204,6 +276,10 @@ void TChart::SeriesChanged()
         QTimer::singleShot(0, this, [this] {
             FSyncPending = false;
             SyncLegendScrollBar();
+            if (QAccessible::isActive()) { // the entries changed
+                QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+                QAccessible::updateAccessibility(&changed);
+            }
         });
     }
 }
@@ -269,10 +345,73 @@ void TChart::wheelEvent(QWheelEvent *event)
     QWidget::wheelEvent(event);
 }
 
+void TChart::SetCurrentIndex(int index)
+{
+    index = std::clamp(index, -1, FSeries.Count() - 1);
+    if (index == FCurrent)
+        return;
+    FCurrent = index;
+    if (index >= 0 && LegendItemRect(index).isEmpty()) {
+        const TLayout &l = ScreenLayout();
+        if (!l.LegendScrollBar.isEmpty()) {
+            const int row = index / std::max(1, l.LegendCols);
+            SetLegendTopRow(row < FLegendTop ? row : row - l.LegendRowsShown + 1);
+        }
+    }
+    update();
+    if (index >= 0 && hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(index);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void TChart::ActivateItem(int index)
+{
+    if (index >= 0 && index < FSeries.Count() && FOnDblClickItem)
+        FOnDblClickItem(index);
+}
+
+void TChart::ShowItemMenu(int index, const QPoint &globalPos)
+{
+    if (index >= 0 && index < FSeries.Count() && FOnContextMenuItem)
+        FOnContextMenuItem(index, globalPos);
+}
+
+QString TChart::AccessibleText(int index) const
+{
+    if (index < 0 || index >= FSeries.Count())
+        return QString();
+    QString text = QStringLiteral("%1. %2").arg(index + 1).arg(ToQString(LegendText(index)));
+    if (!FSeries.DateTime()) {
+        const double y = std::round(FSeries.Point(index).Y);
+        text += QStringLiteral(", value %1")
+                    .arg(std::fabs(y) < 9.2e18 ? QLocale().toString(static_cast<qlonglong>(y))
+                                               : QLocale().toString(y, 'f', 0));
+    }
+    return text;
+}
+
 void TChart::keyPressEvent(QKeyEvent *event)
 {
     const int page = std::max(1, LegendRowsShown() - 1);
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        contextMenuEvent(&menu);
+        event->accept();
+        return;
+    }
     switch (event->key()) {
+    case Qt::Key_Left:
+        SetCurrentIndex(std::max(0, FCurrent - 1));
+        break;
+    case Qt::Key_Right:
+        SetCurrentIndex(FCurrent + 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ActivateItem(FCurrent);
+        break;
     case Qt::Key_Up:
         SetLegendTopRow(FLegendTop - 1);
         break;
@@ -321,6 +460,22 @@ std::string TChart::LegendText(int index) const
 QColor TChart::PaletteColor(int index)
 {
     return Palette[((index % PaletteSize) + PaletteSize) % PaletteSize];
+}
+
+TChartColours TChart::ScreenColours() const
+{
+    return TChartColours::FromPalette(palette());
+}
+
+QColor TChart::BarColor(int index, const QColor &background) const
+{
+    const QColor c = PointColor(index);
+    return background.lightnessF() < 0.5 ? WithContrast(c, background, 3) : c;
+}
+
+QColor TChart::BarOutline(const QColor &fill, const QColor &background)
+{
+    return WithContrast(background.lightnessF() < 0.5 ? fill.lighter(130) : fill.darker(130), background, 3);
 }
 
 QColor TChart::PointColor(int index) const
@@ -409,6 +564,7 @@ double TChart::ScreenLegend(TLayout &l, const QRectF &area, int cols, double max
     const int rowsShown = std::max(1, std::min(rows, static_cast<int>(maxLegend / lineH)));
     const bool scrolled = rows > rowsShown;
     l.LegendRows = rows;
+    l.LegendCols = cols;
     l.LegendRowsShown = rowsShown;
     l.LegendTop = scrolled ? std::clamp(FLegendTop, 0, rows - rowsShown) : 0;
     const double legendHeight = rowsShown * lineH + pad;
@@ -430,8 +586,10 @@ double TChart::ScreenLegend(TLayout &l, const QRectF &area, int cols, double max
         QRectF item(l.LegendRect.left() + col * colW, l.LegendRect.top() + pad + row * lineH, colW, lineH);
         l.LegendItems[static_cast<size_t>(i)] = item;
         double textW = colW - swatch - 4 * pad;
-        l.LegendShown[static_cast<size_t>(i)]
-            = QStringList { fm.elidedText(ToQString(LegendText(i)), Qt::ElideMiddle, textW) };
+        QString text = ToQString(LegendText(i));
+        if (l.Colours.HighContrast)
+            text = QStringLiteral("%1. %2").arg(i + 1).arg(text);
+        l.LegendShown[static_cast<size_t>(i)] = QStringList { fm.elidedText(text, Qt::ElideMiddle, textW) };
     }
     return legendHeight;
 }
@@ -497,6 +655,7 @@ TChart::TLayout TChart::ComputeLayout(
     TLayout l;
     l.Target = target;
     l.Scale = scale;
+    l.Colours = screen ? ScreenColours() : TChartColours::Paper();
     l.Font = font;
     l.TitleFont = font;
     l.TitleFont.setBold(true);
@@ -607,12 +766,13 @@ TChart::TLayout TChart::ComputeLayout(
 void TChart::Draw(QPainter &p, const TLayout &l) const
 {
     const double s = l.Scale;
-    p.fillRect(l.Target, Qt::white);
+    const TChartColours &ink = l.Colours;
+    p.fillRect(l.Target, ink.Background);
     p.setRenderHint(QPainter::Antialiasing, true);
 
     if (!FTitle.empty()) {
         p.setFont(l.TitleFont);
-        p.setPen(QColor(0x00, 0x00, 0x80));
+        p.setPen(ink.Title);
         p.drawText(l.TitleRect, Qt::AlignHCenter | Qt::AlignTop, ToQString(FTitle));
     }
     p.setFont(l.Font);
@@ -620,10 +780,10 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
     // Back wall (white, no pen) with the grid, offset by the depth.
     const QPointF off(l.Depth, -l.Depth);
     QRectF wall = l.Plot.translated(off);
-    p.fillRect(wall, Qt::white);
+    p.fillRect(wall, ink.Background);
     const double span = l.AxisHi - l.AxisLo;
-    QPen gridPen(QColor(0xd0, 0xd0, 0xd0), std::max(1.0, s * 0.75));
-    QPen axisPen(QColor(0x60, 0x60, 0x60), std::max(1.0, s));
+    QPen gridPen(ink.Grid, std::max(1.0, s * 0.75));
+    QPen axisPen(ink.Axis, std::max(1.0, s));
     for (double t : l.Ticks) {
         double y = l.Plot.bottom() - (t - l.AxisLo) / span * l.Plot.height();
         p.setPen(gridPen);
@@ -633,7 +793,7 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
         p.setPen(axisPen);
         p.drawLine(QPointF(l.Plot.left() - 4 * s, y), QPointF(l.Plot.left(), y));
         QRectF label(l.Target.left(), y - 20 * s, l.Plot.left() - 6 * s - l.Target.left(), 40 * s);
-        p.setPen(Qt::black);
+        p.setPen(ink.Text);
         p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, AxisLabel(t, l.TickStep));
     }
     // Left wall edge and floor edge.
@@ -652,7 +812,7 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
         const QRectF &b = l.Bars[i];
         if (b.width() <= 0)
             continue;
-        QColor c = PointColor(static_cast<int>(i));
+        const QColor c = BarColor(static_cast<int>(i), ink.Background);
         if (d > 0 && b.height() >= 0) {
             QPolygonF side(
                 { b.topRight(), b.topRight() + QPointF(d, -d), b.bottomRight() + QPointF(d, -d), b.bottomRight() });
@@ -667,15 +827,25 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
         QLinearGradient g(b.topLeft(), b.bottomLeft());
         g.setColorAt(0, c.lighter(160));
         g.setColorAt(1, c);
-        p.setPen(QPen(c.darker(130), std::max(1.0, 0.5 * s)));
+        p.setPen(ink.HighContrast ? QPen(ink.Text, std::max(2.0, 1.5 * s))
+                                  : QPen(BarOutline(c, ink.Background), std::max(1.0, 0.5 * s)));
         p.setBrush(g);
         p.drawRect(b);
+        if (ink.HighContrast) { // the rank above the bar, where its width allows
+            const QString rank = QString::number(i + 1);
+            const QFontMetricsF fm(l.Font, p.device());
+            if (fm.horizontalAdvance(rank) <= b.width() + d) {
+                p.setPen(ink.Text);
+                p.drawText(QRectF(b.left() - 20 * s, b.top() - fm.height() - d, b.width() + d + 40 * s, fm.height()),
+                    Qt::AlignHCenter | Qt::AlignBottom, rank);
+            }
+        }
         if (l.BeyondTop[i] && b.height() > 16 * s) {
             // A white band across the bar near its top, as an axis break: the value goes on
             // beyond the plot.
             const double y = b.top() + 6 * s;
             p.setPen(QPen(c.darker(150), std::max(1.0, s)));
-            p.setBrush(Qt::white);
+            p.setBrush(ink.Background);
             p.drawPolygon(QPolygonF({ QPointF(b.left(), y + 3 * s), QPointF(b.right(), y - 1 * s),
                 QPointF(b.right(), y + 4 * s), QPointF(b.left(), y + 8 * s) }));
         }
@@ -687,10 +857,12 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
         QFontMetricsF fm(l.Font, p.device());
         const QRectF inside = l.Plot.adjusted(10 * s, 8 * s, -10 * s, -8 * s);
         QRectF box = fm.boundingRect(inside, where | Qt::TextWordWrap, text).adjusted(-10 * s, -6 * s, 10 * s, 6 * s);
-        p.setPen(QColor(0x80, 0x80, 0x80));
-        p.setBrush(QColor(255, 255, 255, 230));
+        QColor fill = ink.Background;
+        fill.setAlpha(230);
+        p.setPen(ink.Frame);
+        p.setBrush(fill);
         p.drawRoundedRect(box, 4 * s, 4 * s);
-        p.setPen(Qt::black);
+        p.setPen(ink.Text);
         p.drawText(inside, where | Qt::TextWordWrap, text);
         p.setBrush(Qt::NoBrush);
     };
@@ -706,17 +878,25 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
     if (!l.LegendRect.isEmpty()) {
         QFontMetricsF fm(l.Font, p.device());
         const double swatch = fm.height() * 0.8;
-        p.setPen(QColor(0xa0, 0xa0, 0xa0));
+        p.setPen(ink.Frame);
         p.drawRect(l.LegendRect.adjusted(0, 2 * s, 0, 0));
         for (size_t i = 0; i < l.LegendItems.size(); ++i) {
             const QRectF &r = l.LegendItems[i];
             if (r.isEmpty())
                 continue;
             QRectF sw(r.left() + 6 * s, r.top() + (l.LineHeight - swatch) / 2, swatch, swatch);
-            p.setPen(Qt::black);
-            p.setBrush(PointColor(static_cast<int>(i)));
+            p.setPen(ink.HighContrast ? QPen(ink.Text, std::max(2.0, 1.5 * s)) : QPen(ink.Text));
+            p.setBrush(BarColor(static_cast<int>(i), ink.Background));
             p.drawRect(sw);
             p.setBrush(Qt::NoBrush);
+            if (static_cast<int>(i) == FCurrent && hasFocus() && p.device() == this) { // the keyboard's entry
+                QStyleOptionFocusRect option;
+                option.initFrom(this);
+                option.rect = r.toAlignedRect().adjusted(1, 0, -1, 0);
+                option.backgroundColor = ink.Background;
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+                p.setPen(ink.Text);
+            }
             const QStringList &lines = l.LegendShown[i];
             for (qsizetype k = 0; k < lines.size(); ++k) {
                 QRectF text(sw.right() + 6 * s, r.top() + static_cast<double>(k) * l.LineHeight,
@@ -725,7 +905,7 @@ void TChart::Draw(QPainter &p, const TLayout &l) const
             }
         }
         if (!l.LegendMore.isEmpty()) {
-            p.setPen(QColor(0x60, 0x60, 0x60));
+            p.setPen(ink.Muted);
             QRectF more(l.LegendRect.left() + 6 * s, l.LegendRect.bottom() - l.LineHeight - 2 * s,
                 l.LegendRect.width() - 12 * s, l.LineHeight);
             p.drawText(more, Qt::AlignRight | Qt::AlignVCenter, l.LegendMore);
@@ -787,7 +967,7 @@ void TChart::paintEvent(QPaintEvent *)
         QStyleOptionFocusRect option;
         option.initFrom(this);
         option.rect = (l.LegendRect.isEmpty() ? QRectF(rect()) : l.LegendRect).toAlignedRect().adjusted(2, 2, -2, -2);
-        option.backgroundColor = Qt::white;
+        option.backgroundColor = l.Colours.Background;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
     }
 }
@@ -830,6 +1010,17 @@ QRect TChart::LegendItemRect(int index) const
 
 bool TChart::event(QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && FCurrent < 0 && FSeries.Count() > 0) {
+        // The keyboard starts on the first entry in sight, so a screen reader has one to read.
+        int first = 0;
+        while (first + 1 < FSeries.Count() && LegendItemRect(first).isEmpty())
+            ++first;
+        SetCurrentIndex(first);
+    } else if (event->type() == QEvent::FocusIn && FCurrent >= 0 && QAccessible::isActive()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(FCurrent);
+        QAccessible::updateAccessibility(&focus);
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         update(); // the focus frame
     if (event->type() == QEvent::ToolTip) {
@@ -851,8 +1042,27 @@ bool TChart::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void TChart::changeEvent(QEvent *event)
+{
+    // A change of scheme arrives as a new palette; fonts change the layout.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange
+        || event->type() == QEvent::StyleChange) {
+        FScreenLayout.reset();
+        update();
+        SyncLegendScrollBar();
+    }
+    QWidget::changeEvent(event);
+}
+
 void TChart::contextMenuEvent(QContextMenuEvent *event)
 {
+    if (event->reason() == QContextMenuEvent::Keyboard && FCurrent >= 0) {
+        QRect at = LegendItemRect(FCurrent);
+        if (at.isEmpty())
+            at = BarRect(FCurrent);
+        ShowItemMenu(FCurrent, mapToGlobal(at.isEmpty() ? rect().center() : at.center()));
+        return;
+    }
     int index = BarAt(event->pos());
     if (index < 0)
         index = LegendItemAt(event->pos());

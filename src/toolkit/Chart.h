@@ -20,7 +20,41 @@
 
 class QFontMetricsF;
 class QPainter;
+class QPalette;
 class QScrollBar;
+
+/// The colours the chart paints with. On screen they come from the widget's palette (a dark
+/// scheme gives a dark chart); printed and exported pictures use Paper(), today's look on white.
+struct TChartColours
+{
+    QColor Background; // plot, back wall and legend
+    QColor Text; // axis labels, legend lines, notes
+    QColor Title;
+    QColor Grid;
+    QColor Axis;
+    QColor Frame; // the legend's frame and the notes' boxes
+    QColor Muted; // the printed legend's line about the files left out
+    bool HighContrast = false; // outlined bars, framed swatches, rank numbers on bars and legend lines
+
+    /// Black on white with the navy title: what reports and pictures always show.
+    static TChartColours Paper();
+    /// Derived from `palette`'s Base and Text (Paper() for the stock light palette). The title
+    /// keeps its navy on a light background and takes the palette's link colour (or its text
+    /// colour) on a dark one. HighContrast when WindowText and Window differ by at least
+    /// HighContrastRatio.
+    static TChartColours FromPalette(const QPalette &palette);
+    /// Contrast of WindowText against Window from which a scheme counts as high contrast. Stock
+    /// light palettes reach about 18:1 (black on light grey), high-contrast schemes 19.5:1 and more
+    /// (yellow or white on black, black on white), so the line lies between them.
+    static constexpr double HighContrastRatio = 19;
+};
+
+/// The contrast ratio of two colours as the web content guidelines define it: 1 (equal) to 21
+/// (black against white).
+double ContrastRatio(const QColor &a, const QColor &b);
+/// `colour` lightened (on a dark `background`) or darkened (on a light one) just enough to reach
+/// `ratio` against `background`, keeping its hue; unchanged when it already does.
+QColor WithContrast(const QColor &colour, const QColor &background, double ratio);
 
 /// The chart of one drive. It owns its one bar series (Series()); whoever fills the series does so
 /// on the GUI thread, and every change schedules a repaint.
@@ -42,6 +76,13 @@ class QScrollBar;
 ///
 /// When the bars are too thin to tell apart (less than MinBarWidth pixels of 96 dpi per point),
 /// the plot says so at its top.
+///
+/// On screen the chart takes its colours from its palette (ScreenColours: a dark scheme gives a
+/// dark chart, a change of scheme repaints it); bars keep 3:1 contrast against the background; a
+/// high-contrast scheme outlines the bars, frames the swatches and puts each point's rank on its
+/// bar and legend line. Printed and exported pictures (PaintTo) stay on white in the Paper colours.
+/// Screen readers see the chart as a list of its points (InstallChartAccessibility); the keyboard
+/// walks them with Left and Right (CurrentIndex).
 ///
 /// Date-time values are drawn against the span of the points' own dates: the left axis lends its
 /// margin below the earliest point when it has a sensible one (the worker's few days), else a
@@ -97,6 +138,15 @@ public:
     QColor PointColor(int index) const;
     /// The palette colour for the `index`-th point (repeats after the palette's length).
     static QColor PaletteColor(int index);
+    /// The colours of the screen: from the widget's palette, following a change of scheme.
+    TChartColours ScreenColours() const;
+    /// Point `index`'s bar as drawn on `background`: its colour, with at least 3:1 contrast on a
+    /// dark background (on a light one the bars keep their colours and their outlines carry the
+    /// contrast, see BarOutline).
+    QColor BarColor(int index, const QColor &background) const;
+    /// The outline of a bar of `fill` on `background`: a darker (lighter on dark) shade of the
+    /// fill with at least 3:1 contrast against the background.
+    static QColor BarOutline(const QColor &fill, const QColor &background);
 
     /// Draws the whole chart (background, title, axis, bars, legend) into `target` on `painter`.
     /// The painter's state is saved and restored.
@@ -107,6 +157,19 @@ public:
     bool SavePng(const QString &fileName, const QSize &size) const;
     /// Writes the chart as an SVG of `size` pixels; false when the file cannot be written.
     bool SaveSvg(const QString &fileName, const QSize &size) const;
+
+    /// The entry the keyboard is on (-1 for none): Left and Right move it through the ranking (the
+    /// legend scrolls to keep it in sight), Return acts as a double-click, the menu key (and
+    /// Shift+F10) opens its context menu. Screen readers are told of each move.
+    int CurrentIndex() const { return FCurrent; }
+    void SetCurrentIndex(int index);
+    /// The text a screen reader reads for point `index`: its rank, the legend text and, when the
+    /// value is no date, the bar's value ("3. 2.10 GB /srv/a.iso, value 2,254,857,830").
+    QString AccessibleText(int index) const;
+    /// What a double-click on point `index` does, and its context menu at `globalPos` (used by the
+    /// keyboard and the accessibility actions).
+    void ActivateItem(int index);
+    void ShowItemMenu(int index, const QPoint &globalPos);
 
     /// The point whose bar is under `pos` (widget coordinates, as last painted), or -1.
     int BarAt(const QPoint &pos) const;
@@ -138,6 +201,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct TLayout;
@@ -170,9 +234,16 @@ private:
     TIndexMenuEvent FOnContextMenuItem;
     mutable std::unique_ptr<TLayout> FScreenLayout; // hit-test geometry of the last screen paint
     int FLegendTop = 0;
+    int FCurrent = -1;
     bool FSyncPending = false;
     QScrollBar *FLegendScroll;
 };
+
+/// Makes screen readers see every TChart as a list (role List, named by its title) whose items
+/// (role ListItem) are its points, named by TChart::AccessibleText, with the actions "Press"
+/// (TChart::ActivateItem) and "ShowMenu" (TChart::ShowItemMenu). Idempotent; TChart's constructor
+/// calls it.
+void InstallChartAccessibility();
 
 /// Date-time values as the series holds them (days since 30 December 1899, the time of day as the
 /// fraction) to and from Qt's local date-times.

@@ -79,7 +79,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(128, 128, 128));
+        // The desk around the paper: mid grey, darker under a dark scheme; the paper stays white.
+        const QColor window = palette().color(QPalette::Window);
+        p.fillRect(rect(), window.lightnessF() < 0.5 ? window.darker(160) : QColor(128, 128, 128));
         const std::vector<QRect> rects = PaperRects();
         for (size_t i = 0; i < rects.size(); ++i) {
             const QRectF paper(rects[i]);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TextGauge2.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -72,6 +73,41 @@ void Pie(QPainter &p, int left, int top, int right, int bottom, QPointF start, Q
     p.drawPie(box, Round(a * 16), Round(span * 16));
 }
 
+// The gauge as screen readers see it: a progress bar with its value and the text it shows.
+class TGaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit TGaugeAccessible(TTextGauge *gauge)
+        : QAccessibleWidget(gauge, QAccessible::ProgressBar)
+    {
+    }
+    const TTextGauge *Gauge() const { return static_cast<const TTextGauge *>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Value || (t == QAccessible::Name && own.isEmpty()))
+            return Gauge()->DisplayText();
+        return own;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface *>(this)
+                                                   : QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override { return Gauge()->Progress(); }
+    void setCurrentValue(const QVariant &) override { }
+    QVariant maximumValue() const override { return Gauge()->MaxValue(); }
+    QVariant minimumValue() const override { return Gauge()->MinValue(); }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface *GaugeFactory(const QString &, QObject *object)
+{
+    if (auto *gauge = dynamic_cast<TTextGauge *>(object))
+        return new TGaugeAccessible(gauge);
+    return nullptr;
+}
+
 } // namespace
 
 TTextGauge::TTextGauge(QWidget *parent, TComponent *owner)
@@ -81,10 +117,24 @@ TTextGauge::TTextGauge(QWidget *parent, TComponent *owner)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(100, 100);
+    static const bool accessible = [] {
+        QAccessible::installFactory(GaugeFactory);
+        return true;
+    }();
+    (void)accessible;
+}
+
+QString TTextGauge::DisplayText() const
+{
+    return FCaption.empty() ? QString::number(CurrentPercent()) + QLatin1Char('%') : ToQString(FCaption);
 }
 
 void TTextGauge::RepaintNow()
 {
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, FProgress);
+        QAccessible::updateAccessibility(&changed);
+    }
     repaint();
 }
 
@@ -247,7 +297,7 @@ QImage TTextGauge::PaintImage() const
 void TTextGauge::PaintText(QImage &image, int left, int top, int right, int bottom) const
 {
     QImage text = BlackImage(image.size());
-    QString s = FCaption.empty() ? QString::number(CurrentPercent()) + QLatin1Char('%') : ToQString(FCaption);
+    const QString s = DisplayText();
     QFont f = font();
     f.setStyleStrategy(QFont::NoAntialias); // exact inversion: text pixels are all or nothing
     QFontMetrics fm(f);

@@ -102,6 +102,9 @@ public:
     /// PercentOf(Progress - MinValue, MaxValue - MinValue), the differences in 32-bit arithmetic
     /// (a range wider than 2147483647 wraps).
     int CurrentPercent() const;
+    /// The text the gauge shows: its caption, or the percentage ("33%"). Screen readers see the
+    /// gauge as a progress bar with this text and Progress as its value.
+    QString DisplayText() const;
     /// 0 when `whole` is 0; else part * 100 / whole, truncated toward zero.
     static int PercentOf(int part, int whole);
     /// size * (percent * 0.01) truncated, in 80-bit extended arithmetic as the original control

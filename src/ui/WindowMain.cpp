@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowMain.h"
 
+#include <QApplication>
+#include <QPalette>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <cstring>
@@ -40,6 +43,40 @@ std::vector<std::string> OfferedFolders(int argc, char **argv)
     return offered;
 }
 
+namespace {
+
+// VORLANT_COLOR_SCHEME=dark or high-contrast: the Fusion style with such a palette, whatever the
+// desktop says; for trying and testing the window under schemes this desktop does not have.
+void ApplyColourSchemeOverride()
+{
+    const QByteArray scheme = qgetenv("VORLANT_COLOR_SCHEME");
+    if (scheme != "dark" && scheme != "high-contrast")
+        return;
+    const bool contrast = scheme == "high-contrast";
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p;
+    const QColor window = contrast ? QColor(Qt::black) : QColor(0x35, 0x35, 0x35);
+    const QColor text = contrast ? QColor(Qt::yellow) : QColor(0xe6, 0xe6, 0xe6);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, contrast ? QColor(Qt::black) : QColor(0x26, 0x26, 0x26));
+    p.setColor(QPalette::AlternateBase, contrast ? QColor(Qt::black) : QColor(0x30, 0x30, 0x30));
+    p.setColor(QPalette::Text, contrast ? QColor(Qt::white) : text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Highlight, contrast ? QColor(Qt::cyan) : QColor(0x2a, 0x82, 0xda));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::Link, contrast ? QColor(Qt::cyan) : QColor(0x6c, 0xb4, 0xff));
+    p.setColor(QPalette::PlaceholderText, QColor(0x90, 0x90, 0x90));
+    for (auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        p.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    QApplication::setPalette(p);
+}
+
+} // namespace
+
 int RunWindow(int argc, char **argv)
 {
     CatchInterrupts(); // before anything is made that a kill would leave behind
@@ -48,6 +85,7 @@ int RunWindow(int argc, char **argv)
     TQtApplicationScope services;
     QApplication::setApplicationName(QStringLiteral("Vorlant"));
     InstallTranslations(); // the window's texts, Qt's dialogs and the core's texts in the user's language
+    ApplyColourSchemeOverride();
 
     // Ctrl+C or a kill ends the window at once, as it did before they were caught, but through the
     // returns below, so that the workers stop and the runtime folder goes. Every event loop ends,

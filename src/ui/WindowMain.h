@@ -16,5 +16,7 @@ std::vector<std::string> OfferedFolders(int argc, char **argv);
 /// (an argument that is no folder: the standard error dialog, exit code 2). When XDG_RUNTIME_DIR is
 /// unset the window runs with a private runtime folder of its own (TRuntimeFolder). Ctrl+C and
 /// SIGTERM end it without questions, its workers stopped and that folder removed, with exit code
-/// 130 and 143.
+/// 130 and 143. The window follows the desktop's colour scheme; VORLANT_COLOR_SCHEME=dark or
+/// high-contrast in the environment sets such a scheme (Fusion style) instead, for trying the
+/// window under schemes the desktop does not offer.
 int RunWindow(int argc, char **argv);

@@ -50,7 +50,11 @@ TInfoform::TInfoform()
     om->setObjectName(QStringLiteral("om"));
     om->setGeometry(6, 6, 293, 19);
     om->SetBorderStyle(bsNone);
-    om->SetForeColor(Qt::blue);
+    // Blue on a light scheme; the scheme's highlight on a dark one, where blue would disappear.
+    const bool dark = palette().color(QPalette::Base).lightnessF() < 0.5;
+    om->SetForeColor(dark ? palette().color(QPalette::Highlight) : QColor(Qt::blue));
+    om->SetBackColor(dark ? palette().color(QPalette::Base) : QColor(Qt::white));
+    om->setAccessibleName(QStringLiteral("Progress"));
     om->SetProgress(33);
 
     Image = new QLabel(this);

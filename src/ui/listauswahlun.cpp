@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "scan/filefunction.h"
+#include "toolkit/BarItems.h"
 
 namespace {
 
@@ -221,10 +222,10 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
     ToolbarButton971 = makeButton("ToolbarButton971", tr("Abbrechen"), 36);
     ToolbarButton973 = makeButton("ToolbarButton973", tr("Hilfe"), 68);
     ToolbarButton974 = makeButton("ToolbarButton974", tr("Folder…"), 100);
-    ToolbarButton972->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    ToolbarButton971->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    ToolbarButton973->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    ToolbarButton974->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    ToolbarButton972->setIcon(DesktopIcon(QStringLiteral("dialog-ok"), QStyle::SP_DialogOkButton));
+    ToolbarButton971->setIcon(DesktopIcon(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton));
+    ToolbarButton973->setIcon(DesktopIcon(QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton));
+    ToolbarButton974->setIcon(DesktopIcon(QStringLiteral("folder-open"), QStyle::SP_DirOpenIcon));
     ToolbarButton974->setVisible(false);
     ToolbarButton972->setDefault(true); // Enter means "Ok" wherever the focus is
     ToolbarButton975 = makeButton("ToolbarButton975", QStringLiteral("Open scan…"), 126);
@@ -245,6 +246,7 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
 
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setAccessibleName(QStringLiteral("Drives and folders"));
     CheckListBox1->setItemDelegate(new TSpaceDelegate(CheckListBox1));
     CheckListBox1->setTextElideMode(Qt::ElideMiddle);
     ExclusionsLabel = new QLabel(QStringLiteral("Exclusions (one pattern per line: a name, or a path from the "

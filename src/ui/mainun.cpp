@@ -198,11 +198,12 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     dxBarManager1->setMovable(false);
     dxBarManager1->setFloatable(false);
     dxBarManager1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (auto *more = dxBarManager1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More tools")); // the toolbar's overflow button
     brnreadNew = new TBarButton(this, "brnreadNew", dxBarManager1, tr("Read new"));
-    brnreadNew->Action()->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    brnreadNew->Action()->setIcon(DesktopIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
     btnprint = new TBarButton(this, "btnprint", dxBarManager1, tr("Print"), true);
-    btnprint->Action()->setIcon(
-        QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
+    btnprint->Action()->setIcon(DesktopIcon(QStringLiteral("document-print"), QStyle::SP_FileIcon));
     dxBarEdit1 = new TBarEdit(this, "dxBarEdit1", dxBarManager1, tr("Files count:"), 100, true);
     dxBarEdit1->SetText("20");
     dxBarCombo1 = new TBarCombo(this, "dxBarCombo1", dxBarManager1, tr("Show: "), 100,
@@ -216,7 +217,7 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     dxBarCombo2->SetItemIndex(0);
     CreateHistoryAction();
     dxBarButton2 = new TBarButton(this, "dxBarButton2", dxBarManager1, tr("Exit"), true);
-    dxBarButton2->Action()->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    dxBarButton2->Action()->setIcon(DesktopIcon(QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton));
     dxBarGroup1 = new TBarGroup(
         this, "dxBarGroup1", { brnreadNew, dxBarEdit1, dxBarCombo1, dxBarEdit2, dxBarCombo2, btnprint });
     brnreadNew->SetEnabled(false);
@@ -749,7 +750,7 @@ void TVorlantMainform::MarkTab(int index, bool busy, const QString &tip)
     // A running drive shows a busy mark and grey text; a finished one reads like any tab.
     auto *bar = Page95Control1->tabBar();
     Page95Control1->widget(index)->setProperty("busy", busy);
-    bar->setTabIcon(index, busy ? style()->standardIcon(QStyle::SP_BrowserReload) : QIcon());
+    bar->setTabIcon(index, busy ? DesktopIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload) : QIcon());
     bar->setTabTextColor(index, busy ? palette().color(QPalette::Disabled, QPalette::WindowText) : QColor());
     bar->setTabToolTip(index, tip);
 }

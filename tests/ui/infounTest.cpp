@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -25,6 +26,21 @@ TEST_F(TInfoformTest, SingletonIsCreatedOnceAndFreedSafely)
     FreeInfoform();
     EXPECT_EQ(Infoform(), nullptr);
     FreeInfoform();
+}
+
+// A screen reader hears the progress as a progress bar with its value and text.
+TEST_F(TInfoformTest, ProgressIsAnAccessibleProgressBar)
+{
+    TInfoform *info = GetInfoform();
+    info->om->SetProgress(42);
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(info->om);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+    EXPECT_FALSE(bar->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(bar->text(QAccessible::Value), QStringLiteral("42%"));
+    ASSERT_NE(bar->valueInterface(), nullptr);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 42);
+    EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
 }
 
 TEST_F(TInfoformTest, LayoutFollowsTheText)

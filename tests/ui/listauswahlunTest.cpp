@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "AccessibleNames.h"
 #include "ui/listauswahlun.h"
 
 namespace {
@@ -93,6 +94,32 @@ TEST(TListauswahldlg, OffersOneUntickedItemPerLine)
     EXPECT_LT(dlg.ToolbarButton972->y(), dlg.ToolbarButton971->y());
     EXPECT_LT(dlg.ToolbarButton971->y(), dlg.ToolbarButton973->y());
     EXPECT_TRUE(dlg.ToolbarButton974->isHidden()); // "Folder…" belongs to the scan selection
+}
+
+// A screen reader names the list and every button, and reads which lines are ticked.
+TEST(TListauswahldlg, ControlsAndTicksAreAccessible)
+{
+    QStringList unnamed { QStringLiteral("not looked at") };
+    std::vector<bool> ticked;
+    QTimer::singleShot(0, [&] {
+        TListauswahldlg *dlg = OpenDialog();
+        ASSERT_NE(dlg, nullptr);
+        dlg->CheckListBox1->item(1)->setCheckState(Qt::Checked);
+        unnamed = UnnamedControls(dlg);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(dlg->CheckListBox1);
+        EXPECT_FALSE(list->text(QAccessible::Name).isEmpty());
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *item = list->child(i);
+            if (item && item->role() == QAccessible::ListItem) {
+                EXPECT_TRUE(item->state().checkable) << i;
+                ticked.push_back(item->state().checked);
+            }
+        }
+        QTest::mouseClick(dlg->ToolbarButton972, Qt::LeftButton);
+    });
+    TListauswahldlg::SelectFromList(nullptr, "C:\r\nD:\r\n", "\r\n");
+    EXPECT_EQ(unnamed, QStringList());
+    EXPECT_EQ(ticked, (std::vector<bool> { false, true }));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // mainun: the main window's session (select, scan, re-rank, read new) and its end in mid-scan.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "AccessibleNames.h"
 #include "QtWait.h"
 #include "chartview/Chartformun.h"
 #include "history/ScanHistory.h"
@@ -258,6 +260,25 @@ public: // the steps, named by the test that runs them
         form.Page95Control1->setCurrentIndex(1);
         EXPECT_EQ(form.ActiveDrive(), Gamma.toStdString());
         EXPECT_EQ(form.ActiveChartform(), form.TabChartform(1));
+    }
+
+    // Through a screen reader: every control named, each tab's ranking a list of its entries.
+    void Accessible()
+    {
+        TVorlantMainform &form = *FForm;
+        EXPECT_EQ(UnnamedControls(&form), QStringList());
+        for (auto *combo : { form.dxBarCombo1->Combo(), form.dxBarCombo2->Combo() })
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(combo->view())->text(QAccessible::Name).isEmpty());
+        for (auto *button : form.findChildren<QAbstractButton *>()) // hidden ones too: they show when needed
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty())
+                << button->objectName().toStdString();
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(FAlpha->Chart1);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->role(), QAccessible::List);
+        EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Drive ") + Alpha);
+        ASSERT_EQ(list->childCount(), 11);
+        EXPECT_EQ(list->child(0)->text(QAccessible::Name),
+            QStringLiteral("1. 48.83 KB ") + Label(Alpha + "/deep/er/big.bin") + QStringLiteral(", value 50,000"));
     }
 
     // Without a mouse: the tab order, the keys, and what "Files count:" takes.
@@ -603,6 +624,7 @@ TEST_F(TMainformFlow, SelectScanRerankReadNew)
     Run({
         { "start", &TMainformFlow::Start },
         { "select and scan", &TMainformFlow::SelectAndScan },
+        { "accessible", &TMainformFlow::Accessible },
         { "keyboard", &TMainformFlow::Keyboard },
         { "re-rank by Show", &TMainformFlow::RerankByShow },
         { "re-rank by Files count", &TMainformFlow::RerankByCount },
