@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
 
 #include "chartview/Chartformun.h"
 #include "history/Changes.h"
@@ -12,6 +14,7 @@
 #include "platform/os/DisplayText.h"
 #include "platform/os/NumberText.h"
 #include "scan/diskthreadun.h"
+#include "toolkit/BarItems.h"
 #include "toolkit/QtApplication.h"
 #include "winstate/WinRstor.h"
 
@@ -32,6 +35,11 @@ void TVorlantMainform::CreateHistoryAction()
     HistoryAction->setCheckable(true);
     HistoryAction->setChecked(true);
     HistoryAction->setToolTip(QStringLiteral("Remember every finished scan, so that \"What grew\" can compare"));
+    // An icon alone: the toolbar keeps room for "Exit" at the window's first size, in every language.
+    // The text stays the button's accessible name.
+    HistoryAction->setIcon(DesktopIcon(QStringLiteral("document-open-recent"), QStyle::SP_FileDialogDetailedView));
+    if (auto *button = qobject_cast<QToolButton *>(dxBarManager1->widgetForAction(HistoryAction)))
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     QObject::connect(HistoryAction, &QAction::toggled, this, [this](bool on) {
         if (wr)
             wr->WriteString("Options", "History", on ? "1" : "0");
