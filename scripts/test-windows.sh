@@ -44,7 +44,8 @@ expect_output() {
 printf 'rank,size,mtime,path,links\r\n1,5368709120,1104537600,%s\\big,1\r\n2,3221225473,1262304000,%s\\sub\\c.dat,1\r\n3,2000,157766400,%s\\sub\\deeper\\d,1\r\n' \
     "$win" "$win" "$win" | expect_output --list --format csv --count 2 "$win\\"
 # The text format's dates are the user's short date (Wine takes its region from the locale; C and unset are en-US).
-printf '1\t1/1/1975\t%s\\sub\\deeper\\d\n2\t1/1/1990\t%s\\a.txt\n' "$win" "$win" |
+printf '1\t1/1/1975\t%s\\sub\\deeper\\d\n2\t1/1/1990\t%s\\a.txt\n%s\n' "$win" "$win" \
+    '2 files shown: 2.05 KB, 0.0 % of the 8.00 GB of all files in this folder (5 files)' |
     expect_output --list --show oldest --count 1 "$win"
 wine "$exe" --drives | grep -qx 'C:' || { echo "FAILED: vorlant.exe --drives lists no C:" >&2; exit 1; }
 echo "== vorlant.exe --list under Wine: as expected"
