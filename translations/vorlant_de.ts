@@ -929,11 +929,11 @@ Geändert: %4</translation>
     </message>
     <message>
         <source>Open scan…</source>
-        <translation>Suche öffnen…</translation>
+        <translation>Laden…</translation>
     </message>
     <message>
         <source>Open scan</source>
-        <translation>Suche öffnen</translation>
+        <translation>Suche laden</translation>
     </message>
     <message>
         <source>Saved scans (*.json *.json.gz);;All files (*)</source>
@@ -950,6 +950,10 @@ Geändert: %4</translation>
     <message>
         <source>Exclusions</source>
         <translation>Ausschlüsse</translation>
+    </message>
+    <message>
+        <source>Open a saved scan (.json)</source>
+        <translation>Eine gespeicherte Suche laden (.json)</translation>
     </message>
 </context>
 <context>

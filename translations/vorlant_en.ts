@@ -948,6 +948,10 @@ Changed: %4</translation>
         <source>Exclusions</source>
         <translation>Exclusions</translation>
     </message>
+    <message>
+        <source>Open a saved scan (.json)</source>
+        <translation>Open a saved scan (.json)</translation>
+    </message>
 </context>
 <context>
     <name>TReport</name>

@@ -230,6 +230,7 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
     ToolbarButton972->setDefault(true); // Enter means "Ok" wherever the focus is
     ToolbarButton975 = makeButton("ToolbarButton975", tr("Open scan…"), 126);
     ToolbarButton975->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    ToolbarButton975->setToolTip(tr("Open a saved scan (.json)")); // the caption may be short
     ToolbarButton975->setVisible(false);
     QObject::connect(ToolbarButton975, &QPushButton::clicked, this, [this] { OpenScan(); });
     FScanPicker = [](QWidget *parent) {
