@@ -4,85 +4,8 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: vorlant                 open the window
-       vorlant PATH...         open the window, offering these folders instead of the drives
-       vorlant --drives        print the drives the window offers, one per line
-       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
-               [--size length|disk] [--format text|csv|json] PATH...
-                               scan each PATH (a drive or any folder; the walk stays on its file
-                               system) and print the N + 1 files the chart shows, in chart order
-       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
-               [--size length|disk] PATH...
-                               scan PATH and write the one-page drive report to FILE; with
-                               several PATHs a summary page and one page per PATH
-       vorlant --help | --version
-
-  --count N       N, the files count (default 20): N + 1 files are shown
-  --show MODE     greatest (largest first, the default), oldest, newest or stale (files not
-                  changed for --older-than DAYS, default 365, largest first)
-  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
-                  default) or disk (the space it occupies on disk: a sparse or compressed file
-                  counts what it occupies)
-  --format FMT    text (rank, size or date, for stale files size and age, path, and
-                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
-                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
-                  the file&apos;s number of names) or
-                  json (an object with the share line&apos;s figures shown, total, in_use and files,
-                  and the rows, objects with those keys); with several PATHs csv and json
-                  carry the drive as well (json: an array of such objects). text ends each
-                  block with the share line. A file with several names is listed once.
-
-Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
-could not be read are counted on standard error at the end.
-Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
-</source>
-        <translation>Aufruf: vorlant                 öffnet das Fenster
-        vorlant PFAD...         öffnet das Fenster und bietet diese Ordner statt der Laufwerke an
-        vorlant --drives        gibt die Laufwerke aus, die das Fenster anbietet, eines je Zeile
-        vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than TAGE]
-                [--size length|disk] [--format text|csv|json] PFAD...
-                                durchsucht jeden PFAD (ein Laufwerk oder einen beliebigen Ordner; die
-                                Suche bleibt in seinem Dateisystem) und gibt die N + 1 Dateien aus,
-                                die das Diagramm zeigt, in der Reihenfolge des Diagramms
-        vorlant --report DATEI.pdf|DATEI.rtf [--count N] [--show MODUS] [--older-than TAGE]
-                [--size length|disk] PFAD...
-                                durchsucht PFAD und schreibt den einseitigen Laufwerksbericht in
-                                DATEI; mit mehreren PFADen eine Übersichtsseite und eine Seite je PFAD
-        vorlant --help | --version
-
-  --count N       N, die Dateianzahl (Vorgabe 20): N + 1 Dateien werden gezeigt
-  --show MODUS    greatest (größte zuerst, die Vorgabe), oldest (älteste), newest (neueste) oder
-                  stale (seit --older-than TAGE, Vorgabe 365, nicht geänderte Dateien, größte
-                  zuerst)
-  --size ART      die Größe, nach der greatest ordnet und die gedruckt wird: length (die Länge der
-                  Datei, die Vorgabe) oder disk (der belegte Platz auf dem Datenträger: eine
-                  Datei mit Lücken oder eine komprimierte Datei zählt, was sie belegt)
-  --format FMT    text (Rang, Größe oder Datum, bei veralteten Dateien Größe und Alter, Pfad und
-                  &quot;(+N links)&quot; für eine Datei mit N weiteren Namen), csv (rank,size,mtime,path,links;
-                  RFC 4180; size in Bytes, von der Art nach --size; mtime in Unix-Sekunden; links:
-                  die Anzahl der Namen der Datei) oder
-                  json (ein Objekt mit den Zahlen der Anteilszeile shown, total, in_use und files
-                  und den Zeilen rows, Objekte mit diesen Schlüsseln); mit mehreren PFADen tragen
-                  csv und json auch das Laufwerk (json: ein Array solcher Objekte). text schließt
-                  jeden Block mit der Anteilszeile. Eine Datei mit mehreren Namen steht nur einmal da.
-
-Der Fortschritt geht auf die Standardfehlerausgabe, wenn sie ein Terminal ist; Strg+C bricht die
-Suche ab. Ordner, die nicht gelesen werden konnten, werden am Ende auf der Standardfehlerausgabe
-gezählt.
-Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nach kill).
-</translation>
-    </message>
-    <message>
         <source>--format takes text, csv or json, not &apos;%1&apos;</source>
         <translation>--format erwartet text, csv oder json, nicht &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>--drives and --list cannot be combined</source>
-        <translation>--drives und --list gehen nicht zusammen</translation>
-    </message>
-    <message>
-        <source>say what to do: --list or --drives</source>
-        <translation>sagen Sie, was zu tun ist: --list oder --drives</translation>
     </message>
     <message>
         <source>--drives takes no further options or paths</source>
@@ -163,14 +86,6 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
         <translation>%1 Ordner konnten nicht gelesen werden: zuerst %2</translation>
     </message>
     <message>
-        <source>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
-                [--older-than DAYS] [--size length|disk] PATH...
-</source>
-        <translation>Aufruf: vorlant --report DATEI.pdf|DATEI.rtf [--count N] [--show greatest|oldest|newest|stale]
-                 [--older-than TAGE] [--size length|disk] PFAD...
-</translation>
-    </message>
-    <message>
         <source>--report needs a file name</source>
         <translation>--report braucht einen Dateinamen</translation>
     </message>
@@ -185,6 +100,275 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
     <message>
         <source>%1: no such folder</source>
         <translation>%1: kein solcher Ordner</translation>
+    </message>
+    <message>
+        <source>Usage: vorlant                 open the window
+       vorlant PATH...         open the window, offering these folders instead of the drives
+       vorlant --drives        print the drives the window offers, one per line
+       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
+               [--size length|disk] [--format text|csv|json] [--threads N] PATH...
+                               scan each PATH (a drive or any folder; the walk stays on its file
+                               system) and print the N + 1 files the chart shows, in chart order
+       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
+               [--size length|disk] [--threads N] PATH...
+                               scan PATH and write the one-page drive report to FILE; with
+                               several PATHs a summary page and one page per PATH
+       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
+               [--format text|csv|json] PATH...
+                               scan each PATH and print what changed since a recorded scan:
+                               folders by growth, then files new, gone or grown among the
+                               largest (csv: kind,delta,size,path)
+       vorlant --history [--format text|csv|json] [PATH]
+                               list the recorded scans (of PATH), newest first
+       vorlant --export FILE|- [EXCLUDES] PATH
+                               scan PATH and save the whole scan to FILE (- for standard
+                               output) in the common JSON export format, version 1.2
+       vorlant --help | --version
+
+  --count N       N, the files count (default 20): N + 1 files are shown
+  --show MODE     greatest (largest first, the default), oldest, newest, stale (files not
+                  changed for --older-than DAYS, default 365, largest first); grew: as --changes
+  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
+                  default) or disk (the space it occupies on disk: a sparse or compressed file
+                  counts what it occupies)
+  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
+                  default 8, or one per core with more cores, at most 32; 1 suits a
+                  spinning disk)
+  --format FMT    text (rank, size or date, for stale files size and age, path, and
+                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
+                  the file&apos;s number of names) or
+                  json (an object with the share line&apos;s figures shown, total, in_use and files,
+                  and the rows, objects with those keys); with several PATHs csv and json
+                  carry the drive as well (json: an array of such objects). text ends each
+                  block with the share line. A file with several names is listed once.
+  --from FILE     read a saved scan (JSON export format; - for standard input) in place
+                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
+                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk
+                  cannot rank by --size disk
+  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
+                  time), or with the previous one (last, the default)
+  --no-history    record nothing; every other finished scan is kept in the history
+                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
+                  drive)
+
+EXCLUDES, on every command that scans:
+  --exclude PATTERN    leave out what PATTERN matches (repeatable)
+  --exclude-from FILE  the patterns of FILE, one per line; lines starting with # are skipped
+  --exclude-caches     leave out folders holding a valid CACHEDIR.TAG
+  A pattern without / matches a file or folder name at any depth; one that starts with / or
+  holds a / inside matches the path relative to the scanned folder; a trailing / matches
+  folders only. *, ? and [...] never match a /, ** does. An excluded folder is not entered;
+  how much was left out is said on standard error at the end.
+
+Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
+could not be read are counted on standard error at the end.
+Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
+</source>
+        <translation>Aufruf: vorlant                 öffnet das Fenster
+        vorlant PFAD...         öffnet das Fenster und bietet diese Ordner statt der Laufwerke an
+        vorlant --drives        gibt die Laufwerke aus, die das Fenster anbietet, eines je Zeile
+        vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than TAGE]
+                [--size length|disk] [--format text|csv|json] [--threads N] PFAD...
+                                durchsucht jeden PFAD (ein Laufwerk oder einen beliebigen Ordner; die
+                                Suche bleibt in seinem Dateisystem) und gibt die N + 1 Dateien aus,
+                                die das Diagramm zeigt, in der Reihenfolge des Diagramms
+        vorlant --report DATEI.pdf|DATEI.rtf [--count N] [--show MODUS] [--older-than TAGE]
+                [--size length|disk] [--threads N] PFAD...
+                                durchsucht PFAD und schreibt den einseitigen Laufwerksbericht in
+                                DATEI; mit mehreren PFADen eine Übersichtsseite und eine Seite je PFAD
+        vorlant --changes [--since DATUM|last] [--count N] [--size length|disk]
+                [--format text|csv|json] PFAD...
+                                durchsucht jeden PFAD und gibt aus, was sich seit einer gespeicherten
+                                Suche geändert hat: Ordner nach Zuwachs, dann neue, verschwundene oder
+                                gewachsene Dateien unter den größten (csv: kind,delta,size,path)
+        vorlant --history [--format text|csv|json] [PFAD]
+                                listet die gespeicherten Suchen (von PFAD) auf, neueste zuerst
+        vorlant --export DATEI|- [AUSSCHLÜSSE] PFAD
+                                durchsucht PFAD und speichert die ganze Suche in DATEI (- für die
+                                Standardausgabe) im verbreiteten JSON-Exportformat, Version 1.2
+        vorlant --help | --version
+
+  --count N       N, die Dateianzahl (Vorgabe 20): N + 1 Dateien werden gezeigt
+  --show MODUS    greatest (größte zuerst, die Vorgabe), oldest (älteste), newest (neueste),
+                  stale (seit --older-than TAGE, Vorgabe 365, nicht geänderte Dateien, größte
+                  zuerst); grew: wie --changes
+  --size ART      die Größe, nach der greatest ordnet und die gedruckt wird: length (die Länge der
+                  Datei, die Vorgabe) oder disk (der belegte Platz auf dem Datenträger: eine
+                  Datei mit Lücken oder eine komprimierte Datei zählt, was sie belegt)
+  --threads N     Ordner, die der Suche voraus gleichzeitig gelesen werden (0: nur der suchende
+                  Thread; als Vorgabe 8, oder einer je Kern bei mehr Kernen, höchstens 32; 1 passt
+                  zu einer drehenden Festplatte)
+  --format FMT    text (Rang, Größe oder Datum, bei veralteten Dateien Größe und Alter, Pfad und
+                  &quot;(+N links)&quot; für eine Datei mit N weiteren Namen), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in Bytes, von der Art nach --size; mtime in Unix-Sekunden; links:
+                  die Anzahl der Namen der Datei) oder
+                  json (ein Objekt mit den Zahlen der Anteilszeile shown, total, in_use und files
+                  und den Zeilen rows, Objekte mit diesen Schlüsseln); mit mehreren PFADen tragen
+                  csv und json auch das Laufwerk (json: ein Array solcher Objekte). text schließt
+                  jeden Block mit der Anteilszeile. Eine Datei mit mehreren Namen steht nur einmal da.
+  --from DATEI    liest eine gespeicherte Suche (JSON-Exportformat; - für die Standardeingabe)
+                  anstelle eines PFADs; wiederholbar. Eine Suche ohne Datumsangaben kann nicht nach
+                  oldest, newest oder stale ordnen (ihr csv-mtime ist leer, ihr json-mtime null);
+                  eine ohne Größen auf dem Datenträger nicht nach --size disk
+  --since WANN    vergleicht mit der neuesten Suche vor WANN (JJJJ-MM-TT [HH:MM[:SS]], Ortszeit)
+                  oder mit der vorigen (last, die Vorgabe)
+  --no-history    speichert nichts; jede andere abgeschlossene Suche wird im Verlauf behalten
+                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, Vorgabe 20 je
+                  Laufwerk)
+
+AUSSCHLÜSSE, bei jedem Befehl, der sucht:
+  --exclude MUSTER     lässt aus, worauf MUSTER passt (wiederholbar)
+  --exclude-from DATEI die Muster aus DATEI, eines je Zeile; Zeilen, die mit # beginnen, zählen nicht
+  --exclude-caches     lässt Ordner aus, die eine gültige CACHEDIR.TAG enthalten
+  Ein Muster ohne / passt auf einen Datei- oder Ordnernamen in jeder Tiefe; eines, das mit /
+  beginnt oder ein / enthält, passt auf den Pfad ab dem durchsuchten Ordner; ein / am Ende passt
+  nur auf Ordner. *, ? und [...] passen nie auf ein /, ** schon. Ein ausgeschlossener Ordner wird
+  nicht betreten; wie viel ausgelassen wurde, steht am Ende auf der Standardfehlerausgabe.
+
+Der Fortschritt geht auf die Standardfehlerausgabe, wenn sie ein Terminal ist; Strg+C bricht die
+Suche ab. Ordner, die nicht gelesen werden konnten, werden am Ende auf der Standardfehlerausgabe
+gezählt.
+Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nach kill).
+</translation>
+    </message>
+    <message>
+        <source>--export needs a file name (or - for standard output)</source>
+        <translation>--export braucht einen Dateinamen (oder - für die Standardausgabe)</translation>
+    </message>
+    <message>
+        <source>--drives, --list, --export, --changes and --history cannot be combined</source>
+        <translation>--drives, --list, --export, --changes und --history lassen sich nicht verbinden</translation>
+    </message>
+    <message>
+        <source>say what to do: --list, --export, --changes, --history or --drives</source>
+        <translation>sagen Sie, was zu tun ist: --list, --export, --changes, --history oder --drives</translation>
+    </message>
+    <message>
+        <source>--since goes with --changes</source>
+        <translation>--since gehört zu --changes</translation>
+    </message>
+    <message>
+        <source>--changes needs at least one PATH</source>
+        <translation>--changes braucht mindestens einen PFAD</translation>
+    </message>
+    <message>
+        <source>--from goes with --list, --report and --export, not with the history</source>
+        <translation>--from gehört zu --list, --report und --export, nicht zum Verlauf</translation>
+    </message>
+    <message>
+        <source>--history takes at most one PATH and --format</source>
+        <translation>--history nimmt höchstens einen PFAD und --format</translation>
+    </message>
+    <message>
+        <source>--export writes the whole scan: it takes no --count, --show, --size or --format</source>
+        <translation>--export schreibt die ganze Suche: es nimmt kein --count, --show, --size oder --format</translation>
+    </message>
+    <message>
+        <source>--export takes one PATH to scan</source>
+        <translation>--export nimmt einen PFAD zum Durchsuchen</translation>
+    </message>
+    <message>
+        <source>cannot write the scan: %1</source>
+        <translation>die Suche kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>this build keeps no scan history</source>
+        <translation>dieses Programm führt keinen Suchverlauf</translation>
+    </message>
+    <message>
+        <source>scan history: %1</source>
+        <translation>Suchverlauf: %1</translation>
+    </message>
+    <message>
+        <source>%1; this scan is not recorded</source>
+        <translation>%1; diese Suche wird nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>--since takes last or a date YYYY-MM-DD [HH:MM[:SS]], not &apos;%1&apos;</source>
+        <translation>--since nimmt last oder ein Datum JJJJ-MM-TT [HH:MM[:SS]], nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--since: &apos;%1&apos; is no date</source>
+        <translation>--since: &apos;%1&apos; ist kein Datum</translation>
+    </message>
+    <message>
+        <source>%1: no earlier recorded scan to compare with</source>
+        <translation>%1: keine frühere gespeicherte Suche zum Vergleichen</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>%1 on disk</source>
+        <translation>%1 auf dem Datenträger</translation>
+    </message>
+    <message>
+        <source>%1 free</source>
+        <translation>%1 frei</translation>
+    </message>
+    <message>
+        <source>--threads needs a whole number of 0 or more, not &apos;%1&apos;</source>
+        <translation>--threads braucht eine ganze Zahl ab 0, nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--threads %1 is too large (at most %2)</source>
+        <translation>--threads %1 ist zu groß (höchstens %2)</translation>
+    </message>
+    <message>
+        <source>--exclude: the pattern &apos;%1&apos; has a &apos;[&apos; without its &apos;]&apos;</source>
+        <translation>--exclude: das Muster &apos;%1&apos; hat ein &apos;[&apos; ohne sein &apos;]&apos;</translation>
+    </message>
+    <message>
+        <source>--exclude-from: cannot read &apos;%1&apos;</source>
+        <translation>--exclude-from: &apos;%1&apos; kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>--exclude-from: %1, line %2: the pattern has a &apos;[&apos; without its &apos;]&apos;</source>
+        <translation>--exclude-from: %1, Zeile %2: das Muster hat ein &apos;[&apos; ohne sein &apos;]&apos;</translation>
+    </message>
+    <message>
+        <source>this scan has no dates (its files carry no mtime): it cannot rank the oldest, newest or stale files</source>
+        <translation>diese Suche hat keine Datumsangaben (ihre Dateien tragen kein mtime): sie kann nicht nach den ältesten, neuesten oder veralteten Dateien ordnen</translation>
+    </message>
+    <message>
+        <source>this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it</source>
+        <translation>diese Suche hat keine Größen auf dem Datenträger (ihre Dateien tragen kein dsize): --size disk kann sie nicht ordnen</translation>
+    </message>
+    <message>
+        <source>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
+                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history]
+                [--exclude PATTERN]... PATH|--from SCAN...
+</source>
+        <translation>Aufruf: vorlant --report DATEI.pdf|DATEI.rtf [--count N] [--show greatest|oldest|newest|stale]
+                 [--older-than TAGE] [--size length|disk] [--threads N] [--no-history]
+                 [--exclude MUSTER]... PFAD|--from SUCHE...
+</translation>
+    </message>
+    <message>
+        <source>%1: not a folder or a saved scan (.json)</source>
+        <translation>%1: kein Ordner und keine gespeicherte Suche (.json)</translation>
+    </message>
+    <message>
+        <source>1 folder</source>
+        <translation>1 Ordner</translation>
+    </message>
+    <message>
+        <source>%1 folders</source>
+        <translation>%1 Ordner</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 and %2 excluded</source>
+        <translation>%1 und %2 ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>%1 excluded</source>
+        <translation>%1 ausgeschlossen</translation>
     </message>
 </context>
 <context>
@@ -226,6 +410,233 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
 </source>
         <translation>%1 belegt, %2 frei von %3
 </translation>
+    </message>
+    <message>
+        <source>1 folder</source>
+        <translation>1 Ordner</translation>
+    </message>
+    <message>
+        <source>%1 folders</source>
+        <translation>%1 Ordner</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source> — %1 and %2 excluded</source>
+        <translation> — %1 und %2 ausgeschlossen</translation>
+    </message>
+    <message>
+        <source> — %1 excluded</source>
+        <translation> — %1 ausgeschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>ScanFile</name>
+    <message>
+        <source>byte %1 (line %2)</source>
+        <translation>Byte %1 (Zeile %2)</translation>
+    </message>
+    <message>
+        <source>the file ends too early (truncated?)</source>
+        <translation>die Datei endet zu früh (abgeschnitten?)</translation>
+    </message>
+    <message>
+        <source>expected a string</source>
+        <translation>Zeichenkette erwartet</translation>
+    </message>
+    <message>
+        <source>expected the end of a string</source>
+        <translation>Ende einer Zeichenkette erwartet</translation>
+    </message>
+    <message>
+        <source>expected a number</source>
+        <translation>Zahl erwartet</translation>
+    </message>
+    <message>
+        <source>a number beyond 64 bits</source>
+        <translation>eine Zahl über 64 Bit</translation>
+    </message>
+    <message>
+        <source>expected a whole number</source>
+        <translation>ganze Zahl erwartet</translation>
+    </message>
+    <message>
+        <source>expected true or false</source>
+        <translation>true oder false erwartet</translation>
+    </message>
+    <message>
+        <source>expected a value</source>
+        <translation>Wert erwartet</translation>
+    </message>
+    <message>
+        <source>expected &apos;,&apos; or &apos;}&apos;</source>
+        <translation>&apos;,&apos; oder &apos;}&apos; erwartet</translation>
+    </message>
+    <message>
+        <source>expected &apos;,&apos; or &apos;]&apos;</source>
+        <translation>&apos;,&apos; oder &apos;]&apos; erwartet</translation>
+    </message>
+    <message>
+        <source>a \u escape of half a character</source>
+        <translation>ein \u-Escape eines halben Zeichens</translation>
+    </message>
+    <message>
+        <source>an unknown escape in a string</source>
+        <translation>ein unbekanntes Escape in einer Zeichenkette</translation>
+    </message>
+    <message>
+        <source>a \u escape needs four hex digits</source>
+        <translation>ein \u-Escape braucht vier Hexadezimalziffern</translation>
+    </message>
+    <message>
+        <source>a compressed scan: unpack it first (gunzip)</source>
+        <translation>eine komprimierte Suche: zuerst entpacken (gunzip)</translation>
+    </message>
+    <message>
+        <source>a bad minor version</source>
+        <translation>eine ungültige Unterversion</translation>
+    </message>
+    <message>
+        <source>more data after the end of the scan</source>
+        <translation>weitere Daten nach dem Ende der Suche</translation>
+    </message>
+    <message>
+        <source>a key longer than 64 bytes</source>
+        <translation>ein Schlüssel länger als 64 Bytes</translation>
+    </message>
+    <message>
+        <source>a program name that is too long</source>
+        <translation>ein zu langer Programmname</translation>
+    </message>
+    <message>
+        <source>a program version that is too long</source>
+        <translation>eine zu lange Programmversion</translation>
+    </message>
+    <message>
+        <source>a host name that is too long</source>
+        <translation>ein zu langer Rechnername</translation>
+    </message>
+    <message>
+        <source>an entry without a name</source>
+        <translation>ein Eintrag ohne Namen</translation>
+    </message>
+    <message>
+        <source>a name longer than 65535 bytes</source>
+        <translation>ein Name länger als 65535 Bytes</translation>
+    </message>
+    <message>
+        <source>a time beyond 64 bits</source>
+        <translation>eine Zeit über 64 Bit</translation>
+    </message>
+    <message>
+        <source>an exclusion reason longer than 64 bytes</source>
+        <translation>ein Ausschlussgrund länger als 64 Bytes</translation>
+    </message>
+    <message>
+        <source>the scanned folder has no usable name</source>
+        <translation>der durchsuchte Ordner hat keinen brauchbaren Namen</translation>
+    </message>
+    <message>
+        <source>a folder path longer than 1 MiB</source>
+        <translation>ein Ordnerpfad länger als 1 MiB</translation>
+    </message>
+    <message>
+        <source>expected an entry (&apos;{&apos; or &apos;[&apos;)</source>
+        <translation>Eintrag erwartet (&apos;{&apos; oder &apos;[&apos;)</translation>
+    </message>
+    <message>
+        <source>expected %1</source>
+        <translation>%1 erwartet</translation>
+    </message>
+    <message>
+        <source>&apos;[&apos; (this is no saved scan)</source>
+        <translation>&apos;[&apos; (dies ist keine gespeicherte Suche)</translation>
+    </message>
+    <message>
+        <source>format version %1 is not known (only version 1 is)</source>
+        <translation>Formatversion %1 ist unbekannt (nur Version 1 ist bekannt)</translation>
+    </message>
+    <message>
+        <source>&apos;]&apos; at the end</source>
+        <translation>&apos;]&apos; am Ende</translation>
+    </message>
+    <message>
+        <source>the metadata object</source>
+        <translation>das Metadaten-Objekt</translation>
+    </message>
+    <message>
+        <source>timestamp</source>
+        <translation>Zeitstempel</translation>
+    </message>
+    <message>
+        <source>expected &apos;,&apos; or &apos;%1&apos;</source>
+        <translation>&apos;,&apos; oder &apos;%1&apos; erwartet</translation>
+    </message>
+    <message>
+        <source>a negative %1</source>
+        <translation>ein negativer Wert für %1</translation>
+    </message>
+    <message>
+        <source>a %1 beyond 63 bits</source>
+        <translation>ein Wert für %1 über 63 Bit</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>size on disk</source>
+        <translation>Größe auf dem Datenträger</translation>
+    </message>
+    <message>
+        <source>inode number</source>
+        <translation>Inode-Nummer</translation>
+    </message>
+    <message>
+        <source>device number</source>
+        <translation>Gerätenummer</translation>
+    </message>
+    <message>
+        <source>count of names</source>
+        <translation>Anzahl der Namen</translation>
+    </message>
+    <message>
+        <source>an empty name</source>
+        <translation>ein leerer Name</translation>
+    </message>
+    <message>
+        <source>the name &quot;.&quot; or &quot;..&quot;</source>
+        <translation>der Name &quot;.&quot; oder &quot;..&quot;</translation>
+    </message>
+    <message>
+        <source>a name holding &apos;/&apos; (or another path separator)</source>
+        <translation>ein Name mit &apos;/&apos; (oder einem anderen Pfadtrennzeichen)</translation>
+    </message>
+    <message>
+        <source>a name holding a NUL byte</source>
+        <translation>ein Name mit einem NUL-Byte</translation>
+    </message>
+    <message>
+        <source>the scanned folder&apos;s list</source>
+        <translation>die Liste des durchsuchten Ordners</translation>
+    </message>
+    <message>
+        <source>folders nested deeper than %1 levels</source>
+        <translation>Ordner tiefer als %1 Ebenen verschachtelt</translation>
+    </message>
+    <message>
+        <source>it could not be read when it was scanned</source>
+        <translation>er konnte beim Durchsuchen nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>an entry could not be read when it was scanned</source>
+        <translation>ein Eintrag konnte beim Durchsuchen nicht gelesen werden</translation>
     </message>
 </context>
 <context>
@@ -332,6 +743,10 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
         <source>%1 bars are too thin to tell apart: widen the window or lower &quot;Files count:&quot;. The legend lists every file.</source>
         <translation>%1 Balken sind zu schmal, um sie zu unterscheiden: vergrößern Sie das Fenster oder verringern Sie &quot;Dateianzahl:&quot;. Die Legende führt jede Datei auf.</translation>
     </message>
+    <message>
+        <source>, value %1</source>
+        <translation>, Wert %1</translation>
+    </message>
 </context>
 <context>
     <name>TChartform</name>
@@ -391,6 +806,33 @@ Geändert: %4</translation>
         <source>“%1” could not be moved to the trash. Nothing was deleted.</source>
         <translation>„%1“ konnte nicht in den Papierkorb verschoben werden. Nichts wurde gelöscht.</translation>
     </message>
+    <message>
+        <source>This scan was made on another machine: its files are not opened or moved here.</source>
+        <translation>Diese Suche stammt von einem anderen Rechner: ihre Dateien werden hier weder geöffnet noch verschoben.</translation>
+    </message>
+</context>
+<context>
+    <name>THistoryStore</name>
+    <message>
+        <source>a new history database could not be started</source>
+        <translation>eine neue Verlaufsdatenbank konnte nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>written by a newer version of Vorlant (schema %1); nothing is recorded</source>
+        <translation>von einer neueren Version von Vorlant geschrieben (Schema %1); nichts wird gespeichert</translation>
+    </message>
+    <message>
+        <source>damaged, and it cannot be moved aside: %1</source>
+        <translation>beschädigt, und sie kann nicht beiseitegelegt werden: %1</translation>
+    </message>
+    <message>
+        <source>not a usable history database; moved aside as %1, a new one is started</source>
+        <translation>keine brauchbare Verlaufsdatenbank; beiseitegelegt als %1, eine neue wird angelegt</translation>
+    </message>
+    <message>
+        <source>the database is damaged</source>
+        <translation>die Datenbank ist beschädigt</translation>
+    </message>
 </context>
 <context>
     <name>TInfoform</name>
@@ -401,6 +843,10 @@ Geändert: %4</translation>
     <message>
         <source>Abbruch</source>
         <translation>Abbruch</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
     </message>
 </context>
 <context>
@@ -480,6 +926,34 @@ Geändert: %4</translation>
     <message>
         <source>Nothing is ticked. Tick a drive or a folder to scan, or add one with &quot;Folder…&quot;, then press &quot;Ok&quot;.</source>
         <translation>Nichts ist angehakt. Haken Sie ein Laufwerk oder einen Ordner an oder fügen Sie einen mit &quot;Ordner…&quot; hinzu und drücken Sie dann &quot;Ok&quot;.</translation>
+    </message>
+    <message>
+        <source>Open scan…</source>
+        <translation>Laden…</translation>
+    </message>
+    <message>
+        <source>Open scan</source>
+        <translation>Suche laden</translation>
+    </message>
+    <message>
+        <source>Saved scans (*.json *.json.gz);;All files (*)</source>
+        <translation>Gespeicherte Suchen (*.json *.json.gz);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Drives and folders</source>
+        <translation>Laufwerke und Ordner</translation>
+    </message>
+    <message>
+        <source>Exclusions (one pattern per line: a name, or a path from the scanned folder; * ? [...] within a name, ** across folders):</source>
+        <translation>Ausschlüsse (ein Muster je Zeile: ein Name oder ein Pfad ab dem durchsuchten Ordner; * ? [...] innerhalb eines Namens, ** über Ordner hinweg):</translation>
+    </message>
+    <message>
+        <source>Exclusions</source>
+        <translation>Ausschlüsse</translation>
+    </message>
+    <message>
+        <source>Open a saved scan (.json)</source>
+        <translation>Eine gespeicherte Suche laden (.json)</translation>
     </message>
 </context>
 <context>
@@ -704,6 +1178,78 @@ Geändert: %4</translation>
     <message>
         <source>There is no drive chart to print.</source>
         <translation>Es gibt kein Laufwerksdiagramm zum Drucken.</translation>
+    </message>
+    <message>
+        <source>1 folder</source>
+        <translation>1 Ordner</translation>
+    </message>
+    <message>
+        <source>%1 folders</source>
+        <translation>%1 Ordner</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>%1 and %2 excluded</source>
+        <translation>%1 und %2 ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>%1 excluded</source>
+        <translation>%1 ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>unknown machine</source>
+        <translation>unbekannter Rechner</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>Weitere Werkzeuge</translation>
+    </message>
+    <message>
+        <source>What grew</source>
+        <translation>Was gewachsen ist</translation>
+    </message>
+    <message>
+        <source>%1, scanned on %2</source>
+        <translation>%1, durchsucht auf %2</translation>
+    </message>
+    <message>
+        <source>Drive %1 (%2)</source>
+        <translation>Laufwerk %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Keep history</source>
+        <translation>Verlauf führen</translation>
+    </message>
+    <message>
+        <source>Remember every finished scan, so that &quot;What grew&quot; can compare</source>
+        <translation>Jede abgeschlossene Suche merken, damit &quot;Was gewachsen ist&quot; vergleichen kann</translation>
+    </message>
+    <message>
+        <source>Scan history: %1</source>
+        <translation>Suchverlauf: %1</translation>
+    </message>
+    <message>
+        <source>%1; this scan is not recorded</source>
+        <translation>%1; diese Suche wird nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Only a finished scan can be compared with an earlier one</source>
+        <translation>Nur eine abgeschlossene Suche lässt sich mit einer früheren vergleichen</translation>
+    </message>
+    <message>
+        <source>No earlier scan of %1: nothing to compare with yet</source>
+        <translation>Keine frühere Suche von %1: noch nichts zum Vergleichen</translation>
+    </message>
+    <message>
+        <source>Nothing changed since the previous scan</source>
+        <translation>Seit der vorigen Suche hat sich nichts geändert</translation>
     </message>
 </context>
 </TS>

@@ -4,82 +4,8 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: vorlant                 open the window
-       vorlant PATH...         open the window, offering these folders instead of the drives
-       vorlant --drives        print the drives the window offers, one per line
-       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
-               [--size length|disk] [--format text|csv|json] PATH...
-                               scan each PATH (a drive or any folder; the walk stays on its file
-                               system) and print the N + 1 files the chart shows, in chart order
-       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
-               [--size length|disk] PATH...
-                               scan PATH and write the one-page drive report to FILE; with
-                               several PATHs a summary page and one page per PATH
-       vorlant --help | --version
-
-  --count N       N, the files count (default 20): N + 1 files are shown
-  --show MODE     greatest (largest first, the default), oldest, newest or stale (files not
-                  changed for --older-than DAYS, default 365, largest first)
-  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
-                  default) or disk (the space it occupies on disk: a sparse or compressed file
-                  counts what it occupies)
-  --format FMT    text (rank, size or date, for stale files size and age, path, and
-                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
-                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
-                  the file&apos;s number of names) or
-                  json (an object with the share line&apos;s figures shown, total, in_use and files,
-                  and the rows, objects with those keys); with several PATHs csv and json
-                  carry the drive as well (json: an array of such objects). text ends each
-                  block with the share line. A file with several names is listed once.
-
-Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
-could not be read are counted on standard error at the end.
-Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
-</source>
-        <translation>Usage: vorlant                 open the window
-       vorlant PATH...         open the window, offering these folders instead of the drives
-       vorlant --drives        print the drives the window offers, one per line
-       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
-               [--size length|disk] [--format text|csv|json] PATH...
-                               scan each PATH (a drive or any folder; the walk stays on its file
-                               system) and print the N + 1 files the chart shows, in chart order
-       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
-               [--size length|disk] PATH...
-                               scan PATH and write the one-page drive report to FILE; with
-                               several PATHs a summary page and one page per PATH
-       vorlant --help | --version
-
-  --count N       N, the files count (default 20): N + 1 files are shown
-  --show MODE     greatest (largest first, the default), oldest, newest or stale (files not
-                  changed for --older-than DAYS, default 365, largest first)
-  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
-                  default) or disk (the space it occupies on disk: a sparse or compressed file
-                  counts what it occupies)
-  --format FMT    text (rank, size or date, for stale files size and age, path, and
-                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
-                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
-                  the file&apos;s number of names) or
-                  json (an object with the share line&apos;s figures shown, total, in_use and files,
-                  and the rows, objects with those keys); with several PATHs csv and json
-                  carry the drive as well (json: an array of such objects). text ends each
-                  block with the share line. A file with several names is listed once.
-
-Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
-could not be read are counted on standard error at the end.
-Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
-</translation>
-    </message>
-    <message>
         <source>--format takes text, csv or json, not &apos;%1&apos;</source>
         <translation>--format takes text, csv or json, not &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>--drives and --list cannot be combined</source>
-        <translation>--drives and --list cannot be combined</translation>
-    </message>
-    <message>
-        <source>say what to do: --list or --drives</source>
-        <translation>say what to do: --list or --drives</translation>
     </message>
     <message>
         <source>--drives takes no further options or paths</source>
@@ -160,14 +86,6 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
         <translation>%1 folders could not be read: first %2</translation>
     </message>
     <message>
-        <source>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
-                [--older-than DAYS] [--size length|disk] PATH...
-</source>
-        <translation>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
-                [--older-than DAYS] [--size length|disk] PATH...
-</translation>
-    </message>
-    <message>
         <source>--report needs a file name</source>
         <translation>--report needs a file name</translation>
     </message>
@@ -182,6 +100,272 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
     <message>
         <source>%1: no such folder</source>
         <translation>%1: no such folder</translation>
+    </message>
+    <message>
+        <source>Usage: vorlant                 open the window
+       vorlant PATH...         open the window, offering these folders instead of the drives
+       vorlant --drives        print the drives the window offers, one per line
+       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
+               [--size length|disk] [--format text|csv|json] [--threads N] PATH...
+                               scan each PATH (a drive or any folder; the walk stays on its file
+                               system) and print the N + 1 files the chart shows, in chart order
+       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
+               [--size length|disk] [--threads N] PATH...
+                               scan PATH and write the one-page drive report to FILE; with
+                               several PATHs a summary page and one page per PATH
+       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
+               [--format text|csv|json] PATH...
+                               scan each PATH and print what changed since a recorded scan:
+                               folders by growth, then files new, gone or grown among the
+                               largest (csv: kind,delta,size,path)
+       vorlant --history [--format text|csv|json] [PATH]
+                               list the recorded scans (of PATH), newest first
+       vorlant --export FILE|- [EXCLUDES] PATH
+                               scan PATH and save the whole scan to FILE (- for standard
+                               output) in the common JSON export format, version 1.2
+       vorlant --help | --version
+
+  --count N       N, the files count (default 20): N + 1 files are shown
+  --show MODE     greatest (largest first, the default), oldest, newest, stale (files not
+                  changed for --older-than DAYS, default 365, largest first); grew: as --changes
+  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
+                  default) or disk (the space it occupies on disk: a sparse or compressed file
+                  counts what it occupies)
+  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
+                  default 8, or one per core with more cores, at most 32; 1 suits a
+                  spinning disk)
+  --format FMT    text (rank, size or date, for stale files size and age, path, and
+                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
+                  the file&apos;s number of names) or
+                  json (an object with the share line&apos;s figures shown, total, in_use and files,
+                  and the rows, objects with those keys); with several PATHs csv and json
+                  carry the drive as well (json: an array of such objects). text ends each
+                  block with the share line. A file with several names is listed once.
+  --from FILE     read a saved scan (JSON export format; - for standard input) in place
+                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
+                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk
+                  cannot rank by --size disk
+  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
+                  time), or with the previous one (last, the default)
+  --no-history    record nothing; every other finished scan is kept in the history
+                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
+                  drive)
+
+EXCLUDES, on every command that scans:
+  --exclude PATTERN    leave out what PATTERN matches (repeatable)
+  --exclude-from FILE  the patterns of FILE, one per line; lines starting with # are skipped
+  --exclude-caches     leave out folders holding a valid CACHEDIR.TAG
+  A pattern without / matches a file or folder name at any depth; one that starts with / or
+  holds a / inside matches the path relative to the scanned folder; a trailing / matches
+  folders only. *, ? and [...] never match a /, ** does. An excluded folder is not entered;
+  how much was left out is said on standard error at the end.
+
+Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
+could not be read are counted on standard error at the end.
+Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
+</source>
+        <translation>Usage: vorlant                 open the window
+       vorlant PATH...         open the window, offering these folders instead of the drives
+       vorlant --drives        print the drives the window offers, one per line
+       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
+               [--size length|disk] [--format text|csv|json] [--threads N] PATH...
+                               scan each PATH (a drive or any folder; the walk stays on its file
+                               system) and print the N + 1 files the chart shows, in chart order
+       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
+               [--size length|disk] [--threads N] PATH...
+                               scan PATH and write the one-page drive report to FILE; with
+                               several PATHs a summary page and one page per PATH
+       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
+               [--format text|csv|json] PATH...
+                               scan each PATH and print what changed since a recorded scan:
+                               folders by growth, then files new, gone or grown among the
+                               largest (csv: kind,delta,size,path)
+       vorlant --history [--format text|csv|json] [PATH]
+                               list the recorded scans (of PATH), newest first
+       vorlant --export FILE|- [EXCLUDES] PATH
+                               scan PATH and save the whole scan to FILE (- for standard
+                               output) in the common JSON export format, version 1.2
+       vorlant --help | --version
+
+  --count N       N, the files count (default 20): N + 1 files are shown
+  --show MODE     greatest (largest first, the default), oldest, newest, stale (files not
+                  changed for --older-than DAYS, default 365, largest first); grew: as --changes
+  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
+                  default) or disk (the space it occupies on disk: a sparse or compressed file
+                  counts what it occupies)
+  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
+                  default 8, or one per core with more cores, at most 32; 1 suits a
+                  spinning disk)
+  --format FMT    text (rank, size or date, for stale files size and age, path, and
+                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
+                  the file&apos;s number of names) or
+                  json (an object with the share line&apos;s figures shown, total, in_use and files,
+                  and the rows, objects with those keys); with several PATHs csv and json
+                  carry the drive as well (json: an array of such objects). text ends each
+                  block with the share line. A file with several names is listed once.
+  --from FILE     read a saved scan (JSON export format; - for standard input) in place
+                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
+                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk
+                  cannot rank by --size disk
+  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
+                  time), or with the previous one (last, the default)
+  --no-history    record nothing; every other finished scan is kept in the history
+                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
+                  drive)
+
+EXCLUDES, on every command that scans:
+  --exclude PATTERN    leave out what PATTERN matches (repeatable)
+  --exclude-from FILE  the patterns of FILE, one per line; lines starting with # are skipped
+  --exclude-caches     leave out folders holding a valid CACHEDIR.TAG
+  A pattern without / matches a file or folder name at any depth; one that starts with / or
+  holds a / inside matches the path relative to the scanned folder; a trailing / matches
+  folders only. *, ? and [...] never match a /, ** does. An excluded folder is not entered;
+  how much was left out is said on standard error at the end.
+
+Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
+could not be read are counted on standard error at the end.
+Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
+</translation>
+    </message>
+    <message>
+        <source>--export needs a file name (or - for standard output)</source>
+        <translation>--export needs a file name (or - for standard output)</translation>
+    </message>
+    <message>
+        <source>--drives, --list, --export, --changes and --history cannot be combined</source>
+        <translation>--drives, --list, --export, --changes and --history cannot be combined</translation>
+    </message>
+    <message>
+        <source>say what to do: --list, --export, --changes, --history or --drives</source>
+        <translation>say what to do: --list, --export, --changes, --history or --drives</translation>
+    </message>
+    <message>
+        <source>--since goes with --changes</source>
+        <translation>--since goes with --changes</translation>
+    </message>
+    <message>
+        <source>--changes needs at least one PATH</source>
+        <translation>--changes needs at least one PATH</translation>
+    </message>
+    <message>
+        <source>--from goes with --list, --report and --export, not with the history</source>
+        <translation>--from goes with --list, --report and --export, not with the history</translation>
+    </message>
+    <message>
+        <source>--history takes at most one PATH and --format</source>
+        <translation>--history takes at most one PATH and --format</translation>
+    </message>
+    <message>
+        <source>--export writes the whole scan: it takes no --count, --show, --size or --format</source>
+        <translation>--export writes the whole scan: it takes no --count, --show, --size or --format</translation>
+    </message>
+    <message>
+        <source>--export takes one PATH to scan</source>
+        <translation>--export takes one PATH to scan</translation>
+    </message>
+    <message>
+        <source>cannot write the scan: %1</source>
+        <translation>cannot write the scan: %1</translation>
+    </message>
+    <message>
+        <source>this build keeps no scan history</source>
+        <translation>this build keeps no scan history</translation>
+    </message>
+    <message>
+        <source>scan history: %1</source>
+        <translation>scan history: %1</translation>
+    </message>
+    <message>
+        <source>%1; this scan is not recorded</source>
+        <translation>%1; this scan is not recorded</translation>
+    </message>
+    <message>
+        <source>--since takes last or a date YYYY-MM-DD [HH:MM[:SS]], not &apos;%1&apos;</source>
+        <translation>--since takes last or a date YYYY-MM-DD [HH:MM[:SS]], not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--since: &apos;%1&apos; is no date</source>
+        <translation>--since: &apos;%1&apos; is no date</translation>
+    </message>
+    <message>
+        <source>%1: no earlier recorded scan to compare with</source>
+        <translation>%1: no earlier recorded scan to compare with</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 files</translation>
+    </message>
+    <message>
+        <source>%1 on disk</source>
+        <translation>%1 on disk</translation>
+    </message>
+    <message>
+        <source>%1 free</source>
+        <translation>%1 free</translation>
+    </message>
+    <message>
+        <source>--threads needs a whole number of 0 or more, not &apos;%1&apos;</source>
+        <translation>--threads needs a whole number of 0 or more, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--threads %1 is too large (at most %2)</source>
+        <translation>--threads %1 is too large (at most %2)</translation>
+    </message>
+    <message>
+        <source>--exclude: the pattern &apos;%1&apos; has a &apos;[&apos; without its &apos;]&apos;</source>
+        <translation>--exclude: the pattern &apos;%1&apos; has a &apos;[&apos; without its &apos;]&apos;</translation>
+    </message>
+    <message>
+        <source>--exclude-from: cannot read &apos;%1&apos;</source>
+        <translation>--exclude-from: cannot read &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--exclude-from: %1, line %2: the pattern has a &apos;[&apos; without its &apos;]&apos;</source>
+        <translation>--exclude-from: %1, line %2: the pattern has a &apos;[&apos; without its &apos;]&apos;</translation>
+    </message>
+    <message>
+        <source>this scan has no dates (its files carry no mtime): it cannot rank the oldest, newest or stale files</source>
+        <translation>this scan has no dates (its files carry no mtime): it cannot rank the oldest, newest or stale files</translation>
+    </message>
+    <message>
+        <source>this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it</source>
+        <translation>this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it</translation>
+    </message>
+    <message>
+        <source>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
+                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history]
+                [--exclude PATTERN]... PATH|--from SCAN...
+</source>
+        <translation>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
+                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history]
+                [--exclude PATTERN]... PATH|--from SCAN...
+</translation>
+    </message>
+    <message>
+        <source>%1: not a folder or a saved scan (.json)</source>
+        <translation>%1: not a folder or a saved scan (.json)</translation>
+    </message>
+    <message>
+        <source>1 folder</source>
+        <translation>1 folder</translation>
+    </message>
+    <message>
+        <source>%1 folders</source>
+        <translation>%1 folders</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 file</translation>
+    </message>
+    <message>
+        <source>%1 and %2 excluded</source>
+        <translation>%1 and %2 excluded</translation>
+    </message>
+    <message>
+        <source>%1 excluded</source>
+        <translation>%1 excluded</translation>
     </message>
 </context>
 <context>
@@ -223,6 +407,233 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
 </source>
         <translation>%1 in use, %2 free of %3
 </translation>
+    </message>
+    <message>
+        <source>1 folder</source>
+        <translation>1 folder</translation>
+    </message>
+    <message>
+        <source>%1 folders</source>
+        <translation>%1 folders</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 file</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 files</translation>
+    </message>
+    <message>
+        <source> — %1 and %2 excluded</source>
+        <translation> — %1 and %2 excluded</translation>
+    </message>
+    <message>
+        <source> — %1 excluded</source>
+        <translation> — %1 excluded</translation>
+    </message>
+</context>
+<context>
+    <name>ScanFile</name>
+    <message>
+        <source>byte %1 (line %2)</source>
+        <translation>byte %1 (line %2)</translation>
+    </message>
+    <message>
+        <source>the file ends too early (truncated?)</source>
+        <translation>the file ends too early (truncated?)</translation>
+    </message>
+    <message>
+        <source>expected a string</source>
+        <translation>expected a string</translation>
+    </message>
+    <message>
+        <source>expected the end of a string</source>
+        <translation>expected the end of a string</translation>
+    </message>
+    <message>
+        <source>expected a number</source>
+        <translation>expected a number</translation>
+    </message>
+    <message>
+        <source>a number beyond 64 bits</source>
+        <translation>a number beyond 64 bits</translation>
+    </message>
+    <message>
+        <source>expected a whole number</source>
+        <translation>expected a whole number</translation>
+    </message>
+    <message>
+        <source>expected true or false</source>
+        <translation>expected true or false</translation>
+    </message>
+    <message>
+        <source>expected a value</source>
+        <translation>expected a value</translation>
+    </message>
+    <message>
+        <source>expected &apos;,&apos; or &apos;}&apos;</source>
+        <translation>expected &apos;,&apos; or &apos;}&apos;</translation>
+    </message>
+    <message>
+        <source>expected &apos;,&apos; or &apos;]&apos;</source>
+        <translation>expected &apos;,&apos; or &apos;]&apos;</translation>
+    </message>
+    <message>
+        <source>a \u escape of half a character</source>
+        <translation>a \u escape of half a character</translation>
+    </message>
+    <message>
+        <source>an unknown escape in a string</source>
+        <translation>an unknown escape in a string</translation>
+    </message>
+    <message>
+        <source>a \u escape needs four hex digits</source>
+        <translation>a \u escape needs four hex digits</translation>
+    </message>
+    <message>
+        <source>a compressed scan: unpack it first (gunzip)</source>
+        <translation>a compressed scan: unpack it first (gunzip)</translation>
+    </message>
+    <message>
+        <source>a bad minor version</source>
+        <translation>a bad minor version</translation>
+    </message>
+    <message>
+        <source>more data after the end of the scan</source>
+        <translation>more data after the end of the scan</translation>
+    </message>
+    <message>
+        <source>a key longer than 64 bytes</source>
+        <translation>a key longer than 64 bytes</translation>
+    </message>
+    <message>
+        <source>a program name that is too long</source>
+        <translation>a program name that is too long</translation>
+    </message>
+    <message>
+        <source>a program version that is too long</source>
+        <translation>a program version that is too long</translation>
+    </message>
+    <message>
+        <source>a host name that is too long</source>
+        <translation>a host name that is too long</translation>
+    </message>
+    <message>
+        <source>an entry without a name</source>
+        <translation>an entry without a name</translation>
+    </message>
+    <message>
+        <source>a name longer than 65535 bytes</source>
+        <translation>a name longer than 65535 bytes</translation>
+    </message>
+    <message>
+        <source>a time beyond 64 bits</source>
+        <translation>a time beyond 64 bits</translation>
+    </message>
+    <message>
+        <source>an exclusion reason longer than 64 bytes</source>
+        <translation>an exclusion reason longer than 64 bytes</translation>
+    </message>
+    <message>
+        <source>the scanned folder has no usable name</source>
+        <translation>the scanned folder has no usable name</translation>
+    </message>
+    <message>
+        <source>a folder path longer than 1 MiB</source>
+        <translation>a folder path longer than 1 MiB</translation>
+    </message>
+    <message>
+        <source>expected an entry (&apos;{&apos; or &apos;[&apos;)</source>
+        <translation>expected an entry (&apos;{&apos; or &apos;[&apos;)</translation>
+    </message>
+    <message>
+        <source>expected %1</source>
+        <translation>expected %1</translation>
+    </message>
+    <message>
+        <source>&apos;[&apos; (this is no saved scan)</source>
+        <translation>&apos;[&apos; (this is no saved scan)</translation>
+    </message>
+    <message>
+        <source>format version %1 is not known (only version 1 is)</source>
+        <translation>format version %1 is not known (only version 1 is)</translation>
+    </message>
+    <message>
+        <source>&apos;]&apos; at the end</source>
+        <translation>&apos;]&apos; at the end</translation>
+    </message>
+    <message>
+        <source>the metadata object</source>
+        <translation>the metadata object</translation>
+    </message>
+    <message>
+        <source>timestamp</source>
+        <translation>timestamp</translation>
+    </message>
+    <message>
+        <source>expected &apos;,&apos; or &apos;%1&apos;</source>
+        <translation>expected &apos;,&apos; or &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>a negative %1</source>
+        <translation>a negative %1</translation>
+    </message>
+    <message>
+        <source>a %1 beyond 63 bits</source>
+        <translation>a %1 beyond 63 bits</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>size</translation>
+    </message>
+    <message>
+        <source>size on disk</source>
+        <translation>size on disk</translation>
+    </message>
+    <message>
+        <source>inode number</source>
+        <translation>inode number</translation>
+    </message>
+    <message>
+        <source>device number</source>
+        <translation>device number</translation>
+    </message>
+    <message>
+        <source>count of names</source>
+        <translation>count of names</translation>
+    </message>
+    <message>
+        <source>an empty name</source>
+        <translation>an empty name</translation>
+    </message>
+    <message>
+        <source>the name &quot;.&quot; or &quot;..&quot;</source>
+        <translation>the name &quot;.&quot; or &quot;..&quot;</translation>
+    </message>
+    <message>
+        <source>a name holding &apos;/&apos; (or another path separator)</source>
+        <translation>a name holding &apos;/&apos; (or another path separator)</translation>
+    </message>
+    <message>
+        <source>a name holding a NUL byte</source>
+        <translation>a name holding a NUL byte</translation>
+    </message>
+    <message>
+        <source>the scanned folder&apos;s list</source>
+        <translation>the scanned folder&apos;s list</translation>
+    </message>
+    <message>
+        <source>folders nested deeper than %1 levels</source>
+        <translation>folders nested deeper than %1 levels</translation>
+    </message>
+    <message>
+        <source>it could not be read when it was scanned</source>
+        <translation>it could not be read when it was scanned</translation>
+    </message>
+    <message>
+        <source>an entry could not be read when it was scanned</source>
+        <translation>an entry could not be read when it was scanned</translation>
     </message>
 </context>
 <context>
@@ -329,6 +740,10 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
         <source>%1 bars are too thin to tell apart: widen the window or lower &quot;Files count:&quot;. The legend lists every file.</source>
         <translation>%1 bars are too thin to tell apart: widen the window or lower &quot;Files count:&quot;. The legend lists every file.</translation>
     </message>
+    <message>
+        <source>, value %1</source>
+        <translation>, value %1</translation>
+    </message>
 </context>
 <context>
     <name>TChartform</name>
@@ -388,6 +803,33 @@ Changed: %4</translation>
         <source>“%1” could not be moved to the trash. Nothing was deleted.</source>
         <translation>“%1” could not be moved to the trash. Nothing was deleted.</translation>
     </message>
+    <message>
+        <source>This scan was made on another machine: its files are not opened or moved here.</source>
+        <translation>This scan was made on another machine: its files are not opened or moved here.</translation>
+    </message>
+</context>
+<context>
+    <name>THistoryStore</name>
+    <message>
+        <source>a new history database could not be started</source>
+        <translation>a new history database could not be started</translation>
+    </message>
+    <message>
+        <source>written by a newer version of Vorlant (schema %1); nothing is recorded</source>
+        <translation>written by a newer version of Vorlant (schema %1); nothing is recorded</translation>
+    </message>
+    <message>
+        <source>damaged, and it cannot be moved aside: %1</source>
+        <translation>damaged, and it cannot be moved aside: %1</translation>
+    </message>
+    <message>
+        <source>not a usable history database; moved aside as %1, a new one is started</source>
+        <translation>not a usable history database; moved aside as %1, a new one is started</translation>
+    </message>
+    <message>
+        <source>the database is damaged</source>
+        <translation>the database is damaged</translation>
+    </message>
 </context>
 <context>
     <name>TInfoform</name>
@@ -398,6 +840,10 @@ Changed: %4</translation>
     <message>
         <source>Abbruch</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progress</translation>
     </message>
 </context>
 <context>
@@ -477,6 +923,34 @@ Changed: %4</translation>
     <message>
         <source>Nothing is ticked. Tick a drive or a folder to scan, or add one with &quot;Folder…&quot;, then press &quot;Ok&quot;.</source>
         <translation>Nothing is ticked. Tick a drive or a folder to scan, or add one with &quot;Folder…&quot;, then press &quot;OK&quot;.</translation>
+    </message>
+    <message>
+        <source>Open scan…</source>
+        <translation>Open scan…</translation>
+    </message>
+    <message>
+        <source>Open scan</source>
+        <translation>Open scan</translation>
+    </message>
+    <message>
+        <source>Saved scans (*.json *.json.gz);;All files (*)</source>
+        <translation>Saved scans (*.json *.json.gz);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Drives and folders</source>
+        <translation>Drives and folders</translation>
+    </message>
+    <message>
+        <source>Exclusions (one pattern per line: a name, or a path from the scanned folder; * ? [...] within a name, ** across folders):</source>
+        <translation>Exclusions (one pattern per line: a name, or a path from the scanned folder; * ? [...] within a name, ** across folders):</translation>
+    </message>
+    <message>
+        <source>Exclusions</source>
+        <translation>Exclusions</translation>
+    </message>
+    <message>
+        <source>Open a saved scan (.json)</source>
+        <translation>Open a saved scan (.json)</translation>
     </message>
 </context>
 <context>
@@ -701,6 +1175,78 @@ Changed: %4</translation>
     <message>
         <source>There is no drive chart to print.</source>
         <translation>There is no drive chart to print.</translation>
+    </message>
+    <message>
+        <source>1 folder</source>
+        <translation>1 folder</translation>
+    </message>
+    <message>
+        <source>%1 folders</source>
+        <translation>%1 folders</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 file</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 files</translation>
+    </message>
+    <message>
+        <source>%1 and %2 excluded</source>
+        <translation>%1 and %2 excluded</translation>
+    </message>
+    <message>
+        <source>%1 excluded</source>
+        <translation>%1 excluded</translation>
+    </message>
+    <message>
+        <source>unknown machine</source>
+        <translation>unknown machine</translation>
+    </message>
+    <message>
+        <source>More tools</source>
+        <translation>More tools</translation>
+    </message>
+    <message>
+        <source>What grew</source>
+        <translation>What grew</translation>
+    </message>
+    <message>
+        <source>%1, scanned on %2</source>
+        <translation>%1, scanned on %2</translation>
+    </message>
+    <message>
+        <source>Drive %1 (%2)</source>
+        <translation>Drive %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Keep history</source>
+        <translation>Keep history</translation>
+    </message>
+    <message>
+        <source>Remember every finished scan, so that &quot;What grew&quot; can compare</source>
+        <translation>Remember every finished scan, so that &quot;What grew&quot; can compare</translation>
+    </message>
+    <message>
+        <source>Scan history: %1</source>
+        <translation>Scan history: %1</translation>
+    </message>
+    <message>
+        <source>%1; this scan is not recorded</source>
+        <translation>%1; this scan is not recorded</translation>
+    </message>
+    <message>
+        <source>Only a finished scan can be compared with an earlier one</source>
+        <translation>Only a finished scan can be compared with an earlier one</translation>
+    </message>
+    <message>
+        <source>No earlier scan of %1: nothing to compare with yet</source>
+        <translation>No earlier scan of %1: nothing to compare with yet</translation>
+    </message>
+    <message>
+        <source>Nothing changed since the previous scan</source>
+        <translation>Nothing changed since the previous scan</translation>
     </message>
 </context>
 </TS>

@@ -312,7 +312,7 @@ bool TChartform::FilesHere()
     if (!FFilesHere || FFilesHere())
         return true;
     QMessageBox::information(this, QStringLiteral("Vorlant"),
-        QStringLiteral("This scan was made on another machine: its files are not opened or moved here."));
+        tr("This scan was made on another machine: its files are not opened or moved here."));
     return false;
 }
 

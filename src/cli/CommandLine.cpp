@@ -146,7 +146,7 @@ TOptions ParseOptions(int argc, char **argv)
         } else if (args.Option("--export")) {
             o.Export = args.Value();
             if (o.Export.empty())
-                throw EUsage("--export needs a file name (or - for standard output)");
+                throw EUsage(Translate("CommandLine", "--export needs a file name (or - for standard output)"));
         } else if (ExcludeOption(args, o.Exclude)) {
         } else if (args.Flag("--drives")) {
             o.Drives = true;
@@ -504,11 +504,13 @@ int RunExport(const TOptions &o)
                 root, o.Exclude,
                 [](std::string_view bytes) {
                     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
-                        throw EFileWriteError(std::string("cannot write the scan: ") + std::strerror(errno));
+                        throw EFileWriteError(FormatText(
+                            Translate("CommandLine", "cannot write the scan: %1"), { std::strerror(errno) }));
                 },
                 control);
             if (std::fflush(stdout) != 0)
-                throw EFileWriteError(std::string("cannot write the scan: ") + std::strerror(errno));
+                throw EFileWriteError(
+                    FormatText(Translate("CommandLine", "cannot write the scan: %1"), { std::strerror(errno) }));
         } else {
             ReplaceFileStreamed(o.Export, [&](const TByteSink &write) { ExportScan(root, o.Exclude, write, control); });
         }
@@ -565,7 +567,7 @@ int RunCommandLine(int argc, char **argv)
             return RunHistory(options.Paths.empty() ? std::string() : options.Paths[0], options.Format);
 #else
         if (options.Changes || options.History || options.Mode == TRankMode::Grew) {
-            std::fprintf(stderr, "vorlant: this build keeps no scan history\n");
+            std::fprintf(stderr, "vorlant: %s\n", Translate("CommandLine", "this build keeps no scan history").c_str());
             return ExitFailure;
         }
 #endif

@@ -10,6 +10,7 @@
 #include "platform/os/DisplayText.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Paths.h"
+#include "platform/os/Translate.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 
@@ -27,7 +28,8 @@ TCliHistory::~TCliHistory() = default;
 
 void TCliHistory::Warn(const std::string &message)
 {
-    std::fprintf(stderr, "vorlant: scan history: %s\n", message.c_str());
+    std::fprintf(
+        stderr, "vorlant: %s\n", FormatText(Translate("CommandLine", "scan history: %1"), { message }).c_str());
 }
 
 THistoryStore *TCliHistory::Store()
@@ -40,7 +42,7 @@ THistoryStore *TCliHistory::Store()
             if (!FStore->Notice().empty())
                 Warn(FStore->Notice());
         } catch (const std::exception &e) {
-            Warn(std::string(e.what()) + "; this scan is not recorded");
+            Warn(FormatText(Translate("CommandLine", "%1; this scan is not recorded"), { e.what() }));
             FFailed = true;
             return nullptr;
         }
@@ -67,7 +69,7 @@ std::int64_t TCliHistory::Record(const TScanRecord &scan)
     try {
         return store->Record(scan, KeepScansSetting());
     } catch (const std::exception &e) {
-        Warn(std::string(e.what()) + "; this scan is not recorded");
+        Warn(FormatText(Translate("CommandLine", "%1; this scan is not recorded"), { e.what() }));
         FFailed = true;
         return 0;
     }
@@ -96,7 +98,8 @@ std::int64_t SinceOption(const std::string &text)
     const bool dateOnly = fields == 3;
     const bool withTime = (fields == 6 || fields == 7) && (rest == ' ' || rest == 'T');
     if (!dateOnly && !withTime)
-        throw EUsage("--since takes last or a date YYYY-MM-DD [HH:MM[:SS]], not '" + text + "'");
+        throw EUsage(FormatText(
+            Translate("CommandLine", "--since takes last or a date YYYY-MM-DD [HH:MM[:SS]], not '%1'"), { text }));
     when.tm_year -= 1900;
     when.tm_mon -= 1;
     when.tm_isdst = -1;
@@ -104,7 +107,7 @@ std::int64_t SinceOption(const std::string &text)
     const std::time_t t = std::mktime(&when);
     if (t == -1 || when.tm_mday != asked.tm_mday || when.tm_mon != asked.tm_mon || asked.tm_hour > 23
         || asked.tm_min > 59 || asked.tm_sec > 60)
-        throw EUsage("--since: '" + text + "' is no date");
+        throw EUsage(FormatText(Translate("CommandLine", "--since: '%1' is no date"), { text }));
     return t;
 }
 
@@ -184,7 +187,7 @@ int RunChanges(const std::vector<std::string> &paths, const std::string &since, 
     try {
         before = SinceOption(since);
     } catch (const EUsage &e) {
-        return ReportUsage("vorlant", e, "Try 'vorlant --help'.\n");
+        return ReportUsage("vorlant", e, Translate("CommandLine", "Try 'vorlant --help'.\n").c_str());
     }
     CatchInterrupts();
     for (const auto &path : paths)
@@ -225,11 +228,14 @@ int RunChanges(const std::vector<std::string> &paths, const std::string &since, 
                     block.Files = std::move(files);
                 }
             } catch (const std::exception &e) {
-                std::fprintf(stderr, "vorlant: scan history: %s\n", e.what());
+                std::fprintf(stderr, "vorlant: %s\n",
+                    FormatText(Translate("CommandLine", "scan history: %1"), { e.what() }).c_str());
             }
         }
         if (!block.Compared)
-            std::fprintf(stderr, "vorlant: %s: no earlier recorded scan to compare with\n", block.Drive.c_str());
+            std::fprintf(stderr, "vorlant: %s\n",
+                FormatText(Translate("CommandLine", "%1: no earlier recorded scan to compare with"), { block.Drive })
+                    .c_str());
         if (record)
             history.Record(scan);
     }
@@ -244,19 +250,23 @@ int RunHistory(const std::string &drive, TFormat format)
     try {
         THistoryStore store(DefaultHistoryFile());
         if (!store.Notice().empty())
-            std::fprintf(stderr, "vorlant: scan history: %s\n", store.Notice().c_str());
+            std::fprintf(stderr, "vorlant: %s\n",
+                FormatText(Translate("CommandLine", "scan history: %1"), { store.Notice() }).c_str());
         scans = store.Scans(drive.empty() ? std::string() : AbsolutePath(drive));
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "vorlant: scan history: %s\n", e.what());
+        std::fprintf(
+            stderr, "vorlant: %s\n", FormatText(Translate("CommandLine", "scan history: %1"), { e.what() }).c_str());
         return ExitFailure;
     }
     std::string out;
     switch (format) {
     case TFormat::Text:
         for (const auto &s : scans)
-            out += FormatDateTimeC(UnixToDateTime(s.Ended)) + "\t" + DisplayName(s.Drive) + "\t" + FormatCount(s.Files)
-                + " files\t" + FormatFileSize(s.TotalLength) + "\t" + FormatFileSize(s.TotalDisk) + " on disk\t"
-                + FormatFileSize(s.FreeSpace) + " free\n";
+            out += FormatDateTimeC(UnixToDateTime(s.Ended)) + "\t" + DisplayName(s.Drive) + "\t"
+                + FormatText(Translate("CommandLine", "%1 files"), { FormatCount(s.Files) }) + "\t"
+                + FormatFileSize(s.TotalLength) + "\t"
+                + FormatText(Translate("CommandLine", "%1 on disk"), { FormatFileSize(s.TotalDisk) }) + "\t"
+                + FormatText(Translate("CommandLine", "%1 free"), { FormatFileSize(s.FreeSpace) }) + "\n";
         break;
     case TFormat::Csv:
         out += "id,started,ended,drive,files,folders,unreadable,length,disk,free,total\r\n";

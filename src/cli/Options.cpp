@@ -100,9 +100,11 @@ int ThreadsOption(const std::string &text, int most)
     int count = 0;
     const TCountCheck check = ParseCountText(text, count);
     if (check == TCountCheck::NotANumber)
-        throw EUsage("--threads needs a whole number of 0 or more, not '" + text + "'");
+        throw EUsage(
+            FormatText(Translate("CommandLine", "--threads needs a whole number of 0 or more, not '%1'"), { text }));
     if (check == TCountCheck::TooLarge || count > most)
-        throw EUsage("--threads " + text + " is too large (at most " + std::to_string(most) + ")");
+        throw EUsage(FormatText(
+            Translate("CommandLine", "--threads %1 is too large (at most %2)"), { text, std::to_string(most) }));
     return count;
 }
 
@@ -153,15 +155,17 @@ bool ExcludeOption(TOptionReader &args, TExcludeRules &rules)
     } else if (args.Option("--exclude")) {
         const std::string pattern = args.Value();
         if (!rules.Add(pattern))
-            throw EUsage("--exclude: the pattern '" + pattern + "' has a '[' without its ']'");
+            throw EUsage(FormatText(
+                Translate("CommandLine", "--exclude: the pattern '%1' has a '[' without its ']'"), { pattern }));
     } else if (args.Option("--exclude-from")) {
         const std::string file = args.Value();
         std::string text;
         if (ReadFileBytes(file, text) != TFileRead::frOk)
-            throw EUsage("--exclude-from: cannot read '" + file + "'");
+            throw EUsage(FormatText(Translate("CommandLine", "--exclude-from: cannot read '%1'"), { file }));
         if (const int line = rules.AddLines(text); line != 0)
-            throw EUsage("--exclude-from: " + file + ", line " + std::to_string(line)
-                + ": the pattern has a '[' without its ']'");
+            throw EUsage(FormatText(
+                Translate("CommandLine", "--exclude-from: %1, line %2: the pattern has a '[' without its ']'"),
+                { file, std::to_string(line) }));
     } else {
         return false;
     }
@@ -171,9 +175,11 @@ bool ExcludeOption(TOptionReader &args, TExcludeRules &rules)
 std::string SavedScanRefusal(const TScanInfo &info, TRankMode mode, TSizeKind kind)
 {
     if (!info.HasDates && (ShowsDateTimes(mode) || mode == TRankMode::Stale))
-        return "this scan has no dates (its files carry no mtime): it cannot rank the oldest, newest or stale files";
+        return Translate("CommandLine",
+            "this scan has no dates (its files carry no mtime): it cannot rank the oldest, newest or stale files");
     if (!info.HasDiskSizes && kind == TSizeKind::OnDisk)
-        return "this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it";
+        return Translate(
+            "CommandLine", "this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it");
     return {};
 }
 

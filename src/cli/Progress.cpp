@@ -86,13 +86,14 @@ void ReportExcluded(std::uint64_t folders, std::uint64_t files)
 {
     if (folders == 0 && files == 0)
         return;
-    const auto count = [](std::uint64_t n, const char *one, const char *many) {
-        return std::to_string(n) + " " + (n == 1 ? one : many);
-    };
-    std::string text;
-    if (folders != 0)
-        text = count(folders, "folder", "folders");
-    if (files != 0)
-        text += (text.empty() ? "" : " and ") + count(files, "file", "files");
-    std::fprintf(stderr, "vorlant: %s excluded\n", text.c_str());
+    const std::string folderText = folders == 1
+        ? Translate("CommandLine", "1 folder")
+        : FormatText(Translate("CommandLine", "%1 folders"), { std::to_string(folders) });
+    const std::string fileText = files == 1
+        ? Translate("CommandLine", "1 file")
+        : FormatText(Translate("CommandLine", "%1 files"), { std::to_string(files) });
+    const std::string text = folders != 0 && files != 0
+        ? FormatText(Translate("CommandLine", "%1 and %2 excluded"), { folderText, fileText })
+        : FormatText(Translate("CommandLine", "%1 excluded"), { folders != 0 ? folderText : fileText });
+    std::fprintf(stderr, "vorlant: %s\n", text.c_str());
 }

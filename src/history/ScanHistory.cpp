@@ -2,6 +2,7 @@
 #include "ScanHistory.h"
 
 #include "platform/forms/Application.h"
+#include "platform/os/Translate.h"
 #include "platform/os/UserFolders.h"
 #include "scan/filefunction.h"
 
@@ -231,7 +232,7 @@ void THistoryStore::OpenOrRenew()
         return;
     MoveAside();
     if (!TryOpen())
-        throw EHistoryError(FFile + ": a new history database could not be started");
+        throw EHistoryError(FFile + ": " + Translate("THistoryStore", "a new history database could not be started"));
 }
 
 bool THistoryStore::TryOpen()
@@ -260,8 +261,10 @@ bool THistoryStore::TryOpen()
         } else if (appId != ApplicationId) {
             return false;
         } else if (version > SchemaVersion) {
-            throw EHistoryError(FFile + ": written by a newer version of Vorlant (schema " + std::to_string(version)
-                + "); nothing is recorded");
+            throw EHistoryError(FFile + ": "
+                + FormatText(Translate("THistoryStore",
+                                 "written by a newer version of Vorlant (schema %1); nothing is recorded"),
+                    { std::to_string(version) }));
         }
         for (std::int64_t step = version; step < SchemaVersion; ++step)
             Execute(FDb, Migrations[step]);
@@ -285,11 +288,15 @@ void THistoryStore::MoveAside()
     std::error_code ec;
     fs::rename(FFile, aside, ec);
     if (ec)
-        throw EHistoryError(FFile + ": damaged, and it cannot be moved aside: " + ec.message());
+        throw EHistoryError(FFile + ": "
+            + FormatText(Translate("THistoryStore", "damaged, and it cannot be moved aside: %1"), { ec.message() }));
     for (const char *journal : { "-wal", "-shm" })
         if (fs::exists(FFile + journal, ec))
             fs::rename(FFile + journal, aside + journal, ec);
-    FNotice = FFile + ": not a usable history database; moved aside as " + aside + ", a new one is started";
+    FNotice = FFile + ": "
+        + FormatText(
+            Translate("THistoryStore", "not a usable history database; moved aside as %1, a new one is started"),
+            { aside });
 }
 
 template<typename TWork> auto THistoryStore::Guarded(TWork work) -> decltype(work())
@@ -303,7 +310,7 @@ template<typename TWork> auto THistoryStore::Guarded(TWork work) -> decltype(wor
         try {
             return work();
         } catch (const EDamaged &) {
-            throw EHistoryError(FFile + ": the database is damaged");
+            throw EHistoryError(FFile + ": " + Translate("THistoryStore", "the database is damaged"));
         }
     } catch (const EHistoryError &e) {
         throw EHistoryError(FFile + ": " + e.what());

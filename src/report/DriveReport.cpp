@@ -68,15 +68,18 @@ void SetDriveReportExcluded(TReport &report, std::uint64_t folders, std::uint64_
     auto *footer = dynamic_cast<TReportMemo *>(report.FindObject(QStringLiteral("Memo2")));
     if (!footer || (folders == 0 && files == 0))
         return;
-    const auto count = [](std::uint64_t n, const char *one, const char *many) {
-        return QStringLiteral("%1 %2").arg(static_cast<qulonglong>(n)).arg(QLatin1String(n == 1 ? one : many));
-    };
     QStringList parts;
     if (folders != 0)
-        parts << count(folders, "folder", "folders");
+        parts << (folders == 1
+                ? QCoreApplication::translate("DriveReport", "1 folder")
+                : QCoreApplication::translate("DriveReport", "%1 folders").arg(static_cast<qulonglong>(folders)));
     if (files != 0)
-        parts << count(files, "file", "files");
-    footer->Text += QStringLiteral(" \u2014 %1 excluded").arg(parts.join(QStringLiteral(" and ")));
+        parts << (files == 1
+                ? QCoreApplication::translate("DriveReport", "1 file")
+                : QCoreApplication::translate("DriveReport", "%1 files").arg(static_cast<qulonglong>(files)));
+    footer->Text += parts.size() == 2
+        ? QCoreApplication::translate("DriveReport", " — %1 and %2 excluded").arg(parts[0], parts[1])
+        : QCoreApplication::translate("DriveReport", " — %1 excluded").arg(parts[0]);
 }
 
 void BuildDriveReport(TReport &report)

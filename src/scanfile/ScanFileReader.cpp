@@ -4,6 +4,7 @@
 #include "platform/os/FileEnum.h"
 #include "platform/os/HostName.h"
 #include "platform/os/Paths.h"
+#include "platform/os/Translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -59,13 +60,17 @@ public:
     void Expect(char c, const char *what)
     {
         if (PeekToken() != static_cast<unsigned char>(c))
-            Fail(std::string("expected ") + what);
+            Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected %1"), { Translate("ScanFile", what) });
         ++FPos;
     }
     std::uint64_t Offset() const { return FBase + FPos; }
 
-    [[noreturn]] void Fail(const std::string &what) { FailAt(Offset(), what); }
-    [[noreturn]] void FailAt(std::uint64_t offset, const std::string &what)
+    // Fails with `what`, a message marked for translation, its %1 ... filled from `args`.
+    [[noreturn]] void Fail(const char *what, std::initializer_list<std::string_view> args = {})
+    {
+        FailAt(Offset(), what, args);
+    }
+    [[noreturn]] void FailAt(std::uint64_t offset, const char *what, std::initializer_list<std::string_view> args = {})
     {
         // Lines are counted up to the failure only now: the blocks before were counted as they went.
         std::uint64_t line = FLines + 1;
@@ -73,10 +78,11 @@ public:
             const std::size_t upTo = static_cast<std::size_t>(std::min<std::uint64_t>(offset - FBase, FLength));
             line += static_cast<std::uint64_t>(std::count(FBuffer.get(), FBuffer.get() + upTo, '\n'));
         }
-        if (Peek() < 0 && offset >= Offset() && what.rfind("expected", 0) == 0)
-            throw EScanFile("byte " + std::to_string(offset) + " (line " + std::to_string(line)
-                + "): the file ends too early (truncated?)");
-        throw EScanFile("byte " + std::to_string(offset) + " (line " + std::to_string(line) + "): " + what);
+        const std::string where
+            = FormatText(Translate("ScanFile", "byte %1 (line %2)"), { std::to_string(offset), std::to_string(line) });
+        if (Peek() < 0 && offset >= Offset() && std::string_view(what).rfind("expected", 0) == 0)
+            throw EScanFile(where + ": " + Translate("ScanFile", "the file ends too early (truncated?)"));
+        throw EScanFile(where + ": " + FormatText(Translate("ScanFile", what), args));
     }
 
     // A JSON string (the opening quote next), its bytes into `out`; longer than `limit` fails with
@@ -84,14 +90,14 @@ public:
     void String(std::string *out, std::size_t limit, const char *tooLong)
     {
         if (PeekToken() != '"')
-            Fail("expected a string");
+            Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected a string"));
         ++FPos;
         if (out)
             out->clear();
         std::size_t length = 0;
         for (;;) {
             if (FPos == FLength && !Refill())
-                Fail("expected the end of a string");
+                Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected the end of a string"));
             // Plain bytes up to the next quote or backslash go in one piece.
             const char *start = FBuffer.get() + FPos, *end = FBuffer.get() + FLength, *p = start;
             while (p != end && *p != '"' && *p != '\\')
@@ -130,17 +136,17 @@ public:
             c = Peek();
         }
         if (c < '0' || c > '9')
-            Fail("expected a number");
+            Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected a number"));
         while (c >= '0' && c <= '9') {
             const auto digit = static_cast<std::uint64_t>(c - '0');
             if (n.Magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-                Fail("a number beyond 64 bits");
+                Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "a number beyond 64 bits"));
             n.Magnitude = n.Magnitude * 10 + digit;
             ++FPos;
             c = Peek();
         }
         if (c == '.' || c == 'e' || c == 'E')
-            Fail("expected a whole number");
+            Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected a whole number"));
         return n;
     }
 
@@ -150,10 +156,10 @@ public:
         const int c = PeekToken();
         const char *word = c == 't' ? "true" : c == 'f' ? "false" : c == 'n' ? "null" : nullptr;
         if (!word)
-            Fail("expected true or false");
+            Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected true or false"));
         for (const char *w = word; *w; ++w)
             if (Get() != static_cast<unsigned char>(*w))
-                Fail(std::string("expected ") + word);
+                Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected %1"), { word });
         return c == 't';
     }
 
@@ -180,7 +186,7 @@ public:
             } else if (c == 't' || c == 'f' || c == 'n') {
                 Literal();
             } else {
-                Fail("expected a value");
+                Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected a value"));
             }
             // After a value: the next one in the same container, or the containers it closes.
             while (!FKinds.empty()) {
@@ -192,7 +198,8 @@ public:
                     break;
                 }
                 if (c != (FKinds.back() ? '}' : ']'))
-                    Fail(FKinds.back() ? "expected ',' or '}'" : "expected ',' or ']'");
+                    Fail(FKinds.back() ? VORLANT_TRANSLATE_NOOP("ScanFile", "expected ',' or '}'")
+                                       : VORLANT_TRANSLATE_NOOP("ScanFile", "expected ',' or ']'"));
                 ++FPos;
                 FKinds.pop_back();
             }
@@ -216,7 +223,7 @@ private:
         if (c == '-')
             c = (++FPos, Peek());
         if (c < '0' || c > '9')
-            Fail("expected a number");
+            Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected a number"));
         while ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')
             c = (++FPos, Peek());
     }
@@ -258,24 +265,24 @@ private:
             std::uint32_t code = Hex4();
             if (code >= 0xD800 && code < 0xDC00) { // a pair's first half: the second must follow
                 if (Get() != '\\' || Get() != 'u')
-                    Fail("a \\u escape of half a character");
+                    Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "a \\u escape of half a character"));
                 const std::uint32_t low = Hex4();
                 if (low < 0xDC00 || low >= 0xE000)
-                    Fail("a \\u escape of half a character");
+                    Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "a \\u escape of half a character"));
                 code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
             } else if (code >= 0xDC80 && code < 0xDD00) { // a byte that is not UTF-8, as some writers keep it
                 if (out)
                     *out += static_cast<char>(code - 0xDC00);
                 return;
             } else if (code >= 0xDC00 && code < 0xE000) {
-                Fail("a \\u escape of half a character");
+                Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "a \\u escape of half a character"));
             }
             if (out)
                 AppendUtf8(*out, code);
             return;
         }
         default:
-            Fail("an unknown escape in a string");
+            Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "an unknown escape in a string"));
         }
         if (out)
             *out += plain;
@@ -291,7 +298,7 @@ private:
                 : c >= 'A' && c <= 'F'             ? c - 'A' + 10
                                                    : -1;
             if (digit < 0)
-                Fail("a \\u escape needs four hex digits");
+                Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "a \\u escape needs four hex digits"));
             code = code * 16 + static_cast<std::uint32_t>(digit);
         }
         return code;
@@ -364,24 +371,24 @@ public:
     void Run()
     {
         if (FIn.Peek() == 0x1F)
-            FIn.Fail("a compressed scan: unpack it first (gunzip)");
-        FIn.Expect('[', "'[' (this is no saved scan)");
+            FIn.Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "a compressed scan: unpack it first (gunzip)"));
+        FIn.Expect('[', VORLANT_TRANSLATE_NOOP("ScanFile", "'[' (this is no saved scan)"));
         const TInput::TNumber major = FIn.Number();
         if (major.Negative || major.Magnitude != 1)
-            FIn.Fail("format version " + std::string(major.Negative ? "-" : "") + std::to_string(major.Magnitude)
-                + " is not known (only version 1 is)");
+            FIn.Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "format version %1 is not known (only version 1 is)"),
+                { std::string(major.Negative ? "-" : "") + std::to_string(major.Magnitude) });
         FIn.Expect(',', "','");
         const TInput::TNumber minor = FIn.Number();
         if (minor.Negative || minor.Magnitude > 1000)
-            FIn.Fail("a bad minor version");
+            FIn.Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "a bad minor version"));
         FInfo.MinorVersion = static_cast<int>(minor.Magnitude);
         FIn.Expect(',', "','");
         Metadata();
         FIn.Expect(',', "','");
         Tree();
-        FIn.Expect(']', "']' at the end");
+        FIn.Expect(']', VORLANT_TRANSLATE_NOOP("ScanFile", "']' at the end"));
         if (FIn.PeekToken() >= 0)
-            FIn.Fail("more data after the end of the scan");
+            FIn.Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "more data after the end of the scan"));
     }
 
 private:
@@ -394,22 +401,25 @@ private:
 
     void Metadata()
     {
-        FIn.Expect('{', "the metadata object");
+        FIn.Expect('{', VORLANT_TRANSLATE_NOOP("ScanFile", "the metadata object"));
         if (FIn.PeekToken() == '}') {
             FIn.Get();
             return;
         }
         for (;;) {
-            FIn.String(&FKey, 64, "a key longer than 64 bytes");
+            FIn.String(&FKey, 64, VORLANT_TRANSLATE_NOOP("ScanFile", "a key longer than 64 bytes"));
             FIn.Expect(':', "':'");
             if (FKey == "progname")
-                FIn.String(&FInfo.ProgName, MaxMetaLength, "a program name that is too long");
+                FIn.String(&FInfo.ProgName, MaxMetaLength,
+                    VORLANT_TRANSLATE_NOOP("ScanFile", "a program name that is too long"));
             else if (FKey == "progver")
-                FIn.String(&FInfo.ProgVersion, MaxMetaLength, "a program version that is too long");
+                FIn.String(&FInfo.ProgVersion, MaxMetaLength,
+                    VORLANT_TRANSLATE_NOOP("ScanFile", "a program version that is too long"));
             else if (FKey == "hostname")
-                FIn.String(&FInfo.Host, MaxMetaLength, "a host name that is too long");
+                FIn.String(
+                    &FInfo.Host, MaxMetaLength, VORLANT_TRANSLATE_NOOP("ScanFile", "a host name that is too long"));
             else if (FKey == "timestamp") {
-                FInfo.Timestamp = NonNegative("timestamp");
+                FInfo.Timestamp = NonNegative(VORLANT_TRANSLATE_NOOP("ScanFile", "timestamp"));
                 FInfo.HasTimestamp = true;
             } else
                 FIn.SkipValue();
@@ -426,7 +436,7 @@ private:
             FIn.Get();
             return c == ',';
         }
-        FIn.Fail(std::string("expected ',' or '") + close + "'");
+        FIn.Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected ',' or '%1'"), { std::string(1, close) });
     }
 
     std::int64_t NonNegative(const char *what)
@@ -434,9 +444,10 @@ private:
         const std::uint64_t offset = FIn.Offset();
         const TInput::TNumber n = FIn.Number();
         if (n.Negative && n.Magnitude != 0)
-            FIn.FailAt(offset, std::string("a negative ") + what);
+            FIn.FailAt(offset, VORLANT_TRANSLATE_NOOP("ScanFile", "a negative %1"), { Translate("ScanFile", what) });
         if (n.Magnitude > static_cast<std::uint64_t>(MaxInt64))
-            FIn.FailAt(offset, std::string("a ") + what + " beyond 63 bits");
+            FIn.FailAt(
+                offset, VORLANT_TRANSLATE_NOOP("ScanFile", "a %1 beyond 63 bits"), { Translate("ScanFile", what) });
         return static_cast<std::int64_t>(n.Magnitude);
     }
 
@@ -446,37 +457,38 @@ private:
         FIn.Expect('{', "'{'");
         if (FIn.PeekToken() == '}') {
             FIn.Get();
-            FIn.Fail("an entry without a name");
+            FIn.Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "an entry without a name"));
         }
         for (;;) {
-            FIn.String(&FKey, 64, "a key longer than 64 bytes");
+            FIn.String(&FKey, 64, VORLANT_TRANSLATE_NOOP("ScanFile", "a key longer than 64 bytes"));
             FIn.Expect(':', "':'");
             if (FKey == "name") {
                 FIn.PeekToken();
                 item.NameOffset = FIn.Offset();
-                FIn.String(&item.Name, MaxScanNameLength, "a name longer than 65535 bytes");
+                FIn.String(&item.Name, MaxScanNameLength,
+                    VORLANT_TRANSLATE_NOOP("ScanFile", "a name longer than 65535 bytes"));
                 item.HasName = true;
             } else if (FKey == "asize") {
-                item.Size = NonNegative("size");
+                item.Size = NonNegative(VORLANT_TRANSLATE_NOOP("ScanFile", "size"));
             } else if (FKey == "dsize") {
-                item.DiskSize = NonNegative("size on disk");
+                item.DiskSize = NonNegative(VORLANT_TRANSLATE_NOOP("ScanFile", "size on disk"));
                 item.HasDiskSize = true;
             } else if (FKey == "mtime") {
                 const TInput::TNumber n = FIn.Number();
                 // Times before 1970 come as the 64-bit two's complement from some writers.
                 if (n.Negative && n.Magnitude > static_cast<std::uint64_t>(MaxInt64))
-                    FIn.Fail("a time beyond 64 bits");
+                    FIn.Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "a time beyond 64 bits"));
                 item.Stamp
                     = n.Negative ? -static_cast<std::int64_t>(n.Magnitude) : static_cast<std::int64_t>(n.Magnitude);
                 item.HasStamp = true;
             } else if (FKey == "ino") {
-                item.Inode = static_cast<std::uint64_t>(Unsigned("inode number"));
+                item.Inode = static_cast<std::uint64_t>(Unsigned(VORLANT_TRANSLATE_NOOP("ScanFile", "inode number")));
             } else if (FKey == "dev") {
-                item.Device = Unsigned("device number");
+                item.Device = Unsigned(VORLANT_TRANSLATE_NOOP("ScanFile", "device number"));
                 item.HasDevice = true;
             } else if (FKey == "nlink") {
-                item.Links
-                    = static_cast<std::uint32_t>(std::min<std::uint64_t>(Unsigned("count of names"), UINT32_MAX));
+                item.Links = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                    Unsigned(VORLANT_TRANSLATE_NOOP("ScanFile", "count of names")), UINT32_MAX));
             } else if (FKey == "hlnkc") {
                 item.HardLink = FIn.Literal();
             } else if (FKey == "read_error") {
@@ -485,7 +497,8 @@ private:
                 item.NotRegular = FIn.Literal();
             } else if (FKey == "excluded") {
                 if (FIn.PeekToken() == '"')
-                    FIn.String(&item.Excluded, 64, "an exclusion reason longer than 64 bytes");
+                    FIn.String(&item.Excluded, 64,
+                        VORLANT_TRANSLATE_NOOP("ScanFile", "an exclusion reason longer than 64 bytes"));
                 else
                     item.Excluded = FIn.Literal() ? "yes" : "";
             } else {
@@ -495,7 +508,7 @@ private:
                 break;
         }
         if (!item.HasName)
-            FIn.Fail("an entry without a name");
+            FIn.Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "an entry without a name"));
     }
 
     std::uint64_t Unsigned(const char *what)
@@ -503,7 +516,7 @@ private:
         const std::uint64_t offset = FIn.Offset();
         const TInput::TNumber n = FIn.Number();
         if (n.Negative && n.Magnitude != 0)
-            FIn.FailAt(offset, std::string("a negative ") + what);
+            FIn.FailAt(offset, VORLANT_TRANSLATE_NOOP("ScanFile", "a negative %1"), { Translate("ScanFile", what) });
         return n.Magnitude;
     }
 
@@ -511,11 +524,11 @@ private:
     void CheckName(const TItem &item)
     {
         const std::string &name = item.Name;
-        const char *problem = name.empty() ? "an empty name"
-            : name == "." || name == ".."  ? "the name \".\" or \"..\""
+        const char *problem = name.empty() ? VORLANT_TRANSLATE_NOOP("ScanFile", "an empty name")
+            : name == "." || name == ".."  ? VORLANT_TRANSLATE_NOOP("ScanFile", "the name \".\" or \"..\"")
             : std::any_of(name.begin(), name.end(), [](char c) { return c == '/' || IsPathSeparator(c); })
-            ? "a name holding '/' (or another path separator)"
-            : name.find('\0') != std::string::npos ? "a name holding a NUL byte"
+            ? VORLANT_TRANSLATE_NOOP("ScanFile", "a name holding '/' (or another path separator)")
+            : name.find('\0') != std::string::npos ? VORLANT_TRANSLATE_NOOP("ScanFile", "a name holding a NUL byte")
                                                    : nullptr;
         if (problem)
             FIn.FailAt(item.NameOffset, problem);
@@ -527,15 +540,17 @@ private:
         std::string path;
         TItem item;
         std::uint64_t sinceCheck = 0;
-        FIn.Expect('[', "the scanned folder's list");
+        FIn.Expect('[', VORLANT_TRANSLATE_NOOP("ScanFile", "the scanned folder's list"));
         for (;;) {
             // Here a '[' has just opened a folder: its head object comes first.
             Object(item);
             if (frames.size() >= MaxScanDepth)
-                FIn.FailAt(item.NameOffset, "folders nested deeper than " + std::to_string(MaxScanDepth) + " levels");
+                FIn.FailAt(item.NameOffset, VORLANT_TRANSLATE_NOOP("ScanFile", "folders nested deeper than %1 levels"),
+                    { std::to_string(MaxScanDepth) });
             if (frames.empty()) {
                 if (item.Name.empty() || item.Name.find('\0') != std::string::npos)
-                    FIn.FailAt(item.NameOffset, "the scanned folder has no usable name");
+                    FIn.FailAt(
+                        item.NameOffset, VORLANT_TRANSLATE_NOOP("ScanFile", "the scanned folder has no usable name"));
                 FInfo.Root = item.Name;
                 path = item.Name;
             } else {
@@ -544,10 +559,10 @@ private:
                 path = frames.size() == 1 ? SubFolderPath(FInfo.Root, item.Name)
                                           : IncludeTrailingSeparator(path) += item.Name;
                 if (path.size() > MaxScanPathLength)
-                    FIn.FailAt(item.NameOffset, "a folder path longer than 1 MiB");
+                    FIn.FailAt(item.NameOffset, VORLANT_TRANSLATE_NOOP("ScanFile", "a folder path longer than 1 MiB"));
             }
             if (item.ReadError)
-                FControl.Unreadable.Add(path, "it could not be read when it was scanned");
+                FControl.Unreadable.Add(path, Translate("ScanFile", "it could not be read when it was scanned"));
             frames.push_back(TFrame {
                 path.size(), nullptr, item.HasDevice ? item.Device : (frames.empty() ? 0 : frames.back().Device) });
             // Its entries, up to the folder's ']'; a ']' may close several folders in a row.
@@ -565,7 +580,7 @@ private:
                     continue;
                 }
                 if (c != ',')
-                    FIn.Fail("expected ',' or ']'");
+                    FIn.Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected ',' or ']'"));
                 FIn.Get();
                 if (++sinceCheck == 4096) {
                     sinceCheck = 0;
@@ -578,7 +593,7 @@ private:
                     break; // a sub-folder
                 }
                 if (next != '{')
-                    FIn.Fail("expected an entry ('{' or '[')");
+                    FIn.Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "expected an entry ('{' or '[')"));
                 Object(item);
                 File(item, frames.back(), path);
             }
@@ -594,7 +609,7 @@ private:
             return;
         }
         if (item.ReadError) {
-            FControl.Unreadable.Add(path, "an entry could not be read when it was scanned");
+            FControl.Unreadable.Add(path, Translate("ScanFile", "an entry could not be read when it was scanned"));
             return;
         }
         if (item.HardLink && !FLinked.insert({ frame.Device, item.Inode }).second)

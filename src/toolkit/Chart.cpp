@@ -385,7 +385,7 @@ QString TChart::AccessibleText(int index) const
     QString text = QStringLiteral("%1. %2").arg(index + 1).arg(ToQString(LegendText(index)));
     if (!FSeries.DateTime()) {
         const double y = std::round(FSeries.Point(index).Y);
-        text += QStringLiteral(", value %1")
+        text += tr(", value %1")
                     .arg(std::fabs(y) < 9.2e18 ? QLocale().toString(static_cast<qlonglong>(y))
                                                : QLocale().toString(y, 'f', 0));
     }

@@ -54,7 +54,7 @@ TInfoform::TInfoform()
     const bool dark = palette().color(QPalette::Base).lightnessF() < 0.5;
     om->SetForeColor(dark ? palette().color(QPalette::Highlight) : QColor(Qt::blue));
     om->SetBackColor(dark ? palette().color(QPalette::Base) : QColor(Qt::white));
-    om->setAccessibleName(QStringLiteral("Progress"));
+    om->setAccessibleName(tr("Progress"));
     om->SetProgress(33);
 
     Image = new QLabel(this);

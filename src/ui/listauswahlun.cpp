@@ -228,13 +228,14 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
     ToolbarButton974->setIcon(DesktopIcon(QStringLiteral("folder-open"), QStyle::SP_DirOpenIcon));
     ToolbarButton974->setVisible(false);
     ToolbarButton972->setDefault(true); // Enter means "Ok" wherever the focus is
-    ToolbarButton975 = makeButton("ToolbarButton975", QStringLiteral("Open scan…"), 126);
+    ToolbarButton975 = makeButton("ToolbarButton975", tr("Open scan…"), 126);
     ToolbarButton975->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    ToolbarButton975->setToolTip(tr("Open a saved scan (.json)")); // the caption may be short
     ToolbarButton975->setVisible(false);
     QObject::connect(ToolbarButton975, &QPushButton::clicked, this, [this] { OpenScan(); });
     FScanPicker = [](QWidget *parent) {
-        const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("Open scan"), QDir::homePath(),
-            QStringLiteral("Saved scans (*.json *.json.gz);;All files (*)"));
+        const QString file = QFileDialog::getOpenFileName(
+            parent, tr("Open scan"), QDir::homePath(), tr("Saved scans (*.json *.json.gz);;All files (*)"));
         return file.isEmpty() ? std::string() : QFile::encodeName(QDir::toNativeSeparators(file)).toStdString();
     };
     QObject::connect(ToolbarButton972, &QPushButton::clicked, this, [this] { OkClick(); });
@@ -246,18 +247,18 @@ TListauswahldlg::TListauswahldlg(TComponent *owner)
 
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    CheckListBox1->setAccessibleName(QStringLiteral("Drives and folders"));
+    CheckListBox1->setAccessibleName(tr("Drives and folders"));
     CheckListBox1->setItemDelegate(new TSpaceDelegate(CheckListBox1));
     CheckListBox1->setTextElideMode(Qt::ElideMiddle);
-    ExclusionsLabel = new QLabel(QStringLiteral("Exclusions (one pattern per line: a name, or a path from the "
-                                                "scanned folder; * ? [...] within a name, ** across folders):"),
+    ExclusionsLabel = new QLabel(tr("Exclusions (one pattern per line: a name, or a path from the "
+                                    "scanned folder; * ? [...] within a name, ** across folders):"),
         this);
     ExclusionsLabel->setObjectName(QStringLiteral("ExclusionsLabel"));
     ExclusionsLabel->setWordWrap(true);
     ExclusionsLabel->setContentsMargins(4, 4, 4, 2);
     ExclusionsEdit = new QPlainTextEdit(this);
     ExclusionsEdit->setObjectName(QStringLiteral("ExclusionsEdit"));
-    ExclusionsEdit->setAccessibleName(QStringLiteral("Exclusions"));
+    ExclusionsEdit->setAccessibleName(tr("Exclusions"));
     ExclusionsEdit->setMaximumHeight(70);
     ExclusionsLabel->setBuddy(ExclusionsEdit);
     ExclusionsLabel->setVisible(false);

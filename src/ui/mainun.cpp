@@ -97,16 +97,19 @@ QString ExcludedNote(const TDiskThread &worker)
         return {};
     QStringList parts;
     if (folders != 0)
-        parts << (folders == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(folders));
+        parts << (folders == 1 ? TVorlantMainform::tr("1 folder") : TVorlantMainform::tr("%1 folders").arg(folders));
     if (files != 0)
-        parts << (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files));
-    return QStringLiteral("\n") + parts.join(QStringLiteral(" and ")) + QStringLiteral(" excluded");
+        parts << (files == 1 ? TVorlantMainform::tr("1 file") : TVorlantMainform::tr("%1 files").arg(files));
+    return QStringLiteral("\n")
+        + (parts.size() == 2 ? TVorlantMainform::tr("%1 and %2 excluded").arg(parts[0], parts[1])
+                             : TVorlantMainform::tr("%1 excluded").arg(parts[0]));
 }
 
 // Where and when a saved scan was made: "server1, 2026-12-01 03:00" (local time), as far as it says.
 std::string ScanOrigin(const TScanInfo &info)
 {
-    std::string text = info.Host.empty() ? std::string("unknown machine") : DisplayName(info.Host);
+    std::string text
+        = info.Host.empty() ? FromQString(TVorlantMainform::tr("unknown machine")) : DisplayName(info.Host);
     if (info.HasTimestamp)
         text += ", "
             + QDateTime::fromSecsSinceEpoch(info.Timestamp).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
@@ -570,9 +573,10 @@ void TVorlantMainform::ScanDone(TObject *sender)
                 const QString root = ToQString(DisplayName(saved->Root));
                 Page95Control1->setTabText(index, QString(root).replace(QLatin1Char('&'), QLatin1String("&&")));
                 const std::string origin = ScanOrigin(*saved);
-                tip += QStringLiteral(" \u2014 ") + root + QStringLiteral(", scanned on ") + ToQString(origin);
+                tip += QStringLiteral(" \u2014 ") + tr("%1, scanned on %2").arg(root, ToQString(origin));
                 if (auto *view = TabChartform(index))
-                    view->Chart1->SetTitle("Drive " + DisplayName(saved->Root) + " (" + origin + ")");
+                    view->Chart1->SetTitle(
+                        FromQString(tr("Drive %1 (%2)").arg(ToQString(DisplayName(saved->Root)), ToQString(origin))));
             }
             MarkTab(index, false, tip + UnreadableNote(*worker) + ExcludedNote(*worker));
             if (auto *view = TabChartform(index))

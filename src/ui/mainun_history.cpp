@@ -30,11 +30,11 @@ struct TDriveChanges
 
 void TVorlantMainform::CreateHistoryAction()
 {
-    HistoryAction = dxBarManager1->addAction(QStringLiteral("Keep history"));
+    HistoryAction = dxBarManager1->addAction(tr("Keep history"));
     HistoryAction->setObjectName(QStringLiteral("HistoryAction"));
     HistoryAction->setCheckable(true);
     HistoryAction->setChecked(true);
-    HistoryAction->setToolTip(QStringLiteral("Remember every finished scan, so that \"What grew\" can compare"));
+    HistoryAction->setToolTip(tr("Remember every finished scan, so that \"What grew\" can compare"));
     // An icon alone: the toolbar keeps room for "Exit" at the window's first size, in every language.
     // The text stays the button's accessible name.
     HistoryAction->setIcon(DesktopIcon(QStringLiteral("document-open-recent"), QStyle::SP_FileDialogDetailedView));
@@ -72,7 +72,7 @@ THistoryStore &TVorlantMainform::History()
 void TVorlantMainform::WarnHistory(const std::string &message)
 {
     FHistoryWarning = message;
-    statusBar()->showMessage(QStringLiteral("Scan history: ") + ToQString(message));
+    statusBar()->showMessage(tr("Scan history: %1").arg(ToQString(message)));
 }
 
 void TVorlantMainform::RecordScan(TPicked &picked)
@@ -94,7 +94,8 @@ void TVorlantMainform::RecordScan(TPicked &picked)
         }
     } catch (const std::exception &e) {
         FHistory.reset(); // tried afresh with the next scan
-        WarnHistory(std::string(e.what()) + (HistoryEnabled() ? "; this scan is not recorded" : ""));
+        WarnHistory(HistoryEnabled() ? FromQString(tr("%1; this scan is not recorded").arg(ToQString(e.what())))
+                                     : std::string(e.what()));
     }
     changes->After = std::move(scan.Folders);
     picked.Changes = std::move(changes);
@@ -116,16 +117,19 @@ void TVorlantMainform::ShowGrowth(TPicked &picked, int showCount)
     if (!view)
         return;
     if (!picked.Changes) {
-        view->ShowFolderBars({}, "Only a finished scan can be compared with an earlier one");
+        view->ShowFolderBars({}, FromQString(tr("Only a finished scan can be compared with an earlier one")));
         return;
     }
     if (!picked.Changes->Compared) {
-        view->ShowFolderBars({}, "No earlier scan of " + DisplayName(picked.Drive) + ": nothing to compare with yet");
+        view->ShowFolderBars({},
+            FromQString(
+                tr("No earlier scan of %1: nothing to compare with yet").arg(ToQString(DisplayName(picked.Drive)))));
         return;
     }
     std::vector<TChartform::TFolderBar> bars;
     for (const TFolderGrowth &g : RankGrowth(picked.Changes->Before, picked.Changes->After, SizeKindShown(), showCount))
         bars.push_back(
             { static_cast<double>(g.Delta()), GrowthLegend(picked.Drive, g), FolderPath(picked.Drive, g.Path) });
-    view->ShowFolderBars(bars, bars.empty() ? "Nothing changed since the previous scan" : "");
+    view->ShowFolderBars(
+        bars, bars.empty() ? FromQString(tr("Nothing changed since the previous scan")) : std::string());
 }

@@ -645,12 +645,12 @@ TEST_F(TVorlantMainformTest, TranslationsFollowTheLocale)
 {
     struct TCase
     {
-        const char *Locale, *Language, *Title, *Ok, *ReadNew, *FilesCount, *Stop, *Age;
+        const char *Locale, *Language, *Title, *Ok, *ReadNew, *FilesCount, *Stop, *Age, *History;
     };
     const TCase cases[] = {
-        { "de_DE", "de", "Auswahl", "Ok", "Neu lesen", "Dateianzahl:", "Abbruch", "2 Tage" },
-        { "en_US", "en", "Selection", "OK", "Read new", "Files count:", "Stop", "2 days" },
-        { "C", "", "Auswahl", "Ok", "Read new", "Files count:", "Abbruch", "2 days" },
+        { "de_DE", "de", "Auswahl", "Ok", "Neu lesen", "Dateianzahl:", "Abbruch", "2 Tage", "Verlauf führen" },
+        { "en_US", "en", "Selection", "OK", "Read new", "Files count:", "Stop", "2 days", "Keep history" },
+        { "C", "", "Auswahl", "Ok", "Read new", "Files count:", "Abbruch", "2 days", "Keep history" },
     };
     const std::unique_ptr<void, void (*)(void *)> restore(this, [](void *) { InstallTranslations(QLocale::c()); });
     for (const TCase &c : cases) {
@@ -666,6 +666,7 @@ TEST_F(TVorlantMainformTest, TranslationsFollowTheLocale)
         EXPECT_EQ(user.OkText, QString::fromUtf8(c.Ok));
         EXPECT_EQ(form.brnreadNew->Action()->text(), QString::fromUtf8(c.ReadNew));
         EXPECT_EQ(form.dxBarEdit1->Action()->text(), QString::fromUtf8(c.FilesCount));
+        EXPECT_EQ(form.HistoryAction->text(), QString::fromUtf8(c.History));
         EXPECT_EQ(GetInfoform()->stopbt->text(), QString::fromUtf8(c.Stop));
         FreeInfoform();
         EXPECT_EQ(AgeText(2 * 86400), c.Age);
