@@ -427,22 +427,9 @@ int RunList(const TOptions &o)
         worker.SetHelperThreads(o.Threads);
         worker.SetExclude(&o.Exclude);
         TScanInfo info;
-        if (o.Saved[i])
-            worker.SetSource([&path, &info](TFilesList &list, TWalkControl &control) {
-                ReadScanFile(OpenScanFile(path), list, info, control);
-            });
-        ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
-        if (InterruptSignal())
-            return ReportInterrupted();
-        if (!worker.ErrorMessage().empty()) {
-            std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), worker.ErrorMessage().c_str());
-            return ExitFailure;
-        }
+        if (const auto exit = RunScan(worker, path, o.Saved[i], info, o.Mode, o.Size))
+            return *exit;
         if (o.Saved[i]) {
-            if (const std::string refusal = SavedScanRefusal(info, o.Mode, o.Size); !refusal.empty()) {
-                std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), refusal.c_str());
-                return ExitFailure;
-            }
             block.Drive = info.Root;
             block.NoDates = !info.HasDates;
         }

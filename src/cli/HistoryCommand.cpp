@@ -205,13 +205,9 @@ int RunChanges(const std::vector<std::string> &paths, const std::string &since, 
         TBarRows bars;
         TDiskThread worker(block.Drive, &bars, 0, TRankMode::Greatest, nullptr);
         worker.SetSizeKind(kind);
-        ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
-        if (InterruptSignal())
-            return ReportInterrupted();
-        if (!worker.ErrorMessage().empty()) {
-            std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), worker.ErrorMessage().c_str());
-            return ExitFailure;
-        }
+        TScanInfo none;
+        if (const auto exit = RunScan(worker, path, false, none, TRankMode::Greatest, kind))
+            return *exit;
         unreadable.Add(worker.Unreadable());
         const TScanRecord scan = TCliHistory::RecordOf(worker, started);
         if (THistoryStore *store = history.Store()) {

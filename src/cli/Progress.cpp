@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Progress.h"
 
+#include "cli/Options.h"
 #include "platform/forms/Application.h"
 #include "platform/os/Console.h"
 #include "platform/os/DisplayText.h"
 #include "platform/os/Translate.h"
 #include "scan/diskthreadun.h"
+#include "scanfile/ScanFileReader.h"
 
 #include <cstdio>
 
@@ -62,6 +64,25 @@ void ScanWithProgress(TDiskThread &worker, const std::function<bool()> &interrup
 int InterruptedExit()
 {
     return 128 + InterruptSignal();
+}
+
+std::optional<int> RunScan(
+    TDiskThread &worker, const std::string &path, bool saved, TScanInfo &info, TRankMode mode, TSizeKind kind)
+{
+    if (saved)
+        worker.SetSource([&path, &info](TFilesList &list, TWalkControl &control) {
+            ReadScanFile(OpenScanFile(path), list, info, control);
+        });
+    ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
+    if (InterruptSignal())
+        return ReportInterrupted();
+    std::string problem = worker.ErrorMessage();
+    if (problem.empty() && saved)
+        problem = SavedScanRefusal(info, mode, kind);
+    if (problem.empty())
+        return std::nullopt;
+    std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), problem.c_str());
+    return ExitFailure;
 }
 
 int ReportInterrupted()

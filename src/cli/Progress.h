@@ -5,9 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "scan/Selection.h"
+
 class TDiskThread;
+struct TScanInfo;
 struct TUnreadableFolders;
 
 /// TProgress: "N files, FOLDER" on one line of standard error, rewritten in place at most every
@@ -34,6 +38,16 @@ private:
 /// cleared on return. When `interrupted` turns true the worker is stopped (once) and the wait goes
 /// on until the run has ended.
 void ScanWithProgress(TDiskThread &worker, const std::function<bool()> &interrupted = {});
+
+/// One scan of a command, after CatchInterrupts (Console.h): `worker` (created suspended) walks its
+/// drive, or, when `saved`, reads the saved scan at `path` instead, and `info` receives what that
+/// scan says of itself; ScanWithProgress shows it and a Ctrl+C or a kill stops it. Gives the exit
+/// code to end the command with when there is no result: ReportInterrupted() after an interrupt,
+/// ExitFailure after the worker's error or for a saved scan that cannot be ranked by `mode` with
+/// sizes of `kind` (SavedScanRefusal), each said on standard error with `path`; nothing when the
+/// records are there.
+std::optional<int> RunScan(
+    TDiskThread &worker, const std::string &path, bool saved, TScanInfo &info, TRankMode mode, TSizeKind kind);
 
 /// After CatchInterrupts (Console.h) a command passes `[] { return InterruptSignal() != 0; }` to
 /// ScanWithProgress and, once the scan has stopped, ends with ReportInterrupted().

@@ -167,22 +167,9 @@ int RunReportCommand(int argc, char **argv)
             worker.SetHelperThreads(options.Threads);
             worker.SetExclude(&options.Exclude);
             TScanInfo info;
-            if (saved)
-                worker.SetSource([&path, &info](TFilesList &list, TWalkControl &control) {
-                    ReadScanFile(OpenScanFile(path), list, info, control);
-                });
-            ScanWithProgress(worker, [] { return InterruptSignal() != 0; });
-            if (InterruptSignal())
-                return ReportInterrupted();
-            if (!worker.ErrorMessage().empty()) {
-                std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), worker.ErrorMessage().c_str());
-                return ExitFailure;
-            }
+            if (const auto exit = RunScan(worker, path, saved, info, options.Mode, options.Size))
+                return *exit;
             if (saved) {
-                if (const std::string refusal = SavedScanRefusal(info, options.Mode, options.Size); !refusal.empty()) {
-                    std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), refusal.c_str());
-                    return ExitFailure;
-                }
                 drive = summary.Drive = info.Root;
             } else if (!worker.Aborted()) {
                 TCliHistory(!options.NoHistory).Record(worker, started);
