@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Progress: TProgress, the one progress printer of the command lines that scan, the wait for a
-// scan that shows it, the end after a Ctrl+C or a kill, the closing line on unreadable folders.
+// scan that shows it, one scan of a command (a walk or a saved scan) with its errors, the end
+// after a Ctrl+C or a kill, the closing lines on unreadable and excluded entries.
 #pragma once
 
 #include <cstdint>
