@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -44,6 +46,26 @@ const char *const Migrations[] = {
         scan INTEGER NOT NULL, ranking INTEGER NOT NULL, rank INTEGER NOT NULL,
         path BLOB NOT NULL, length INTEGER NOT NULL, disk INTEGER NOT NULL, mtime INTEGER NOT NULL,
         PRIMARY KEY (scan, ranking, rank)) WITHOUT ROWID;
+    )sql",
+    // Each folder path once per drive, and per scan only numbers: a scan writes far fewer bytes.
+    R"sql(
+    CREATE TABLE drives (id INTEGER PRIMARY KEY, drive BLOB NOT NULL UNIQUE);
+    CREATE TABLE folder_paths (id INTEGER PRIMARY KEY, drive INTEGER NOT NULL, path BLOB NOT NULL);
+    CREATE INDEX folder_paths_by_drive ON folder_paths (drive);
+    CREATE TABLE folder_totals (
+        scan INTEGER NOT NULL, folder INTEGER NOT NULL,
+        own_length INTEGER NOT NULL, own_disk INTEGER NOT NULL, own_files INTEGER NOT NULL,
+        total_length INTEGER NOT NULL, total_disk INTEGER NOT NULL, total_files INTEGER NOT NULL,
+        PRIMARY KEY (scan, folder)) WITHOUT ROWID;
+    INSERT INTO drives (drive) SELECT DISTINCT drive FROM scans ORDER BY drive;
+    INSERT INTO folder_paths (drive, path)
+        SELECT DISTINCT d.id, f.path FROM folders f JOIN scans s ON s.id = f.scan JOIN drives d ON d.drive = s.drive
+        ORDER BY 1, 2;
+    INSERT INTO folder_totals
+        SELECT f.scan, p.id, f.own_length, f.own_disk, f.own_files, f.total_length, f.total_disk, f.total_files
+        FROM folders f JOIN scans s ON s.id = f.scan JOIN drives d ON d.drive = s.drive
+        JOIN folder_paths p ON p.drive = d.id AND p.path = f.path;
+    DROP TABLE folders;
     )sql",
 };
 static_assert(std::size(Migrations) == THistoryStore::SchemaVersion);
@@ -99,12 +121,14 @@ public:
         sqlite3_reset(FStmt);
     }
     std::int64_t Int(int column) const { return sqlite3_column_int64(FStmt, column); }
-    std::string Text(int column) const
+    std::string Text(int column) const { return std::string(View(column)); }
+    /// The column's bytes without a copy, valid until the next step.
+    std::string_view View(int column) const
     {
         const void *data = sqlite3_column_blob(FStmt, column);
-        return data
-            ? std::string(static_cast<const char *>(data), static_cast<size_t>(sqlite3_column_bytes(FStmt, column)))
-            : std::string();
+        return data ? std::string_view(
+                   static_cast<const char *>(data), static_cast<size_t>(sqlite3_column_bytes(FStmt, column)))
+                    : std::string_view();
     }
 
 private:
@@ -330,9 +354,12 @@ std::int64_t THistoryStore::Record(const TScanRecord &scan, int keepScans)
         insertScan.Bind(10, s.TotalSpace).Run();
         const std::int64_t id = sqlite3_last_insert_rowid(FDb);
 
-        TStatement insertFolder(FDb, "INSERT INTO folders VALUES (?,?,?,?,?,?,?,?)");
+        const std::int64_t driveId = DriveId(s.Drive);
+        const std::vector<std::int64_t> pathIds = FolderPathIds(driveId, scan.Folders);
+        TStatement insertFolder(FDb, "INSERT INTO folder_totals VALUES (?,?,?,?,?,?,?,?)");
+        auto pathId = pathIds.begin();
         for (const auto &[path, t] : scan.Folders) {
-            insertFolder.Bind(1, id).Bind(2, path).Bind(3, t.OwnLength).Bind(4, t.OwnDisk).Bind(5, t.OwnFiles);
+            insertFolder.Bind(1, id).Bind(2, *pathId++).Bind(3, t.OwnLength).Bind(4, t.OwnDisk).Bind(5, t.OwnFiles);
             insertFolder.Bind(6, t.TotalLength).Bind(7, t.TotalDisk).Bind(8, t.TotalFiles).Run();
         }
         TStatement insertTop(FDb, "INSERT INTO top_files VALUES (?,?,?,?,?,?,?)");
@@ -350,15 +377,63 @@ std::int64_t THistoryStore::Record(const TScanRecord &scan, int keepScans)
         std::vector<std::int64_t> gone;
         while (old.Step())
             gone.push_back(old.Int(0));
-        for (const char *sql : { "DELETE FROM folders WHERE scan = ?", "DELETE FROM top_files WHERE scan = ?",
+        for (const char *sql : { "DELETE FROM folder_totals WHERE scan = ?", "DELETE FROM top_files WHERE scan = ?",
                  "DELETE FROM scans WHERE id = ?" }) {
             TStatement remove(FDb, sql);
             for (std::int64_t g : gone)
                 remove.Bind(1, g).Run();
         }
+        // Paths of folders no kept scan has any more: swept once they are as many as the scan's
+        // own, so that a sweep (a look at every kept scan's folders) stays rare.
+        if (!gone.empty()
+            && PragmaValue(FDb, ("SELECT count(*) FROM folder_paths WHERE drive = " + std::to_string(driveId)).c_str())
+                > 2 * static_cast<std::int64_t>(scan.Folders.size())) {
+            TStatement sweep(FDb,
+                "DELETE FROM folder_paths WHERE drive = ?1 AND id NOT IN (SELECT t.folder FROM folder_totals t "
+                "JOIN scans s ON s.id = t.scan WHERE s.drive = ?2)");
+            sweep.Bind(1, driveId).Bind(2, s.Drive).Run();
+        }
         transaction.Commit();
         return id;
     });
+}
+
+std::int64_t THistoryStore::DriveId(const std::string &drive)
+{
+    TStatement find(FDb, "SELECT id FROM drives WHERE drive = ?");
+    find.Bind(1, drive);
+    if (find.Step())
+        return find.Int(0);
+    TStatement insert(FDb, "INSERT INTO drives (drive) VALUES (?)");
+    insert.Bind(1, drive).Run();
+    return sqlite3_last_insert_rowid(FDb);
+}
+
+std::vector<std::int64_t> THistoryStore::FolderPathIds(std::int64_t driveId, const TFolderTotals &folders)
+{
+    // The drive's known paths are streamed and matched against the scan's (the map's keys stay put).
+    std::unordered_map<std::string_view, std::size_t> wanted;
+    wanted.reserve(folders.size());
+    for (const auto &[path, t] : folders)
+        wanted.emplace(path, wanted.size());
+    std::vector<std::int64_t> ids(folders.size(), 0);
+    {
+        TStatement known(FDb, "SELECT id, path FROM folder_paths WHERE drive = ?");
+        known.Bind(1, driveId);
+        while (known.Step())
+            if (const auto it = wanted.find(known.View(1)); it != wanted.end())
+                ids[it->second] = known.Int(0);
+    }
+    TStatement insert(FDb, "INSERT INTO folder_paths (drive, path) VALUES (?, ?)");
+    std::size_t n = 0;
+    for (const auto &[path, t] : folders) {
+        if (ids[n] == 0) {
+            insert.Bind(1, driveId).Bind(2, path).Run();
+            ids[n] = sqlite3_last_insert_rowid(FDb);
+        }
+        ++n;
+    }
+    return ids;
 }
 
 std::vector<TScanSummary> THistoryStore::Scans(const std::string &drive)
@@ -394,8 +469,8 @@ TFolderTotals THistoryStore::Folders(std::int64_t id)
 {
     return Guarded([&] {
         TStatement s(FDb,
-            "SELECT path, own_length, own_disk, own_files, total_length, total_disk, total_files FROM folders "
-            "WHERE scan = ?");
+            "SELECT p.path, t.own_length, t.own_disk, t.own_files, t.total_length, t.total_disk, t.total_files "
+            "FROM folder_totals t JOIN folder_paths p ON p.id = t.folder WHERE t.scan = ?");
         s.Bind(1, id);
         TFolderTotals folders;
         while (s.Step())

@@ -98,7 +98,7 @@ public:
     std::vector<TTopRecord> Top(std::int64_t id, TTopRanking ranking);
 
     /// The schema version this program writes.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     /// How long a writer waits for another one to finish.
     static constexpr int BusyTimeoutMs = 30000;
     /// The first records kept per ranking.
@@ -111,6 +111,11 @@ private:
     bool TryOpen(); // false: the file is damaged or foreign
     void MoveAside();
     void Close();
+    // The number of `drive` in the drives table, added when new.
+    std::int64_t DriveId(const std::string &drive);
+    // The numbers of the paths of `folders` (in map order) among the drive's folder paths, the new
+    // ones added.
+    std::vector<std::int64_t> FolderPathIds(std::int64_t driveId, const TFolderTotals &folders);
     template<typename TWork> auto Guarded(TWork work) -> decltype(work());
 
     std::string FFile;

@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <functional>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +49,20 @@ void RunSql(const std::string &file, const char *sql)
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+std::int64_t CountRows(const std::string &file, const std::string &table)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *s = nullptr;
+    std::int64_t count = -1;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + table).c_str(), -1, &s, nullptr) == SQLITE_OK
+        && sqlite3_step(s) == SQLITE_ROW)
+        count = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return count;
 }
 
 std::vector<std::string> MovedAside(const std::string &folder)
@@ -150,6 +166,71 @@ TEST(ScanHistory, KeepsTheNewestScansPerDrive)
     EXPECT_TRUE(store.Folders(ids[0]).empty());
     EXPECT_TRUE(store.Top(ids[1], TTopRanking::Greatest).empty());
     EXPECT_EQ(store.Scans(other.Root()).at(0).Id, otherId);
+
+    // A folder under a new name each time: the paths only deleted scans had are swept in time,
+    // those of kept scans stay.
+    for (int i = 0; i < 6; ++i) {
+        tree.File("d" + std::to_string(i) + "/f.bin", 10, 0);
+        if (i > 0)
+            fs::remove_all(tree.Path("d" + std::to_string(i - 1)));
+        ids.push_back(store.Record(ScanOf(tree.Root(), 20 + i), 3));
+    }
+    for (int i = 3; i < 6; ++i)
+        EXPECT_EQ(store.Folders(ids[5 + i]).count("d" + std::to_string(i)), 1u) << i;
+    EXPECT_LE(CountRows(data.Path("history.sqlite"), "folder_paths"), 2 * 2 + 1); // the other drive's ""
+}
+
+// A database of the first schema (folder paths in every scan's rows) keeps its scans when opened,
+// and later scans share the paths it had.
+TEST(ScanHistory, FirstSchemaIsBroughtUpToDate)
+{
+    TTempTree data;
+    const std::string file = data.Path("history.sqlite");
+    RunSql(file, R"sql(
+        PRAGMA application_id=1450144364;
+        CREATE TABLE scans (id INTEGER PRIMARY KEY, drive BLOB NOT NULL, started INTEGER NOT NULL,
+            ended INTEGER NOT NULL, files INTEGER NOT NULL, folders INTEGER NOT NULL, unreadable INTEGER NOT NULL,
+            total_length INTEGER NOT NULL, total_disk INTEGER NOT NULL, free_space INTEGER NOT NULL,
+            total_space INTEGER NOT NULL);
+        CREATE INDEX scans_by_drive ON scans (drive, ended);
+        CREATE TABLE folders (scan INTEGER NOT NULL, path BLOB NOT NULL, own_length INTEGER NOT NULL,
+            own_disk INTEGER NOT NULL, own_files INTEGER NOT NULL, total_length INTEGER NOT NULL,
+            total_disk INTEGER NOT NULL, total_files INTEGER NOT NULL, PRIMARY KEY (scan, path)) WITHOUT ROWID;
+        CREATE TABLE top_files (scan INTEGER NOT NULL, ranking INTEGER NOT NULL, rank INTEGER NOT NULL,
+            path BLOB NOT NULL, length INTEGER NOT NULL, disk INTEGER NOT NULL, mtime INTEGER NOT NULL,
+            PRIMARY KEY (scan, ranking, rank)) WITHOUT ROWID;
+        INSERT INTO scans VALUES (1, CAST('/d' AS BLOB), 10, 11, 2, 2, 0, 30, 40, 5, 6),
+            (2, CAST('/e' AS BLOB), 12, 13, 1, 1, 0, 7, 8, 5, 6), (3, CAST('/d' AS BLOB), 14, 15, 3, 3, 0, 50, 60, 5, 6);
+        INSERT INTO folders VALUES (1, CAST('' AS BLOB), 0, 0, 0, 30, 40, 2), (1, CAST('a' AS BLOB), 30, 40, 2, 30, 40, 2),
+            (2, CAST('' AS BLOB), 7, 8, 1, 7, 8, 1), (3, CAST('' AS BLOB), 0, 0, 0, 50, 60, 3),
+            (3, CAST('a' AS BLOB), 30, 40, 2, 30, 40, 2), (3, CAST('b' AS BLOB), 20, 20, 1, 20, 20, 1);
+        INSERT INTO top_files VALUES (1, 0, 1, CAST('/d/a/f' AS BLOB), 30, 40, 9);
+        PRAGMA user_version=1;
+    )sql");
+    const auto totals = [](const TFolderTotals &folders) {
+        std::vector<std::tuple<std::string, std::int64_t, std::int64_t, std::int64_t, std::int64_t>> rows;
+        for (const auto &[path, t] : folders)
+            rows.emplace_back(path, t.OwnLength, t.OwnFiles, t.TotalDisk, t.TotalFiles);
+        return rows;
+    };
+    using TRows = decltype(totals(TFolderTotals {}));
+    THistoryStore store(file);
+    EXPECT_TRUE(store.Notice().empty());
+    EXPECT_EQ(totals(store.Folders(1)), (TRows { { "", 0, 0, 40, 2 }, { "a", 30, 2, 40, 2 } }));
+    EXPECT_EQ(totals(store.Folders(2)), (TRows { { "", 7, 1, 8, 1 } }));
+    EXPECT_EQ(totals(store.Folders(3)), (TRows { { "", 0, 0, 60, 3 }, { "a", 30, 2, 40, 2 }, { "b", 20, 1, 20, 1 } }));
+    EXPECT_EQ(store.Top(1, TTopRanking::Greatest).at(0).Path, "/d/a/f");
+    EXPECT_EQ(store.ScanBefore("/d", INT64_MAX)->Id, 3);
+
+    TScanRecord next;
+    next.Summary.Drive = "/d";
+    next.Summary.Ended = 20;
+    next.Folders[""] = TFolderTotal { 0, 0, 0, 9, 9, 2 };
+    next.Folders["a"] = TFolderTotal { 4, 4, 1, 4, 4, 1 };
+    next.Folders["c"] = TFolderTotal { 5, 5, 1, 5, 5, 1 };
+    const std::int64_t id = store.Record(next, 20);
+    EXPECT_EQ(totals(store.Folders(id)), (TRows { { "", 0, 0, 9, 2 }, { "a", 4, 1, 4, 1 }, { "c", 5, 1, 5, 1 } }));
+    EXPECT_EQ(CountRows(file, "folder_paths"), 5); // "", a, b, c of /d and "" of /e
 }
 
 // A file that is no database, a damaged one, or another program's database is moved aside with one
