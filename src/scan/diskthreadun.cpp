@@ -55,7 +55,8 @@ TDiskThread::TDiskThread(const std::string &drive, TBarSink *sink, int showCount
 
 int TDiskThread::DefaultHelperThreads()
 {
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 8u, 32u));
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, 8);
 }
 
 TDiskThread::~TDiskThread()

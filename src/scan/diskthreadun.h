@@ -125,11 +125,12 @@ public:
     /// in the same order whatever the number. Before Resume.
     int HelperThreads() const { return FHelperThreads; }
     void SetHelperThreads(int count) { FHelperThreads = std::clamp(count, 0, MaxHelperThreads); }
-    /// The read-ahead pool a walk gets unless told otherwise. It is sized for the disk, not for the
-    /// processor: a folder read that waits for the disk costs no processor time, and a disk serves
-    /// several reads at once (an SSD or a virtual disk many), so even one core gains from several
-    /// reads in flight. 8, or one per core on a machine with more, at most 32; from a warm cache
-    /// the walking thread, which takes every result in order, limits a larger pool anyway.
+    /// The read-ahead pool a walk gets unless told otherwise: one reader per core but the walking
+    /// thread's, 1 to 8. Measured on two cores and a virtual disk, one reader beat eight both from
+    /// the cache (1.1 s against 1.9 s for a million files) and cold (6.0 s against 7.4 - 8.3 s):
+    /// parallel reads contend in the kernel, and the walking thread, which takes every result in
+    /// order, competes with the readers for the processor. A disk with a long latency per read (a
+    /// network disk) may want more: SetHelperThreads, --threads, [Options] Threads.
     static int DefaultHelperThreads();
     static constexpr int MaxHelperThreads = 64;
 
