@@ -32,7 +32,6 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #ifndef VORLANT_VERSION
@@ -447,8 +446,8 @@ int RunList(const TOptions &o)
     return code;
 }
 
-// Walks the folder and writes the whole scan through `write`. Throws on a write error, and when
-// interrupted (so that an atomic file is left as it was).
+// Walks the folder with control.Helpers folders read ahead and writes the whole scan through
+// `write`. Throws on a write error, and when interrupted (so that an atomic file is left as it was).
 void ExportScan(const std::string &root, const TExcludeRules &rules, const TByteSink &write, TWalkControl &control)
 {
     TScanInfo header;
@@ -465,7 +464,6 @@ void ExportScan(const std::string &root, const TExcludeRules &rules, const TByte
     control.PollStop = control.Stopped;
     control.FilesSoFar = &files;
     control.CurrentFolder = &folder;
-    control.Helpers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) - 1;
     control.Exclude = &rules;
     control.Observer = &writer;
     control.KeepRecords = false;
@@ -485,6 +483,7 @@ int RunExport(const TOptions &o)
     }
     const std::string root = AbsolutePath(path);
     TWalkControl control;
+    control.Helpers = o.Threads;
     try {
         if (o.Export == "-") {
             ExportScan(
