@@ -167,13 +167,14 @@ void TDiskThread::ShowLive()
             bars.push_back(
                 TPendingBar { static_cast<int>(number), BarValue(record, FMode, FList->SizeKind()), BarLabel(record) });
         }
-        Synchronize([this, &bars] { LiveSync(bars); });
+        const std::int64_t ageAt = FMode == TRankMode::Stale ? stale.Now : -1;
+        Synchronize([this, &bars, ageAt] { LiveSync(bars, ageAt); });
     }
     // The interval counts from the end of the hand-over: a slow GUI thread gets its breath.
     FLiveAt = std::chrono::steady_clock::now();
 }
 
-void TDiskThread::LiveSync(const std::vector<TPendingBar> &bars)
+void TDiskThread::LiveSync(const std::vector<TPendingBar> &bars, std::int64_t ageAt)
 {
     if (Terminated())
         return;
@@ -181,7 +182,7 @@ void TDiskThread::LiveSync(const std::vector<TPendingBar> &bars)
     FSink->Clear();
     FLiveShown = true;
     FSink->SetDateTime(ShowsDateTimes(FMode));
-    FSink->SetAgeAt(FMode == TRankMode::Stale ? FixedStaleRule().Now : -1);
+    FSink->SetAgeAt(ageAt);
     if (const auto range = LeadingAxisRange(*FList, FLeading, FMode))
         FSink->SetAxisRange(*range);
     for (const TPendingBar &bar : bars)

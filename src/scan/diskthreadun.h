@@ -185,7 +185,8 @@ private:
     TShare ShareOfShown() const;
     /// On the walking thread: shows the ranking found so far when the live interval has passed.
     void ShowLive();
-    void LiveSync(const std::vector<TPendingBar> &bars);
+    /// `ageAt`: the time the bars' ages count to, -1 for none (SetAgeAt).
+    void LiveSync(const std::vector<TPendingBar> &bars, std::int64_t ageAt);
 
     std::atomic<bool> FRunning { true };
     std::unique_ptr<TEvent> FStopEvent;

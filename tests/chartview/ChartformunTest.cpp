@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "QtWait.h"
+#include "TempTrash.h"
 #include "TestLocales.h"
 #include "chartview/Chartformun.h"
 #include "platform/forms/Application.h"
@@ -114,14 +115,24 @@ TEST(TChartform, LegendFollowsTheDateTimeFlagWhenDrawn)
     EXPECT_EQ(form.Chart1->LegendText(0), asSize);
 }
 
-TEST(TChartform, HoverAndDoubleClickReachTheFileAndItsFolder)
+namespace {
+
+// The two files most view tests point at, shown: a film in a folder and a file in the root.
+void ShowTwoFiles(TChartform &form)
 {
-    TChartform form;
     form.resize(800, 500);
     form.show();
     form.Series1->Add(5000000, "/srv/media/film.mkv");
     form.Series1->Add(10, "/boot.ini");
     form.Series1->LeftAxis().SetMinMax(0, 5000030);
+}
+
+} // namespace
+
+TEST(TChartform, HoverAndDoubleClickReachTheFileAndItsFolder)
+{
+    TChartform form;
+    ShowTwoFiles(form);
     EXPECT_EQ(form.FolderOf(0), "/srv/media");
     EXPECT_EQ(form.FolderOf(1), "/");
     EXPECT_EQ(form.HintText(0), form.Chart1->LegendText(0)); // no record source: the legend line
@@ -311,11 +322,7 @@ TEST(TChartform, LegendAndListShowTheSameTexts)
 TEST(TChartform, ContextMenuOpensCopiesAndTellsWhenNothingOpens)
 {
     TChartform form;
-    form.resize(800, 500);
-    form.show();
-    form.Series1->Add(5000000, "/srv/media/film.mkv");
-    form.Series1->Add(10, "/boot.ini");
-    form.Series1->LeftAxis().SetMinMax(0, 5000030);
+    ShowTwoFiles(form);
     const QStringList entries { "Open file", "Open folder", "Copy path", QString::fromUtf8("Move to trash…") };
     EXPECT_EQ(RightClick(form.Chart1, form.Chart1->BarRect(0).center(), "Copy path"), entries);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "/srv/media/film.mkv");
@@ -364,11 +371,9 @@ TEST(TChartform, MoveToTrashAsksThenMovesTheFileIntoTheTrash)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME");
-    const QString data = root.filePath("home/.local/share");
-    ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(root.filePath("files")));
-    qputenv("HOME", QFile::encodeName(root.filePath("home")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    const TTempTrash trash(root.filePath("home"));
+    const QString &data = trash.Data();
+    ASSERT_TRUE(QDir().mkpath(root.filePath("files")));
     const QString path = root.filePath("files/big file.iso");
     {
         QFile f(path);
@@ -421,11 +426,6 @@ TEST(TChartform, MoveToTrashAsksThenMovesTheFileIntoTheTrash)
     ASSERT_TRUE(form.ReadNewButton->isVisibleTo(&form));
     QTest::mouseClick(form.ReadNewButton, Qt::LeftButton);
     EXPECT_EQ(readNew, 1);
-    qputenv("HOME", savedHome);
-    if (savedData.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", savedData);
 }
 
 // A stale ranking's legend adds each file's age; the share line stands under the chart until the

@@ -23,6 +23,7 @@
 
 #include "AccessibleNames.h"
 #include "QtWait.h"
+#include "TempTrash.h"
 #include "chartview/Chartformun.h"
 #include "history/ScanHistory.h"
 #include "scan/Selection.h"
@@ -426,21 +427,16 @@ public: // the steps, named by the test that runs them
     void TrashOffersReadNew()
     {
         TVorlantMainform &form = *FForm;
-        const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME");
-        const QString data = FDir.filePath("home/.local/share");
-        QDir().mkpath(data);
-        qputenv("HOME", QFile::encodeName(FDir.filePath("home")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
         const QString big = Alpha + "/deep/er/big.bin";
         ASSERT_EQ(FAlpha->PathOf(0), Label(big).toStdString());
         EXPECT_FALSE(FAlpha->TrashNotice->isVisibleTo(FAlpha));
         bool moved = false;
-        AnswerBoxes(QMessageBox::Yes, [&] { moved = FAlpha->MoveToTrash(0); });
-        qputenv("HOME", savedHome);
-        if (savedData.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData);
+        QString data;
+        {
+            const TTempTrash trash(FDir.filePath("home"));
+            data = trash.Data();
+            AnswerBoxes(QMessageBox::Yes, [&] { moved = FAlpha->MoveToTrash(0); });
+        }
         ASSERT_TRUE(moved);
         EXPECT_FALSE(QFile::exists(big));
         EXPECT_TRUE(QFile::exists(data + "/Trash/files/big.bin"));
