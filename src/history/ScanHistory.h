@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ScanHistory: THistoryStore, EHistoryError, TScanSummary, TFolderTotal, TTopRecord, TScanRecord: the scan history
-// database (SQLite) that remembers every finished scan with its folder totals and top records.
+// ScanHistory: THistoryStore, EHistoryError, TScanSummary, TFolderTotal, TTopRecord, TScanRecord, THistoryHashCache:
+// the scan history database (SQLite) that remembers every finished scan with its folder totals and top records, and the
+// content hashes of the duplicate search.
 #pragma once
+
+#include "dupes/Duplicates.h"
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -97,8 +101,17 @@ public:
     /// The stored first records of scan `id` for `ranking`, in ranked order.
     std::vector<TTopRecord> Top(std::int64_t id, TTopRanking ranking);
 
+    /// The content hashes kept for the file `key` names (device and inode, with the same length and
+    /// last-write time), or nothing.
+    std::optional<TFileHashes> FindHashes(const TFileKey &key);
+    /// Keeps the hashes of each file in one transaction, replacing what was kept for the same device
+    /// and inode, and forgets hashes no search has used for HashDays days.
+    void StoreHashes(const std::vector<std::pair<TFileKey, TFileHashes>> &hashes);
+
     /// The schema version this program writes.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
+    /// Content hashes unused for this many days are forgotten.
+    static constexpr int HashDays = 180;
     /// How long a writer waits for another one to finish.
     static constexpr int BusyTimeoutMs = 30000;
     /// The first records kept per ranking.
@@ -128,3 +141,27 @@ private:
 /// one else may write it); else $XDG_DATA_HOME/vorlant/history.sqlite (by default
 /// ~/.local/share/vorlant/history.sqlite). The folder need not exist yet.
 std::string DefaultHistoryFile();
+
+/// THistoryHashCache: the duplicate search's hash cache (THashCache) in a history database: Find
+/// looks up the store at once, Store holds the hashes back and Flush writes them in one
+/// transaction. A database error while looking up counts as a miss and one while writing loses the
+/// entries (Error() says it); the search goes on either way. Same thread as the store.
+class THistoryHashCache : public THashCache
+{
+public:
+    /// `store` is not owned and must outlive the cache.
+    explicit THistoryHashCache(THistoryStore &store)
+        : FStore(store)
+    {
+    }
+    bool Find(const TFileKey &key, TFileHashes &hashes) override;
+    void Store(const TFileKey &key, const TFileHashes &hashes) override;
+    void Flush() override;
+    /// The first database error met, or empty.
+    const std::string &Error() const { return FError; }
+
+private:
+    THistoryStore &FStore;
+    std::vector<std::pair<TFileKey, TFileHashes>> FPending;
+    std::string FError;
+};
