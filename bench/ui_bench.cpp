@@ -5,6 +5,7 @@
 //   - the scan's wall time and the longest time the GUI thread went without serving its event loop
 //     (a 1 ms timer measures the gaps; target: no gap above 50 ms),
 //   - the time of each re-rank to another mode including the chart's redraw (target: <= 300 ms),
+//   - the GUI thread's longest gap while "Duplicates" searches (target: no gap above 50 ms),
 //   - with a files count of 5,000, a new scan's time from the walk's end until the chart is filled
 //     and drawn (target: <= 1 s).
 // Usage: vorlant-ui-bench [--files N] [--tree DIR]   (defaults: 1000000, /tmp/vorlant-bench-<N>)
@@ -185,6 +186,33 @@ int main(int argc, char **argv)
             static_cast<long long>(total), cpu, static_cast<long long>(rerank), static_cast<long long>(total - rerank));
     }
     std::printf("re-rank worst: %lld ms (target: <= 300 ms)\n", static_cast<long long>(worst));
+
+    // "Duplicates": the search reads on threads of its own while the GUI thread shows its progress.
+    // The sparse tree's same-size files are long: measured over the search's first seconds at most,
+    // then stopped as "Abbruch" does.
+    gaps.clear();
+    maxGap = 0;
+    maxCpu = 0;
+    form->dxBarCombo1->SetItemIndex(5);
+    QElapsedTimer search;
+    search.start();
+    measuring = true;
+    form->resortTimerTimer();
+    const qint64 started = search.elapsed();
+    WaitUntil([&] { return !form->DuplicatesSearching() || search.elapsed() > 5000; });
+    const bool ended = !form->DuplicatesSearching();
+    form->StopDuplicates();
+    WaitUntil([&] { return !form->DuplicatesSearching(); });
+    measuring = false;
+    std::sort(gaps.begin(), gaps.end());
+    std::printf("duplicates: search started in %lld ms, %s after %lld ms, %d groups shown; GUI thread between two "
+                "event-loop turns: wall max %lld ms, 99th percentile %lld ms, own CPU work max %.1f ms (target: <= "
+                "50 ms)\n",
+        static_cast<long long>(started), ended ? "ended" : "stopped", static_cast<long long>(search.elapsed()),
+        view->Series1->Count(), static_cast<long long>(maxGap),
+        static_cast<long long>(gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100]), maxCpu);
+    form->dxBarCombo1->SetItemIndex(0);
+    form->resortTimerTimer();
 
     // "Files count: 5000" and a new scan of the same tree. The walk has ended when the files found
     // stop growing; from there the worker ranks and hands over the bars, and the chart draws them.

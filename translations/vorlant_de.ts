@@ -810,6 +810,78 @@ Geändert: %4</translation>
         <source>This scan was made on another machine: its files are not opened or moved here.</source>
         <translation>Diese Suche stammt von einem anderen Rechner: ihre Dateien werden hier weder geöffnet noch verschoben.</translation>
     </message>
+    <message>
+        <source>Comparing “%1” with “%2” byte by byte …</source>
+        <translation>Vergleiche „%1“ Byte für Byte mit „%2“ …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>%1 copies of %2 (%3 bytes each), %4 wasted:</source>
+        <translation>%1 Kopien zu je %2 (%3 Bytes), %4 verschwendet:</translation>
+    </message>
+    <message>
+        <source>Copy paths</source>
+        <translation>Pfade kopieren</translation>
+    </message>
+    <message>
+        <source>Move copies to the trash…</source>
+        <translation>Kopien in den Papierkorb…</translation>
+    </message>
+    <message>
+        <source>Move copies to the trash</source>
+        <translation>Kopien in den Papierkorb verschieben</translation>
+    </message>
+    <message>
+        <source>%1 copies of %2. Tick the copies to move to the trash; at least one stays.</source>
+        <translation>%1 Kopien zu je %2. Haken Sie die Kopien an, die in den Papierkorb sollen; mindestens eine bleibt.</translation>
+    </message>
+    <message>
+        <source>The last copy of a group never goes to the trash: keep at least one of these %1 copies.</source>
+        <translation>Die letzte Kopie einer Gruppe kommt nie in den Papierkorb: Behalten Sie mindestens eine dieser %1 Kopien.</translation>
+    </message>
+    <message>
+        <source>“%1” and “%2” are two names of one file: moving one frees nothing.</source>
+        <translation>„%1“ und „%2“ sind zwei Namen einer Datei: Einen zu verschieben gibt nichts frei.</translation>
+    </message>
+    <message>
+        <source>“%1” could not be compared with “%2”: %3.</source>
+        <translation>„%1“ konnte nicht mit „%2“ verglichen werden: %3.</translation>
+    </message>
+    <message>
+        <source>The comparison of “%1” with “%2” was cancelled.</source>
+        <translation>Der Vergleich von „%1“ mit „%2“ wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>“%1” no longer equals “%2” byte for byte.</source>
+        <translation>„%1“ gleicht „%2“ nicht mehr Byte für Byte.</translation>
+    </message>
+    <message>
+        <source>Nothing was moved.</source>
+        <translation>Nichts wurde verschoben.</translation>
+    </message>
+    <message>
+        <source>Move “%1” to the trash?
+
+It equals “%2”, which stays. This frees %3.</source>
+        <translation>„%1“ in den Papierkorb verschieben?
+
+Die Datei gleicht „%2“, das bleibt. Das gibt %3 frei.</translation>
+    </message>
+    <message>
+        <source>Move these %1 copies to the trash?
+
+%2
+
+They equal “%3”, which stays. This frees %4.</source>
+        <translation>Diese %1 Kopien in den Papierkorb verschieben?
+
+%2
+
+Sie gleichen „%3“, das bleibt. Das gibt %4 frei.</translation>
+    </message>
 </context>
 <context>
     <name>THistoryStore</name>
@@ -1250,6 +1322,52 @@ Geändert: %4</translation>
     <message>
         <source>Nothing changed since the previous scan</source>
         <translation>Seit der vorigen Suche hat sich nichts geändert</translation>
+    </message>
+    <message>
+        <source>Duplicates</source>
+        <translation>Duplikate</translation>
+    </message>
+    <message>
+        <source>%1 of %2 Bytes compared</source>
+        <translation>%1 von %2 Bytes verglichen</translation>
+    </message>
+    <message>
+        <source>%1 of %2 %3 compared</source>
+        <translation>%1 von %2 %3 verglichen</translation>
+    </message>
+    <message>
+        <source>This scan was made on another machine: finding duplicates needs its files</source>
+        <translation>Diese Suche stammt von einem anderen Rechner: Duplikate finden braucht ihre Dateien</translation>
+    </message>
+    <message>
+        <source>Looking for duplicates ...</source>
+        <translation>Suche Duplikate ...</translation>
+    </message>
+    <message>
+        <source>No identical files of %1 or more</source>
+        <translation>Keine gleichen Dateien ab %1</translation>
+    </message>
+    <message>
+        <source>Looking for duplicates in %1:
+%2</source>
+        <translation>Suche Duplikate in %1:
+%2</translation>
+    </message>
+    <message>
+        <source>The search for duplicates failed: %1</source>
+        <translation>Die Suche nach Duplikaten ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The search for duplicates was stopped; pick the ranking again to search anew</source>
+        <translation>Die Suche nach Duplikaten wurde abgebrochen; wählen Sie die Rangliste erneut, um neu zu suchen</translation>
+    </message>
+    <message>
+        <source>%1 files were left out of the duplicates: changed since the scan or unreadable</source>
+        <translation>%1 Dateien blieben bei den Duplikaten außen vor: seit dem Durchsuchen geändert oder nicht lesbar</translation>
+    </message>
+    <message>
+        <source>Looking for duplicates. %1</source>
+        <translation>Suche Duplikate. %1</translation>
     </message>
 </context>
 </TS>

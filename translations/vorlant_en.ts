@@ -807,6 +807,78 @@ Changed: %4</translation>
         <source>This scan was made on another machine: its files are not opened or moved here.</source>
         <translation>This scan was made on another machine: its files are not opened or moved here.</translation>
     </message>
+    <message>
+        <source>Comparing “%1” with “%2” byte by byte …</source>
+        <translation>Comparing “%1” with “%2” byte by byte …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 copies of %2 (%3 bytes each), %4 wasted:</source>
+        <translation>%1 copies of %2 (%3 bytes each), %4 wasted:</translation>
+    </message>
+    <message>
+        <source>Copy paths</source>
+        <translation>Copy paths</translation>
+    </message>
+    <message>
+        <source>Move copies to the trash…</source>
+        <translation>Move copies to the trash…</translation>
+    </message>
+    <message>
+        <source>Move copies to the trash</source>
+        <translation>Move copies to the trash</translation>
+    </message>
+    <message>
+        <source>%1 copies of %2. Tick the copies to move to the trash; at least one stays.</source>
+        <translation>%1 copies of %2. Tick the copies to move to the trash; at least one stays.</translation>
+    </message>
+    <message>
+        <source>The last copy of a group never goes to the trash: keep at least one of these %1 copies.</source>
+        <translation>The last copy of a group never goes to the trash: keep at least one of these %1 copies.</translation>
+    </message>
+    <message>
+        <source>“%1” and “%2” are two names of one file: moving one frees nothing.</source>
+        <translation>“%1” and “%2” are two names of one file: moving one frees nothing.</translation>
+    </message>
+    <message>
+        <source>“%1” could not be compared with “%2”: %3.</source>
+        <translation>“%1” could not be compared with “%2”: %3.</translation>
+    </message>
+    <message>
+        <source>The comparison of “%1” with “%2” was cancelled.</source>
+        <translation>The comparison of “%1” with “%2” was cancelled.</translation>
+    </message>
+    <message>
+        <source>“%1” no longer equals “%2” byte for byte.</source>
+        <translation>“%1” no longer equals “%2” byte for byte.</translation>
+    </message>
+    <message>
+        <source>Nothing was moved.</source>
+        <translation>Nothing was moved.</translation>
+    </message>
+    <message>
+        <source>Move “%1” to the trash?
+
+It equals “%2”, which stays. This frees %3.</source>
+        <translation>Move “%1” to the trash?
+
+It equals “%2”, which stays. This frees %3.</translation>
+    </message>
+    <message>
+        <source>Move these %1 copies to the trash?
+
+%2
+
+They equal “%3”, which stays. This frees %4.</source>
+        <translation>Move these %1 copies to the trash?
+
+%2
+
+They equal “%3”, which stays. This frees %4.</translation>
+    </message>
 </context>
 <context>
     <name>THistoryStore</name>
@@ -1247,6 +1319,52 @@ Changed: %4</translation>
     <message>
         <source>Nothing changed since the previous scan</source>
         <translation>Nothing changed since the previous scan</translation>
+    </message>
+    <message>
+        <source>Duplicates</source>
+        <translation>Duplicates</translation>
+    </message>
+    <message>
+        <source>%1 of %2 Bytes compared</source>
+        <translation>%1 of %2 Bytes compared</translation>
+    </message>
+    <message>
+        <source>%1 of %2 %3 compared</source>
+        <translation>%1 of %2 %3 compared</translation>
+    </message>
+    <message>
+        <source>This scan was made on another machine: finding duplicates needs its files</source>
+        <translation>This scan was made on another machine: finding duplicates needs its files</translation>
+    </message>
+    <message>
+        <source>Looking for duplicates ...</source>
+        <translation>Looking for duplicates ...</translation>
+    </message>
+    <message>
+        <source>No identical files of %1 or more</source>
+        <translation>No identical files of %1 or more</translation>
+    </message>
+    <message>
+        <source>Looking for duplicates in %1:
+%2</source>
+        <translation>Looking for duplicates in %1:
+%2</translation>
+    </message>
+    <message>
+        <source>The search for duplicates failed: %1</source>
+        <translation>The search for duplicates failed: %1</translation>
+    </message>
+    <message>
+        <source>The search for duplicates was stopped; pick the ranking again to search anew</source>
+        <translation>The search for duplicates was stopped; pick the ranking again to search anew</translation>
+    </message>
+    <message>
+        <source>%1 files were left out of the duplicates: changed since the scan or unreadable</source>
+        <translation>%1 files were left out of the duplicates: changed since the scan or unreadable</translation>
+    </message>
+    <message>
+        <source>Looking for duplicates. %1</source>
+        <translation>Looking for duplicates. %1</translation>
     </message>
 </context>
 </TS>

@@ -3,18 +3,25 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 
 #include "platform/os/DateTimeText.h"
 #include "platform/os/DisplayText.h"
@@ -28,6 +35,60 @@ namespace {
 
 // What the legend and the hover add after the path of a file moved to the trash from the view.
 constexpr const char *TrashedNote = VORLANT_TRANSLATE_NOOP("TChartform", " (moved to the trash)");
+
+// The folder that holds the file at `path`, without a trailing separator ("/" for a file in the root).
+std::string FolderOfPath(const std::string &path)
+{
+    std::string folder = ExtractPath(path);
+    // ExtractPath keeps the trailing separator; drop it except for the root itself.
+    if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\') && folder[folder.size() - 2] != ':')
+        folder.pop_back();
+    return folder;
+}
+
+// The paths of a group's copies, in its order.
+std::vector<std::string> CopyPaths(const TDuplicateGroup &group)
+{
+    std::vector<std::string> paths;
+    for (const TDuplicateCopy &copy : group.Copies)
+        paths.push_back(copy.Path);
+    return paths;
+}
+
+bool Holds(const std::vector<std::string> &paths, const std::string &path)
+{
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+QString LocalName(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// CompareFileBytes of `a` and `b` on a thread of its own: two large files take a while to read,
+// and the window keeps painting meanwhile. After a moment a window-modal progress box offers
+// "Cancel", which stops the comparison (TFileCompare::Stopped).
+TFileCompare CompareAside(QWidget *parent, const std::string &a, const std::string &b, std::string &error)
+{
+    std::atomic<bool> stop { false };
+    auto result = std::async(std::launch::async,
+        [&] { return CompareFileBytes(a, b, error, [&stop] { return stop.load(std::memory_order_relaxed); }); });
+    using namespace std::chrono_literals;
+    if (result.wait_for(300ms) == std::future_status::ready)
+        return result.get();
+    QProgressDialog progress(TChartform::tr("Comparing “%1” with “%2” byte by byte …")
+                                 .arg(ToQString(DisplayName(a)), ToQString(DisplayName(b))),
+        TChartform::tr("Cancel"), 0, 0, parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    while (result.wait_for(20ms) != std::future_status::ready) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (progress.wasCanceled())
+            stop = true;
+    }
+    return result.get();
+}
 
 } // namespace
 
@@ -131,6 +192,8 @@ void TChartform::Clear()
     if (FFolderMode) {
         FFolderMode = false;
         FFolderBars.clear();
+        FGroupMode = false;
+        FGroups.clear();
         SetScanStatus({});
     }
     Series1->Clear();
@@ -192,6 +255,8 @@ std::string TChartform::HintText(int index) const
 {
     if (index < 0 || index >= Series1->Count())
         return {};
+    if (ShowsCopyGroups())
+        return GroupHint(index);
     const TFileObject *record = FRecordOf && !FFolderMode ? FRecordOf(index) : nullptr;
     if (!record)
         return Chart1->LegendText(index);
@@ -210,11 +275,7 @@ std::string TChartform::FolderOf(int index) const
         return {};
     if (FFolderMode)
         return FFolderBars[static_cast<size_t>(index)].Folder;
-    std::string folder = ExtractPath(Series1->Point(index).Label);
-    // ExtractPath keeps the trailing separator; drop it except for the root itself.
-    if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\') && folder[folder.size() - 2] != ':')
-        folder.pop_back();
-    return folder;
+    return FolderOfPath(Series1->Point(index).Label);
 }
 
 void TChartform::SetScanStatus(const std::string &text)
@@ -242,6 +303,8 @@ std::unique_ptr<QMenu> TChartform::ItemMenu(int index)
 {
     if (index < 0 || index >= Series1->Count())
         return nullptr;
+    if (ShowsCopyGroups())
+        return GroupMenu(index);
     auto menu = std::make_unique<QMenu>(); // ours, not Qt's: no parent
     menu->setObjectName(QStringLiteral("ItemMenu"));
     const bool gone = Gone(index), here = !FFilesHere || FFilesHere();
@@ -369,4 +432,222 @@ void TChartform::MarkGone(const std::string &path)
     FGone.insert(path);
     TrashNotice->show();
     Series1->Changed(); // the legend marks it
+}
+
+void TChartform::ShowCopyGroups(
+    std::vector<TDuplicateGroup> groups, int showCount, const TShare &whole, const std::string &emptyNote)
+{
+    std::erase_if(groups, [](const TDuplicateGroup &g) { return g.Copies.size() < 2; });
+    FGroupCount = static_cast<std::size_t>(std::max(showCount, 0)) + 1;
+    FGroupNote = emptyNote;
+    FGroupWhole = whole;
+    ShowGroupBars(std::move(groups));
+}
+
+void TChartform::ShowGroupBars(std::vector<TDuplicateGroup> groups)
+{
+    std::stable_sort(groups.begin(), groups.end(),
+        [](const TDuplicateGroup &a, const TDuplicateGroup &b) { return a.Wasted() > b.Wasted(); });
+    std::vector<TFolderBar> bars;
+    TShare share = FGroupWhole;
+    share.Shown = static_cast<int>(groups.size());
+    share.ShownBytes = 0;
+    for (const TDuplicateGroup &g : groups) {
+        share.ShownBytes += g.Wasted();
+        if (bars.size() < FGroupCount)
+            bars.push_back(
+                { static_cast<double>(g.Wasted()), DuplicateLegend(g), FolderOfPath(g.Copies.front().Path) });
+    }
+    ShowFolderBars(bars, bars.empty() ? FGroupNote : std::string()); // clears what was held
+    FGroupMode = true;
+    FGroups = std::move(groups);
+    if (FGroups.empty())
+        return; // the note says why: no line of nothing
+    FShareText = DuplicateShareLine(share);
+    ShareLabel->setText(ToQString(FShareText));
+    ShareLabel->show();
+}
+
+std::string TChartform::GroupHint(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= FGroups.size())
+        return {};
+    const TDuplicateGroup &g = FGroups[static_cast<std::size_t>(index)];
+    std::string text = FromQString(tr("%1 copies of %2 (%3 bytes each), %4 wasted:")
+                                       .arg(QString::number(g.Copies.size()), ToQString(FormatFileSize(g.Size)),
+                                           ToQString(FormatCount(g.Size)), ToQString(FormatFileSize(g.Wasted()))));
+    for (const TDuplicateCopy &copy : g.Copies)
+        text += "\n" + DisplayName(copy.Path);
+    return text;
+}
+
+std::unique_ptr<QMenu> TChartform::GroupMenu(int index)
+{
+    if (!ShowsCopyGroups() || index < 0 || static_cast<std::size_t>(index) >= FGroups.size())
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(); // ours, not Qt's: no parent
+    menu->setObjectName(QStringLiteral("GroupMenu"));
+    const bool here = !FFilesHere || FFilesHere();
+    const std::vector<std::string> paths = CopyPaths(FGroups[static_cast<std::size_t>(index)]);
+    // The menu may outlive a change of the groups: its actions find the group again by a copy it
+    // had when offered.
+    auto groupOf = [this, paths] {
+        for (std::size_t i = 0; i < FGroups.size(); ++i)
+            for (const TDuplicateCopy &copy : FGroups[i].Copies)
+                if (Holds(paths, copy.Path))
+                    return static_cast<int>(i);
+        return -1;
+    };
+    QMenu *folders = menu->addMenu(tr("Open folder"));
+    folders->setEnabled(here);
+    for (const std::string &path : paths) {
+        const std::string folder = FolderOfPath(path);
+        QObject::connect(folders->addAction(ToQString(DisplayName(folder))), &QAction::triggered, this, [this, folder] {
+            if (!FilesHere())
+                return;
+            if (FOnOpenFolder)
+                FOnOpenFolder(folder);
+            else
+                OpenLocal(folder);
+        });
+    }
+    QObject::connect(menu->addAction(tr("Copy paths")), &QAction::triggered, this, [paths] {
+        QStringList lines;
+        for (const std::string &p : paths)
+            lines << LocalName(p);
+        QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    });
+    menu->addSeparator();
+    QAction *trash = menu->addAction(tr("Move copies to the trash…"));
+    trash->setEnabled(here);
+    QObject::connect(trash, &QAction::triggered, this, [this, groupOf] {
+        if (const int i = groupOf(); i >= 0)
+            if (const std::vector<std::string> chosen = ChooseCopies(i); !chosen.empty())
+                TrashCopies(groupOf(), chosen);
+    });
+    return menu;
+}
+
+std::vector<std::string> TChartform::ChooseCopies(int index)
+{
+    if (!ShowsCopyGroups() || index < 0 || static_cast<std::size_t>(index) >= FGroups.size())
+        return {};
+    const TDuplicateGroup &group = FGroups[static_cast<std::size_t>(index)];
+    const std::vector<std::string> paths = CopyPaths(group);
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("ChooseCopies"));
+    dialog.setWindowTitle(tr("Move copies to the trash"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *intro = new QLabel(tr("%1 copies of %2. Tick the copies to move to the trash; at least one stays.")
+                                 .arg(QString::number(paths.size()), ToQString(FormatFileSize(group.Size))),
+        &dialog);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("CopiesList"));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        auto *item = new QListWidgetItem(ToQString(DisplayName(paths[i])), list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(i == 0 ? Qt::Unchecked : Qt::Checked);
+    }
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setText(tr("Move to trash…"));
+    const auto ticked = [list] {
+        int n = 0;
+        for (int i = 0; i < list->count(); ++i)
+            n += list->item(i)->checkState() == Qt::Checked ? 1 : 0;
+        return n;
+    };
+    const auto check = [ok, ticked, list] { ok->setEnabled(ticked() > 0 && ticked() < list->count()); };
+    QObject::connect(list, &QListWidget::itemChanged, &dialog, check);
+    check();
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(520, 0)));
+    std::vector<std::string> chosen;
+    if (dialog.exec() != QDialog::Accepted)
+        return chosen;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            chosen.push_back(paths[static_cast<std::size_t>(i)]);
+    return chosen;
+}
+
+int TChartform::TrashCopies(int index, const std::vector<std::string> &chosen)
+{
+    if (!ShowsCopyGroups() || index < 0 || static_cast<std::size_t>(index) >= FGroups.size() || !FilesHere())
+        return 0;
+    const std::int64_t size = FGroups[static_cast<std::size_t>(index)].Size;
+    const std::vector<std::string> paths = CopyPaths(FGroups[static_cast<std::size_t>(index)]);
+    std::vector<std::string> moving, staying;
+    for (const std::string &p : paths)
+        (Holds(chosen, p) ? moving : staying).push_back(p);
+    if (moving.empty())
+        return 0;
+    const QString title = tr("Move to trash");
+    if (staying.empty()) {
+        QMessageBox::warning(this, title,
+            tr("The last copy of a group never goes to the trash: keep at least one of these %1 copies.")
+                .arg(paths.size()));
+        return 0;
+    }
+    // A matching hash is no proof: each copy is compared byte by byte with the one that stays, now,
+    // after whatever happened to the files since the search.
+    const std::string kept = staying.front();
+    for (const std::string &m : moving) {
+        std::string error;
+        const TFileCompare same = CompareAside(this, m, kept, error);
+        if (same == TFileCompare::Same)
+            continue;
+        const QString a = ToQString(DisplayName(m)), b = ToQString(DisplayName(kept));
+        QString why;
+        if (same == TFileCompare::SameFile)
+            why = tr("“%1” and “%2” are two names of one file: moving one frees nothing.").arg(a, b);
+        else if (same == TFileCompare::Unreadable)
+            why = tr("“%1” could not be compared with “%2”: %3.").arg(a, b, ToQString(DisplayName(error)));
+        else if (same == TFileCompare::Stopped)
+            why = tr("The comparison of “%1” with “%2” was cancelled.").arg(a, b);
+        else
+            why = tr("“%1” no longer equals “%2” byte for byte.").arg(a, b);
+        QMessageBox::warning(this, title, why + QStringLiteral("\n\n") + tr("Nothing was moved."));
+        return 0;
+    }
+    QStringList names;
+    for (const std::string &m : moving)
+        names << ToQString(DisplayName(m));
+    const QString freed = ToQString(FormatFileSize(size * static_cast<std::int64_t>(moving.size())));
+    const QString question = moving.size() == 1
+        ? tr("Move “%1” to the trash?\n\nIt equals “%2”, which stays. This frees %3.")
+              .arg(names.front(), ToQString(DisplayName(kept)), freed)
+        : tr("Move these %1 copies to the trash?\n\n%2\n\nThey equal “%3”, which stays. This frees %4.")
+              .arg(QString::number(moving.size()), names.join(QLatin1Char('\n')), ToQString(DisplayName(kept)), freed);
+    QMessageBox ask(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::Cancel, this);
+    ask.button(QMessageBox::Yes)->setText(tr("Move to trash"));
+    ask.setDefaultButton(QMessageBox::Cancel);
+    if (ask.exec() != QMessageBox::Yes)
+        return 0;
+    std::vector<std::string> moved;
+    for (const std::string &m : moving) {
+        if (QFile::moveToTrash(LocalName(m)))
+            moved.push_back(m);
+        else
+            QMessageBox::warning(this, title,
+                tr("“%1” could not be moved to the trash. Nothing was deleted.").arg(ToQString(DisplayName(m))));
+    }
+    if (moved.empty() || !ShowsCopyGroups())
+        return static_cast<int>(moved.size());
+    std::vector<TDuplicateGroup> groups = FGroups;
+    for (TDuplicateGroup &g : groups)
+        std::erase_if(g.Copies, [&](const TDuplicateCopy &c) { return Holds(moved, c.Path); });
+    std::erase_if(groups, [](const TDuplicateGroup &g) { return g.Copies.size() < 2; });
+    ShowGroupBars(std::move(groups));
+    for (const std::string &m : moved) {
+        FGone.insert(m); // a file ranking of this scan marks it
+        if (FOnTrashed)
+            FOnTrashed(m);
+    }
+    return static_cast<int>(moved.size());
 }

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Chartformun: TChartform, the view of one scanned drive: a bar chart of its largest, oldest,
-// newest or stale files (or of the folders that grew) with a legend of readable sizes (or dates)
-// and full paths, the share line under it, the actions on a file (open it or its folder, copy its
-// path, move it to the trash), and the bar sink its worker fills.
+// newest or stale files (or of the folders that grew, or of groups of identical files) with a legend
+// of readable sizes (or dates) and full paths, the share line under it, the actions on a file (open
+// it or its folder, copy its path, move it to the trash) or on a group of copies, and the bar sink
+// its worker fills.
 #pragma once
 
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "dupes/Duplicates.h"
 #include "platform/chart/Series.h"
 #include "scan/BarSink.h"
 #include "toolkit/Chart.h"
@@ -34,6 +36,8 @@ class TFileObject;
 /// Right-clicking a bar or a legend line offers the actions on its file (ItemMenu). Files moved to
 /// the trash stay in the ranking, marked as gone in the legend, and a notice above the chart offers
 /// "Read new".
+/// While copy groups are shown (ShowCopyGroups), each bar is a group and the right-click offers
+/// the group's actions (GroupMenu).
 class TChartform : public TQtForm<QWidget>, public TBarSink
 {
     Q_DECLARE_TR_FUNCTIONS(TChartform)
@@ -132,8 +136,41 @@ public:
     /// Legend, a double-click opens its Folder. Clear (the next file fill) ends it. `bars` empty:
     /// no bars, and `note` (say, that there is nothing to compare with) in the middle of the chart.
     void ShowFolderBars(const std::vector<TFolderBar> &bars, const std::string &note = {});
-    /// Whether folder bars are shown.
+    /// Whether folder bars (or copy groups, which are shown as such) are shown.
     bool ShowsFolderBars() const { return FFolderMode; }
+
+    /// Shows `groups` as bars, largest waste first (equal waste keeps the given order), at most
+    /// `showCount` + 1 of them (at least one); groups of fewer than two copies are left out. The
+    /// legend shows DuplicateLegend, the hover every copy's path, a right-click the group's menu
+    /// (GroupMenu), a double-click opens the first copy's folder. The share line is
+    /// DuplicateShareLine of all groups (shown or not) against the whole of `whole` (its Total,
+    /// Base, Files and InUse). No group left: no bars, no share line and `emptyNote` in the middle of
+    /// the chart.
+    /// Clear (the next file fill) ends it. The groups' records are not used.
+    void ShowCopyGroups(
+        std::vector<TDuplicateGroup> groups, int showCount, const TShare &whole, const std::string &emptyNote);
+    /// Whether copy groups are shown.
+    bool ShowsCopyGroups() const { return FFolderMode && FGroupMode; }
+    /// Every group held (shown or not), largest waste first; empty unless ShowsCopyGroups.
+    const std::vector<TDuplicateGroup> &CopyGroups() const { return FGroups; }
+    /// The context menu of group bar `index`: "Open folder" with one entry per copy, "Copy paths"
+    /// (every copy, one per line) and "Move copies to the trash…" (ChooseCopies, then TrashCopies);
+    /// nullptr for no such group. The caller owns it.
+    std::unique_ptr<QMenu> GroupMenu(int index);
+    /// Asks which copies of group `index` go to the trash (every copy but the first ticked at
+    /// first; the dialog accepts only while at least one copy is ticked and one is not). The copies
+    /// ticked, or none when the user cancelled.
+    std::vector<std::string> ChooseCopies(int index);
+    /// Moves the copies `chosen` (paths of group `index`; others are ignored) to the trash. Refused
+    /// with a message box, nothing moved: when they are all of the group's copies (the last copy of
+    /// a group never moves), when the files are not here, or when one of them does not equal the
+    /// copy that stays byte for byte (CompareFileBytes, on a thread of its own behind a progress box
+    /// that can cancel it; either file unreadable, or both names of one file, refuse too).
+    /// Otherwise the confirmation names the copies, the copy that stays and the space freed; on
+    /// "Move to trash" each goes to the desktop's trash (one the trash refuses is told and stays).
+    /// The copies moved leave the group (a group of one copy leaves the ranking), the bars and the
+    /// share line follow without a rescan, and OnTrashed runs for each. The number of copies moved.
+    int TrashCopies(int index, const std::vector<std::string> &chosen);
 
     /// Shows the progress of a running scan in the middle of the chart; an empty text removes it.
     void SetScanStatus(const std::string &text);
@@ -176,4 +213,13 @@ private:
     std::string FShareText;
     std::vector<TFolderBar> FFolderBars;
     bool FFolderMode = false;
+    /// Shows the head of `groups` (sorted, none of fewer than two copies) as folder bars with their
+    /// share line, or FGroupNote when none is left, and keeps them all.
+    void ShowGroupBars(std::vector<TDuplicateGroup> groups);
+    std::string GroupHint(int index) const;
+    std::vector<TDuplicateGroup> FGroups; // while copy groups are shown: all of them, largest waste first
+    bool FGroupMode = false;
+    std::size_t FGroupCount = 0; // how many groups the bars show at most
+    std::string FGroupNote; // what the chart says when no group is left
+    TShare FGroupWhole; // what the groups' share line weighs them against
 };

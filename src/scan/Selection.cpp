@@ -147,6 +147,7 @@ std::optional<TAxisRange> AxisRangeFor(
         case TRankMode::Greatest:
         case TRankMode::Stale:
         case TRankMode::Grew:
+        case TRankMode::Duplicates:
             if (v < min)
                 min = v - 30;
             if (v > max)

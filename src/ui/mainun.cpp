@@ -70,6 +70,8 @@ TRankMode RankModeOfShowItem(int itemIndex)
         return TRankMode::Stale;
     case 4:
         return TRankMode::Grew;
+    case 5:
+        return TRankMode::Duplicates;
     default:
         return TRankMode::Greatest;
     }
@@ -210,7 +212,8 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     dxBarEdit1 = new TBarEdit(this, "dxBarEdit1", dxBarManager1, tr("Files count:"), 100, true);
     dxBarEdit1->SetText("20");
     dxBarCombo1 = new TBarCombo(this, "dxBarCombo1", dxBarManager1, tr("Show: "), 100,
-        { tr("Greatest files"), tr("Oldest files"), tr("Newest files"), tr("Stale files"), tr("What grew") });
+        { tr("Greatest files"), tr("Oldest files"), tr("Newest files"), tr("Stale files"), tr("What grew"),
+            tr("Duplicates") });
     dxBarCombo1->SetItemIndex(0);
     dxBarEdit2 = new TBarEdit(this, "dxBarEdit2", dxBarManager1, tr("Older than (days):"), 50);
     dxBarEdit2->Action()->setVisible(false); // shown with "Stale files" only
@@ -320,6 +323,8 @@ void TVorlantMainform::FormDestroy()
     // in a window that is going.
     for (QTimer *t : { starttimer, Timer1, resortTimer, FProgressTimer })
         t->stop();
+    if (FDuplicateTimer)
+        FDuplicateTimer->stop();
     ClearScans();
     FAllDrives.clear();
     FreeInfoform(); // never left behind for the end of the process, after the application is gone
@@ -364,7 +369,7 @@ bool TVorlantMainform::SelectDrives()
     SetExclusionPatterns(exclusions);
     RememberFolders(picked);
     for (auto &drive : picked)
-        FPickedDrives.push_back({ std::move(drive), nullptr, 0, nullptr, nullptr });
+        FPickedDrives.push_back({ std::move(drive), nullptr, 0, nullptr, nullptr, nullptr, nullptr });
     Timer1->start();
     return true;
 }
@@ -525,6 +530,7 @@ void TVorlantMainform::Timer1Timer()
         // After files went to the trash from a chart, every tab whose scan holds them marks them
         // (scans may overlap), and the notice offers what the toolbar does.
         view->SetOnTrashed([this](const std::string &path) {
+            ForgetTrashed(path);
             for (int tab = 0; tab < Page95Control1->count(); ++tab)
                 if (TChartform *other = TabChartform(tab); other && ScannedIn(path, TabDrive(tab)))
                     other->MarkGone(path);
@@ -582,7 +588,8 @@ void TVorlantMainform::ScanDone(TObject *sender)
             if (auto *view = TabChartform(index))
                 view->SetScanStatus(status);
             const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
-            if ((FRerankOwed || mode == TRankMode::Grew) && worker->ErrorMessage().empty()) {
+            if ((FRerankOwed || mode == TRankMode::Grew || mode == TRankMode::Duplicates)
+                && worker->ErrorMessage().empty()) {
                 // The other drives were re-ranked while this one was scanned: it follows them; and
                 // what grew comes from the history, not from the worker's ranking.
                 try {
@@ -689,6 +696,7 @@ bool TVorlantMainform::eventFilter(QObject *watched, QEvent *e)
 void TVorlantMainform::ClearScans()
 {
     for (auto &p : FPickedDrives) {
+        EndDuplicateSearch(p);
         if (!p.Worker)
             continue;
         if (p.Worker->Running()) {

@@ -27,6 +27,8 @@
 
 class TChartform;
 class TDiskThread;
+struct TDuplicateResult;
+struct TDuplicateRun;
 class THistoryStore;
 struct TDriveChanges;
 class TFormPanel;
@@ -199,6 +201,16 @@ public:
     /// finished scan is recorded. Comparing with recorded scans ("What grew") works either way.
     QAction *HistoryAction = nullptr;
     bool HistoryEnabled() const;
+
+    /// The smallest file "Duplicates" looks at: [Options] MinSize in the store (bytes, or with K, M,
+    /// G: ParseSizeText), DefaultDuplicateMinSize (1M) when it holds none or no size.
+    std::int64_t DuplicateMinSize() const;
+    /// "Abbruch" while duplicates are searched: every search ends soon, its chart says it stopped.
+    void StopDuplicates();
+    /// Whether a search for duplicates runs (or has ended and waits for PollDuplicates).
+    bool DuplicatesSearching() const;
+    /// How often the window looks at running searches for duplicates.
+    static constexpr int DuplicatePollMs = 100;
     /// The last warning of the history (a database that cannot be written, a damaged one moved
     /// aside), also shown in one line in the status bar; empty when all went well.
     const std::string &HistoryWarning() const { return FHistoryWarning; }
@@ -238,6 +250,8 @@ private:
         std::int64_t Started = 0; ///< Unix seconds
         std::shared_ptr<TDriveChanges> Changes; ///< after a finished scan: its folder totals and the previous ones
         std::unique_ptr<TScanInfo> Saved; // a saved scan read instead of a walk: what it says of itself
+        std::shared_ptr<TDuplicateRun> Search; // the search for duplicates while it runs
+        std::shared_ptr<TDuplicateResult> Duplicates; // what it found, trashed copies taken out
     };
     /// Creates the "Keep history" action. (mainun_history.cpp)
     void CreateHistoryAction();
@@ -251,6 +265,20 @@ private:
     /// Ranks a finished drive anew: "What grew" from its history, any other mode by its worker
     /// (with the stale age of the box).
     void RerankPicked(TPicked &picked, int showCount, TRankMode mode);
+    // The "Duplicates" ranking (mainun_duplicates.cpp).
+    /// Shows `picked`'s groups of identical files; the first time, starts their search off the GUI
+    /// thread (PollDuplicates shows them when it ends). A saved scan of another machine says that
+    /// the search needs its files.
+    void ShowDuplicates(TPicked &picked, int showCount);
+    /// What the chart says when no group was found.
+    QString DuplicatesNote() const;
+    /// Every DuplicatePollMs while searches run: their progress in the charts and the status window
+    /// (with "Abbruch", when no drive is scanned any more); the groups of each search that ended.
+    void PollDuplicates();
+    /// Ends `picked`'s search, if one runs, and waits for it (never long: it checks its stop often).
+    void EndDuplicateSearch(TPicked &picked);
+    /// Takes a copy moved to the trash out of every drive's groups.
+    void ForgetTrashed(const std::string &path);
     /// The history database, opened on first use; raises EHistoryError.
     THistoryStore &History();
     void WarnHistory(const std::string &message);
@@ -296,5 +324,6 @@ private:
     QPointer<QWidget> FHelpWindow;
     bool FRerankOwed = false; // re-ranked while drives were still scanned: they follow when done
     std::unique_ptr<THistoryStore> FHistory;
+    QTimer *FDuplicateTimer = nullptr; // runs PollDuplicates while searches run
     std::string FHistoryWarning;
 };

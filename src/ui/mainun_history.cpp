@@ -103,8 +103,14 @@ void TVorlantMainform::RecordScan(TPicked &picked)
 
 void TVorlantMainform::RerankPicked(TPicked &picked, int showCount, TRankMode mode)
 {
+    if (mode != TRankMode::Duplicates)
+        EndDuplicateSearch(picked); // a re-rank sorts the list the search reads
     if (mode == TRankMode::Grew) {
         ShowGrowth(picked, showCount);
+        return;
+    }
+    if (mode == TRankMode::Duplicates) {
+        ShowDuplicates(picked, showCount);
         return;
     }
     picked.Worker->SetStaleRule(TStaleRule { StaleDays() });

@@ -29,6 +29,7 @@
 #include "scan/Selection.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#include "toolkit/QtText.h"
 #include "toolkit/Translations.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
@@ -583,6 +584,13 @@ public: // the steps, named by the test that runs them
         ASSERT_EQ(form.TabChartform(0)->Series1->Count(), 1); // the files count is 0 by now: N + 1 bars
         EXPECT_EQ(form.TabChartform(0)->Series1->Point(0).Label, "/srv/data/huge.iso");
         EXPECT_EQ(form.ExclusionPatterns(), (std::vector<std::string> { "deep/", "*.tmp" }));
+        // Its files are not here: no search for duplicates, the chart says why.
+        form.dxBarCombo1->Combo()->setCurrentIndex(5);
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+        EXPECT_EQ(form.TabChartform(0)->Series1->Count(), 0);
+        EXPECT_EQ(form.TabChartform(0)->Chart1->StatusText(),
+            "This scan was made on another machine: finding duplicates needs its files");
+        form.dxBarCombo1->Combo()->setCurrentIndex(0);
 
         // The next walk of alpha leaves its folder "deep" out, and the tab's hint says so.
         FUser.Next(form, { Alpha });
@@ -594,6 +602,88 @@ public: // the steps, named by the test that runs them
         EXPECT_EQ(QString::fromStdString(form.TabChartform(0)->Series1->Point(0).Label), Label(Alpha + "/f7.dat"));
         EXPECT_TRUE(form.Page95Control1->tabToolTip(0).endsWith("\n1 folder excluded"))
             << form.Page95Control1->tabToolTip(0).toStdString();
+    }
+
+    // "Duplicates" on gamma: three copies of 2 MiB, two of 1.5 MiB with a same-size decoy that
+    // differs in its last byte, small copies under the 1 MiB minimum. The search runs once the
+    // ranking is picked; the trash step moves a copy and the group follows without a rescan, but
+    // it keeps the last copy and refuses a copy changed since the search.
+    void Duplicates()
+    {
+        TVorlantMainform &form = *FForm;
+        const auto put = [](const QString &path, QByteArray bytes) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        QByteArray iso(2 << 20, 'i'), bin(3 << 19, 'b'), decoy = bin;
+        decoy.back() = 'c';
+        for (const char *name : { "/copy/a.iso", "/iso/a.iso", "/old/a.iso" })
+            put(Gamma + name, iso);
+        put(Gamma + "/b1.bin", bin);
+        put(Gamma + "/sub/b2.bin", bin);
+        put(Gamma + "/b3.bin", decoy);
+        put(Gamma + "/s1.txt", QByteArray(1000, 's'));
+        put(Gamma + "/s2.txt", QByteArray(1000, 's'));
+        FUser.Next(form, { Gamma });
+        form.brnreadNew->Action()->trigger();
+        ASSERT_TRUE(
+            WaitUntil([&] { return FUser.Played && form.DoneCount() == 1 && !form.TabBusy(0) && !Infoform(); }));
+        TChartform *view = form.TabChartform(0);
+        ASSERT_FALSE(view->ShowsCopyGroups()) << "nothing is read before the ranking is picked";
+
+        form.dxBarCombo1->Combo()->setCurrentIndex(5);
+        ASSERT_TRUE(WaitUntil([&] { return view->ShowsCopyGroups() && view->Series1->Count() > 0; }));
+        const std::string copy = Label(Gamma + "/copy/a.iso").toStdString(),
+                          iso2 = Label(Gamma + "/iso/a.iso").toStdString(),
+                          old = Label(Gamma + "/old/a.iso").toStdString();
+        ASSERT_EQ(view->Series1->Count(), 2);
+        EXPECT_EQ(view->Chart1->LegendText(0), "4.00 MB wasted, 3 copies of 2.00 MB: " + copy + " (+2)");
+        EXPECT_EQ(view->Chart1->LegendText(1),
+            "1.50 MB wasted, 2 copies of 1.50 MB: " + Label(Gamma + "/b1.bin").toStdString() + " (+1)");
+        for (const std::string &path : { copy, iso2, old })
+            EXPECT_NE(view->HintText(0).find(path), std::string::npos) << view->HintText(0);
+        EXPECT_NE(view->ShareText().find("5.50 MB"), std::string::npos) << view->ShareText();
+        EXPECT_TRUE(view->Chart1->StatusText().isEmpty());
+
+        const TTempTrash trash(FDir.filePath("home"));
+        int moved = -1;
+        QStringList told = AnswerBoxes(QMessageBox::Yes, [&] { moved = view->TrashCopies(0, { iso2 }); });
+        EXPECT_EQ(moved, 1);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(ToQString(iso2)) && told[0].contains("2.00 MB")) << told[0].toStdString();
+        EXPECT_TRUE(QFile::exists(trash.Data() + "/Trash/files/a.iso"));
+        ASSERT_EQ(view->Series1->Count(), 2);
+        EXPECT_EQ(view->Chart1->LegendText(0), "2.00 MB wasted, 2 copies of 2.00 MB: " + copy + " (+1)");
+        EXPECT_NE(view->ShareText().find("3.50 MB"), std::string::npos) << view->ShareText();
+
+        struct TRefusal
+        {
+            const char *What;
+            std::vector<std::string> Chosen;
+            const char *Told;
+        };
+        QFile changed(ToQString(old));
+        ASSERT_TRUE(changed.open(QIODevice::ReadWrite) && changed.seek(1000) && changed.write("X") == 1);
+        changed.close();
+        for (const TRefusal &r : { TRefusal { "the last copy", { copy, old }, "The last copy of a group" },
+                 TRefusal { "changed since the search", { old }, "no longer equals" } }) {
+            told = AnswerBoxes(QMessageBox::Yes, [&] { moved = view->TrashCopies(0, r.Chosen); });
+            EXPECT_EQ(moved, 0) << r.What;
+            ASSERT_EQ(told.size(), 1) << r.What;
+            EXPECT_TRUE(told[0].contains(r.Told)) << r.What << ": " << told[0].toStdString();
+            EXPECT_TRUE(QFile::exists(ToQString(copy)) && QFile::exists(ToQString(old))) << r.What;
+        }
+
+        // Another ranking and back: the groups found stand, without the copy moved and without a new search.
+        form.dxBarCombo1->Combo()->setCurrentIndex(0);
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive() && !view->ShowsCopyGroups(); }));
+        form.dxBarCombo1->Combo()->setCurrentIndex(5);
+        ASSERT_TRUE(WaitUntil([&] { return !form.resortTimer->isActive(); }));
+        ASSERT_TRUE(view->ShowsCopyGroups());
+        EXPECT_EQ(view->Chart1->LegendText(0), "2.00 MB wasted, 2 copies of 2.00 MB: " + copy + " (+1)");
+        form.dxBarCombo1->Combo()->setCurrentIndex(0);
     }
 
     // Ctrl+Q closes the window.
@@ -631,6 +721,7 @@ TEST_F(TMainformFlow, SelectScanRerankReadNew)
         { "read new ranks by size", &TMainformFlow::ReadNewRanksBySize },
         { "what grew", &TMainformFlow::WhatGrew },
         { "open a saved scan, exclude a folder", &TMainformFlow::OpenSavedScanAndExclude },
+        { "duplicates", &TMainformFlow::Duplicates },
         { "exit by key", &TMainformFlow::ExitByKey },
     });
 }
