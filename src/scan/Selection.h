@@ -22,8 +22,8 @@ enum class TRankMode : std::uint8_t {
     /// "What grew": folders by the growth of their recursive total since the drive's previous
     /// recorded scan (history/Changes.h ranks them); on a file list it ranks as Greatest.
     Grew = 4,
-    /// "Duplicates": groups of identical files by the space their extra copies waste
-    /// (dupes/Duplicates.h finds them); on a file list it ranks as Greatest.
+    /// "Duplicates": groups of identical files by the space their extra copies waste (dupes/Duplicates.h
+    /// finds and ranks them); on a file list it ranks as Greatest.
     Duplicates = 5,
 };
 

@@ -148,13 +148,14 @@ QString TVorlantMainform::DuplicatesNote() const
 void TVorlantMainform::PollDuplicates()
 {
     std::uint64_t done = 0, total = 0;
-    bool searching = false;
+    bool searching = false, stopping = true;
     for (auto &p : FPickedDrives) {
         if (!p.Search)
             continue;
         TChartform *view = TabChartform(TabOf(p.Drive));
         if (!p.Search->Finished) {
             searching = true;
+            stopping = stopping && p.Search->Stop;
             done += p.Search->Done;
             total += p.Search->Total;
             if (view)
@@ -195,8 +196,8 @@ void TVorlantMainform::PollDuplicates()
             FreeInfoform();
         return;
     }
-    if (FDoneCount < PickedCount())
-        return; // the status window belongs to the scans still running
+    if (FDoneCount < PickedCount() || stopping)
+        return; // the status window belongs to the scans still running, or "Abbruch" closed it
     TInfoform *info = GetInfoform();
     const QString text = tr("Looking for duplicates. %1").arg(ComparedText(done, total));
     if (!info->isVisible()) {
