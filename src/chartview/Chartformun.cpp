@@ -550,6 +550,9 @@ std::vector<std::string> TChartform::ChooseCopies(int index)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(i == 0 ? Qt::Unchecked : Qt::Checked);
     }
+    // As high as its copies need, up to a dozen lines; more scroll.
+    const int rows = std::min(list->count(), 12);
+    list->setFixedHeight(rows * list->sizeHintForRow(0) + 2 * list->frameWidth() + 4);
     layout->addWidget(list);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QPushButton *ok = buttons->button(QDialogButtonBox::Ok);

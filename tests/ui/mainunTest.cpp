@@ -626,11 +626,13 @@ public: // the steps, named by the test that runs them
         put(Gamma + "/b3.bin", decoy);
         put(Gamma + "/s1.txt", QByteArray(1000, 's'));
         put(Gamma + "/s2.txt", QByteArray(1000, 's'));
+        form.dxBarEdit1->SetText("20");
         FUser.Next(form, { Gamma });
         form.brnreadNew->Action()->trigger();
-        ASSERT_TRUE(
-            WaitUntil([&] { return FUser.Played && form.DoneCount() == 1 && !form.TabBusy(0) && !Infoform(); }));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return FUser.Played && form.Page95Control1->count() == 1 && !form.TabBusy(0) && !Infoform(); }));
         TChartform *view = form.TabChartform(0);
+        ASSERT_TRUE(view);
         ASSERT_FALSE(view->ShowsCopyGroups()) << "nothing is read before the ranking is picked";
 
         form.dxBarCombo1->Combo()->setCurrentIndex(5);
