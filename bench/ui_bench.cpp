@@ -196,9 +196,11 @@ int main(int argc, char **argv)
     form->dxBarCombo1->SetItemIndex(5);
     QElapsedTimer search;
     search.start();
-    measuring = true;
     form->resortTimerTimer();
     const qint64 started = search.elapsed();
+    last = clock.elapsed(); // the gaps from here: the re-rank that starts the search is timed above
+    lastCpu = ThreadCpuMs();
+    measuring = true;
     WaitUntil([&] { return !form->DuplicatesSearching() || search.elapsed() > 5000; });
     const bool ended = !form->DuplicatesSearching();
     form->StopDuplicates();

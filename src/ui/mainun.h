@@ -272,8 +272,9 @@ private:
     void ShowDuplicates(TPicked &picked, int showCount);
     /// What the chart says when no group was found.
     QString DuplicatesNote() const;
-    /// Every DuplicatePollMs while searches run: their progress in the charts and the status window
-    /// (with "Abbruch", when no drive is scanned any more); the groups of each search that ended.
+    /// Every DuplicatePollMs while searches run: their progress in the charts and, once one has run
+    /// for half a second and no drive is scanned any more, in the status window with "Abbruch"; the
+    /// groups of each search that ended.
     void PollDuplicates();
     /// Ends `picked`'s search, if one runs, and waits for it (never long: it checks its stop often).
     void EndDuplicateSearch(TPicked &picked);

@@ -7,6 +7,7 @@
 #include <QTabBar>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "chartview/Chartformun.h"
@@ -28,6 +29,7 @@ struct TDuplicateRun
     std::atomic<bool> Stop { false };
     std::atomic<bool> Finished { false };
     std::atomic<std::uint64_t> Done { 0 }, Total { 0 };
+    std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
     TDuplicateResult Result; // written by the thread before Finished
     std::string Error;
     std::thread Thread;
@@ -44,6 +46,9 @@ struct TDuplicateRun
 };
 
 namespace {
+
+// How long a search runs before the status window with "Abbruch" shows.
+constexpr std::chrono::milliseconds StatusWindowAfter { 500 };
 
 // "3.2 of 41.0 GB compared": both figures in the unit of the whole, one decimal.
 QString ComparedText(std::uint64_t done, std::uint64_t total)
@@ -148,7 +153,7 @@ QString TVorlantMainform::DuplicatesNote() const
 void TVorlantMainform::PollDuplicates()
 {
     std::uint64_t done = 0, total = 0;
-    bool searching = false, stopping = true;
+    bool searching = false, stopping = true, lasting = false;
     for (auto &p : FPickedDrives) {
         if (!p.Search)
             continue;
@@ -156,6 +161,7 @@ void TVorlantMainform::PollDuplicates()
         if (!p.Search->Finished) {
             searching = true;
             stopping = stopping && p.Search->Stop;
+            lasting = lasting || std::chrono::steady_clock::now() - p.Search->Started >= StatusWindowAfter;
             done += p.Search->Done;
             total += p.Search->Total;
             if (view)
@@ -196,8 +202,10 @@ void TVorlantMainform::PollDuplicates()
             FreeInfoform();
         return;
     }
-    if (FDoneCount < PickedCount() || stopping)
-        return; // the status window belongs to the scans still running, or "Abbruch" closed it
+    // The status window belongs to the scans while they run; after "Abbruch" it stays closed; and
+    // a search over in a moment shows its progress in the chart alone.
+    if (FDoneCount < PickedCount() || stopping || !lasting)
+        return;
     TInfoform *info = GetInfoform();
     const QString text = tr("Looking for duplicates. %1").arg(ComparedText(done, total));
     if (!info->isVisible()) {
