@@ -34,7 +34,7 @@ std::string AgeText(std::int64_t seconds)
 
 bool RanksBySize(TRankMode mode)
 {
-    return mode == TRankMode::Greatest || mode == TRankMode::Stale;
+    return mode == TRankMode::Greatest || mode == TRankMode::Stale || mode == TRankMode::Duplicates;
 }
 
 TSortMode SortModeFor(TRankMode mode)
@@ -147,6 +147,7 @@ std::optional<TAxisRange> AxisRangeFor(
         case TRankMode::Greatest:
         case TRankMode::Stale:
         case TRankMode::Grew:
+        case TRankMode::Duplicates:
             if (v < min)
                 min = v - 30;
             if (v > max)
