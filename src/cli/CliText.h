@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 /// The output formats of --format.
 enum class TFormat { Text, Csv, Json };
@@ -19,3 +20,6 @@ std::string JsonString(const std::string &s);
 int WriteOutput(const std::string &text, const char *what);
 /// Empty when `path` is a folder that can be listed; else "PATH: reason".
 std::string CheckPath(const std::string &path);
+/// CheckPath for each of `paths` that is not a saved scan (`saved` says which are): true when all
+/// pass, else false after saying the first problem on standard error.
+bool CheckOperands(const std::vector<std::string> &paths, const std::vector<bool> &saved);

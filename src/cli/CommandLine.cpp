@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 
 #include "CliText.h"
+#include "DuplicatesCommand.h"
 #include "Options.h"
 #include "Progress.h"
 #include "platform/os/AtomicFile.h"
@@ -66,6 +67,10 @@ const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
       "                               largest (csv: kind,delta,size,path)\n"
       "       vorlant --history [--format text|csv|json] [PATH]\n"
       "                               list the recorded scans (of PATH), newest first\n"
+      "       vorlant --duplicates [--min-size SIZE] [--count N] [--format text|csv|json] PATH...\n"
+      "                               scan each PATH and print the N + 1 groups of identical files\n"
+      "                               that waste most space (csv: group,wasted,size,copies,path);\n"
+      "                               --list --show duplicates prints the same\n"
       "       vorlant --export FILE|- [EXCLUDES] PATH\n"
       "                               scan PATH and save the whole scan to FILE (- for standard\n"
       "                               output) in the common JSON export format, version 1.2\n"
@@ -92,6 +97,11 @@ const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
       "                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or\n"
       "                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk\n"
       "                  cannot rank by --size disk\n"
+      "  --min-size SIZE files shorter than SIZE are no duplicates (bytes, or with K, M, G for\n"
+      "                  1024 bytes and its powers; default 1M, [Options] MinSize); empty files never\n"
+      "                  are. Files that changed since the scan or cannot be read are left out and\n"
+      "                  counted; hashes are kept in the history, so a second search reads only what\n"
+      "                  changed. --threads N also reads N files at once (default 8)\n"
       "  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local\n"
       "                  time), or with the previous one (last, the default)\n"
       "  --no-history    record nothing; every other finished scan is kept in the history\n"
@@ -115,7 +125,8 @@ const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
 struct TOptions
 {
     bool Drives = false, List = false, Help = false, Version = false;
-    bool Changes = false, History = false, NoHistory = false;
+    bool Changes = false, History = false, NoHistory = false, Duplicates = false;
+    std::int64_t MinSize = -1; ///< --min-size, or -1 for the [Options] entry
     std::string Since;
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
@@ -151,6 +162,10 @@ TOptions ParseOptions(int argc, char **argv)
             o.Drives = true;
         } else if (args.Flag("--list")) {
             o.List = true;
+        } else if (args.Flag("--duplicates")) {
+            o.Duplicates = true;
+        } else if (args.Option("--min-size")) {
+            o.MinSize = MinSizeOption(args.Value());
         } else if (args.Flag("--changes")) {
             o.Changes = true;
         } else if (args.Flag("--history")) {
@@ -169,7 +184,8 @@ TOptions ParseOptions(int argc, char **argv)
         } else if (args.Option("--show")) {
             const std::string show = args.Value();
             // "grew" ranks folders by what they grew since the previous scan: what --changes prints.
-            o.Mode = show == "grew" ? TRankMode::Grew : ShowOption(show);
+            // "duplicates" ranks groups of identical files: what --duplicates prints.
+            o.Mode = show == "grew" ? TRankMode::Grew : show == "duplicates" ? TRankMode::Duplicates : ShowOption(show);
             o.ShowGiven = true;
         } else if (args.Option("--size")) {
             o.Size = SizeOption(args.Value());
@@ -199,10 +215,21 @@ TOptions ParseOptions(int argc, char **argv)
     if (o.Help || o.Version)
         return o;
     const bool exporting = !o.Export.empty();
-    if (o.Drives + o.List + o.Changes + o.History + exporting != 1)
-        throw EUsage(o.Drives + o.List + o.Changes + o.History + exporting > 1
-                ? Translate("CommandLine", "--drives, --list, --export, --changes and --history cannot be combined")
-                : Translate("CommandLine", "say what to do: --list, --export, --changes, --history or --drives"));
+    const int commands = o.Drives + o.List + o.Changes + o.History + exporting + o.Duplicates;
+    if (commands != 1)
+        throw EUsage(commands > 1
+                ? Translate("CommandLine",
+                    "--drives, --list, --duplicates, --export, --changes and --history cannot be combined")
+                : Translate(
+                    "CommandLine", "say what to do: --list, --duplicates, --export, --changes, --history or --drives"));
+    if (o.Duplicates && o.ShowGiven && o.Mode != TRankMode::Duplicates)
+        throw EUsage(Translate("CommandLine", "--duplicates ranks duplicates: it takes no other --show"));
+    if (o.Duplicates)
+        o.Mode = TRankMode::Duplicates;
+    if ((o.Duplicates || o.List) && o.Mode == TRankMode::Duplicates && o.Paths.empty())
+        throw EUsage(Translate("CommandLine", "--duplicates needs at least one PATH"));
+    if (o.MinSize >= 0 && o.Mode != TRankMode::Duplicates)
+        throw EUsage(Translate("CommandLine", "--min-size goes with --duplicates or --show duplicates"));
     if (!o.Since.empty() && !o.Changes)
         throw EUsage(Translate("CommandLine", "--since goes with --changes"));
     if (o.Changes && o.Paths.empty())
@@ -389,6 +416,16 @@ std::string CheckPath(const std::string &path)
     return {};
 }
 
+bool CheckOperands(const std::vector<std::string> &paths, const std::vector<bool> &saved)
+{
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (std::string problem = saved[i] ? std::string() : CheckPath(paths[i]); !problem.empty()) {
+            std::fprintf(stderr, "vorlant: %s\n", problem.c_str());
+            return false;
+        }
+    return true;
+}
+
 int WriteOutput(const std::string &text, const char *what)
 {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -405,11 +442,8 @@ namespace {
 int RunList(const TOptions &o)
 {
     CatchInterrupts();
-    for (std::size_t i = 0; i < o.Paths.size(); ++i)
-        if (std::string problem = o.Saved[i] ? std::string() : CheckPath(o.Paths[i]); !problem.empty()) {
-            std::fprintf(stderr, "vorlant: %s\n", problem.c_str());
-            return ExitFailure;
-        }
+    if (!CheckOperands(o.Paths, o.Saved))
+        return ExitFailure;
     std::vector<TBlock> blocks;
     TUnreadableFolders unreadable;
 #ifdef VORLANT_HAS_HISTORY
@@ -557,6 +591,21 @@ int RunCommandLine(int argc, char **argv)
             return ExitFailure;
         }
 #endif
+        if (options.Mode == TRankMode::Duplicates && (options.Duplicates || options.List)) {
+            TDuplicatesRequest request;
+            request.Paths = options.Paths;
+            request.Saved = options.Saved;
+            request.Count = options.Count;
+            request.Format = options.Format;
+            request.MinSize = options.MinSize >= 0 ? options.MinSize : MinSizeSetting();
+            // --threads 1 (or 0) forces one reader of files too, as for a spinning disk.
+            request.Readers = options.ThreadsGiven ? std::max(options.Threads, 1) : 0;
+            request.Threads = options.Threads;
+            request.Size = options.Size;
+            request.Exclude = &options.Exclude;
+            request.History = !options.NoHistory;
+            return RunDuplicates(request);
+        }
         return options.Drives ? RunDrives() : !options.Export.empty() ? RunExport(options) : RunList(options);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "vorlant: %s\n", e.what());

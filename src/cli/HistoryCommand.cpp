@@ -77,13 +77,7 @@ std::int64_t TCliHistory::Record(const TScanRecord &scan)
 
 int KeepScansSetting()
 {
-    const std::string exe = ExecutablePath();
-    const std::string iniName = ChangeFileExt(ExtractFileName(exe.empty() ? std::string("vorlant") : exe), ".INI");
-    std::string ini = ExtractFolder(exe) + iniName;
-    std::error_code ec;
-    if (exe.empty() || !std::filesystem::exists(ini, ec))
-        ini = WindowsDirectory() + PathSeparator + iniName;
-    const int keep = TIniFile(ini).ReadInteger("Options", "KeepScans", THistoryStore::DefaultKeepScans);
+    const int keep = TIniFile(ProgramIniFile()).ReadInteger("Options", "KeepScans", THistoryStore::DefaultKeepScans);
     return keep < 1 ? THistoryStore::DefaultKeepScans : keep;
 }
 

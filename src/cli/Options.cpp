@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Options.h"
 
+#include "dupes/Duplicates.h"
+#include "platform/forms/Application.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/IniFile.h"
 #include "platform/os/NumberText.h"
+#include "platform/os/Paths.h"
 #include "platform/os/Translate.h"
 #include "scan/filefunction.h"
+#include "scanfile/ScanFileReader.h"
 
 #include <cstdio>
+#include <filesystem>
 
 int ReportUsage(const char *program, const EUsage &error, const char *hint)
 {
@@ -177,10 +183,37 @@ std::string SavedScanRefusal(const TScanInfo &info, TRankMode mode, TSizeKind ki
     if (!info.HasDates && (ShowsDateTimes(mode) || mode == TRankMode::Stale))
         return Translate("CommandLine",
             "this scan has no dates (its files carry no mtime): it cannot rank the oldest, newest or stale files");
+    if (mode == TRankMode::Duplicates && !IsThisMachinesScan(info))
+        return Translate("CommandLine", "this scan is of another machine: the duplicates ranking needs the files");
+    if (mode == TRankMode::Duplicates && !info.HasDates)
+        return Translate("CommandLine",
+            "this scan has no dates (its files carry no mtime): the duplicates ranking cannot tell a changed file");
     if (!info.HasDiskSizes && kind == TSizeKind::OnDisk)
         return Translate(
             "CommandLine", "this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it");
     return {};
+}
+
+std::int64_t MinSizeOption(const std::string &text)
+{
+    std::int64_t bytes = 0;
+    if (!ParseSizeText(text, bytes))
+        throw EUsage(
+            FormatText(Translate("CommandLine",
+                           "--min-size takes a size in bytes, or with K, M or G (1024 bytes and its powers), not '%1'"),
+                { text }));
+    return bytes;
+}
+
+std::string ProgramIniFile()
+{
+    const std::string exe = ExecutablePath();
+    const std::string iniName = ChangeFileExt(ExtractFileName(exe.empty() ? std::string("vorlant") : exe), ".INI");
+    const std::string ini = ExtractFolder(exe) + iniName;
+    std::error_code ec;
+    if (exe.empty() || !std::filesystem::exists(ini, ec))
+        return WindowsDirectory() + PathSeparator + iniName;
+    return ini;
 }
 
 std::string OlderThanWithoutStale()

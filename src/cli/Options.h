@@ -8,6 +8,7 @@
 #include "scan/Selection.h"
 #include "scanfile/ScanFile.h"
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -106,8 +107,17 @@ int OlderThanOption(const std::string &text);
 bool ExcludeOption(TOptionReader &args, TExcludeRules &rules);
 
 /// Why the saved scan `info` cannot be ranked by `mode` with sizes of `kind` (it has no dates, or
-/// no sizes on disk), or "" when it can.
+/// no sizes on disk; for Duplicates: it is another machine's, whose files are not here, or it has
+/// no dates to tell a changed file by), or "" when it can.
 std::string SavedScanRefusal(const TScanInfo &info, TRankMode mode, TSizeKind kind);
+
+/// The value of --min-size: a size as ParseSizeText (dupes/Duplicates.h) reads it ("4096", "512K",
+/// "1M", "2G"), or EUsage naming the text.
+std::int64_t MinSizeOption(const std::string &text);
+
+/// The program's INI file as the command lines read their [Options] entries: beside the program
+/// when one is there, else in the user's configuration folder (WindowsDirectory).
+std::string ProgramIniFile();
 
 /// The usage error's message for --older-than without --show stale, in the user's language.
 std::string OlderThanWithoutStale();

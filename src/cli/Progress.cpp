@@ -29,7 +29,19 @@ void TProgress::Show(const TDiskThread &worker)
         folder = "..." + folder.substr(cut);
     }
     const std::string files = FormatCount(static_cast<std::int64_t>(worker.FilesSoFar()));
-    const std::string line = FormatText(Translate("CommandLine", "%1 files, %2"), { files, folder });
+    Put(FormatText(Translate("CommandLine", "%1 files, %2"), { files, folder }));
+}
+
+void TProgress::ShowLine(const std::string &line)
+{
+    if (!FEnabled || TickCount() - FLast < 100)
+        return;
+    FLast = TickCount();
+    Put(line);
+}
+
+void TProgress::Put(const std::string &line)
+{
     std::fprintf(stderr, "\r\033[K%s", line.c_str());
     std::fflush(stderr);
     FShown = true;

@@ -25,10 +25,14 @@ public:
     TProgress();
     /// Shows the worker's files so far and current folder, unless the last line is too recent.
     void Show(const TDiskThread &worker);
+    /// Shows `line` in the same place ("3.2 of 41.0 GB compared"), unless the last line is too recent.
+    void ShowLine(const std::string &line);
     /// Erases the line, if one is shown.
     void Clear();
 
 private:
+    void Put(const std::string &line);
+
     bool FEnabled;
     bool FShown = false;
     std::uint32_t FLast = 0;

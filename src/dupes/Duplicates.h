@@ -155,6 +155,11 @@ std::string DuplicateLegend(const TDuplicateGroup &group);
 /// folder").
 std::string DuplicateShareLine(const TShare &share);
 
+/// The progress text of a search: "3.2 of 41.0 GB compared", both figures with one decimal in the
+/// unit that suits `total` (Bytes, KB, MB, GB, TB as FormatFileSize names them, powers of 1024), in
+/// the user's language and number format.
+std::string DuplicateProgressText(std::uint64_t done, std::uint64_t total);
+
 /// Reads a size as --min-size and the [Options] entry MinSize take it: digits, optionally followed
 /// by K, M or G (either case) for that many KiB, MiB or GiB. True and `bytes` set when `text` is
 /// one, of at most 2^62 bytes; false (and `bytes` untouched) otherwise: an empty text, a sign, a

@@ -67,6 +67,16 @@ const char *const Migrations[] = {
         JOIN folder_paths p ON p.drive = d.id AND p.path = f.path;
     DROP TABLE folders;
     )sql",
+    // The duplicate search's content hashes, one row per file (device and inode), valid while its
+    // length and time are those kept; whole_* NULL while only its end blocks were read.
+    R"sql(
+    CREATE TABLE content_hashes (
+        device INTEGER NOT NULL, inode INTEGER NOT NULL, length INTEGER NOT NULL, mtime INTEGER NOT NULL,
+        ends_low INTEGER NOT NULL, ends_high INTEGER NOT NULL, whole_low INTEGER, whole_high INTEGER,
+        used INTEGER NOT NULL,
+        PRIMARY KEY (device, inode)) WITHOUT ROWID;
+    CREATE INDEX content_hashes_by_use ON content_hashes (used);
+    )sql",
 };
 static_assert(std::size(Migrations) == THistoryStore::SchemaVersion);
 
@@ -94,6 +104,11 @@ public:
     TStatement(const TStatement &) = delete;
     TStatement &operator=(const TStatement &) = delete;
 
+    TStatement &BindNull(int index)
+    {
+        Check(sqlite3_bind_null(FStmt, index));
+        return *this;
+    }
     TStatement &Bind(int index, std::int64_t value)
     {
         Check(sqlite3_bind_int64(FStmt, index, value));
@@ -246,6 +261,8 @@ THistoryStore::~THistoryStore()
 
 void THistoryStore::Close()
 {
+    sqlite3_finalize(FFindHashes);
+    FFindHashes = nullptr;
     sqlite3_close_v2(FDb);
     FDb = nullptr;
 }
@@ -491,6 +508,109 @@ std::vector<TTopRecord> THistoryStore::Top(std::int64_t id, TTopRanking ranking)
             top.push_back(TTopRecord { s.Text(0), s.Int(1), s.Int(2), s.Int(3) });
         return top;
     });
+}
+
+namespace {
+
+// SQLite keeps signed 64-bit integers: the unsigned identities and hashes are stored bit for bit.
+std::int64_t Signed(std::uint64_t v)
+{
+    return static_cast<std::int64_t>(v);
+}
+std::uint64_t Unsigned(std::int64_t v)
+{
+    return static_cast<std::uint64_t>(v);
+}
+
+} // namespace
+
+std::optional<TFileHashes> THistoryStore::FindHashes(const TFileKey &key)
+{
+    return Guarded([&]() -> std::optional<TFileHashes> {
+        // A search asks for thousands of files: the statement is prepared once.
+        if (!FFindHashes
+            && sqlite3_prepare_v2(FDb,
+                   "SELECT ends_low, ends_high, whole_low, whole_high FROM content_hashes "
+                   "WHERE device = ? AND inode = ? AND length = ? AND mtime = ?",
+                   -1, &FFindHashes, nullptr)
+                != SQLITE_OK)
+            throw EHistoryError(sqlite3_errmsg(FDb));
+        sqlite3_stmt *s = FFindHashes;
+        sqlite3_bind_int64(s, 1, Signed(key.Device));
+        sqlite3_bind_int64(s, 2, Signed(key.Inode));
+        sqlite3_bind_int64(s, 3, key.Size);
+        sqlite3_bind_int64(s, 4, key.MTime);
+        const int rc = sqlite3_step(s);
+        std::optional<TFileHashes> found;
+        if (rc == SQLITE_ROW) {
+            TFileHashes &h = found.emplace();
+            h.Ends = TContentHash { Unsigned(sqlite3_column_int64(s, 0)), Unsigned(sqlite3_column_int64(s, 1)) };
+            h.HasWhole = sqlite3_column_type(s, 2) != SQLITE_NULL;
+            if (h.HasWhole)
+                h.Whole = TContentHash { Unsigned(sqlite3_column_int64(s, 2)), Unsigned(sqlite3_column_int64(s, 3)) };
+        }
+        sqlite3_reset(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            if (IsDamage(rc))
+                throw EDamaged {};
+            throw EHistoryError(sqlite3_errstr(rc));
+        }
+        return found;
+    });
+}
+
+void THistoryStore::StoreHashes(const std::vector<std::pair<TFileKey, TFileHashes>> &hashes)
+{
+    Guarded([&] {
+        TTransaction transaction(FDb);
+        const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+        TStatement store(FDb, "INSERT OR REPLACE INTO content_hashes VALUES (?,?,?,?,?,?,?,?,?)");
+        for (const auto &[key, h] : hashes) {
+            store.Bind(1, Signed(key.Device)).Bind(2, Signed(key.Inode)).Bind(3, key.Size).Bind(4, key.MTime);
+            store.Bind(5, Signed(h.Ends.Low)).Bind(6, Signed(h.Ends.High));
+            if (h.HasWhole)
+                store.Bind(7, Signed(h.Whole.Low)).Bind(8, Signed(h.Whole.High));
+            else
+                store.BindNull(7).BindNull(8);
+            store.Bind(9, now).Run();
+        }
+        TStatement forget(FDb, "DELETE FROM content_hashes WHERE used < ?");
+        forget.Bind(1, now - static_cast<std::int64_t>(HashDays) * 86400).Run();
+        transaction.Commit();
+    });
+}
+
+bool THistoryHashCache::Find(const TFileKey &key, TFileHashes &hashes)
+{
+    try {
+        const std::optional<TFileHashes> found = FStore.FindHashes(key);
+        if (!found)
+            return false;
+        hashes = *found;
+        FPending.emplace_back(key, hashes); // kept again, so that its use counts
+        return true;
+    } catch (const EHistoryError &e) {
+        if (FError.empty())
+            FError = e.what();
+        return false;
+    }
+}
+
+void THistoryHashCache::Store(const TFileKey &key, const TFileHashes &hashes)
+{
+    FPending.emplace_back(key, hashes);
+}
+
+void THistoryHashCache::Flush()
+{
+    try {
+        if (!FPending.empty())
+            FStore.StoreHashes(FPending);
+    } catch (const EHistoryError &e) {
+        if (FError.empty())
+            FError = e.what();
+    }
+    FPending.clear();
 }
 
 std::string DefaultHistoryFile()

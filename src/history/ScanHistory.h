@@ -15,6 +15,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 /// A history database that cannot be opened, read or written (a full disk, a read-only folder, a
 /// database of a newer program). Its message names the file and the reason, in one line.
@@ -134,6 +135,7 @@ private:
     std::string FFile;
     std::string FNotice;
     sqlite3 *FDb = nullptr;
+    sqlite3_stmt *FFindHashes = nullptr; // prepared on the first FindHashes
 };
 
 /// Where the history lives: $VORLANT_HISTORY_FILE when set (tests and measurements); next to the

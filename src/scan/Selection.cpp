@@ -34,7 +34,7 @@ std::string AgeText(std::int64_t seconds)
 
 bool RanksBySize(TRankMode mode)
 {
-    return mode == TRankMode::Greatest || mode == TRankMode::Stale;
+    return mode == TRankMode::Greatest || mode == TRankMode::Stale || mode == TRankMode::Duplicates;
 }
 
 TSortMode SortModeFor(TRankMode mode)

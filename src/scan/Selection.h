@@ -50,11 +50,11 @@ std::int64_t SecondsNow();
 /// (a time stamp in the future) reads "0 days".
 std::string AgeText(std::int64_t seconds);
 
-/// The list order a mode needs: smSize for Greatest and Stale, smTime (newest first) for Oldest and Newest.
+/// The list order a mode needs: smSize for Greatest, Stale and Duplicates, smTime (newest first) for Oldest and Newest.
 TSortMode SortModeFor(TRankMode mode);
 /// True for the modes whose values are date-times (Oldest and Newest).
 bool ShowsDateTimes(TRankMode mode);
-/// Whether `mode` ranks by size (Greatest and Stale).
+/// Whether `mode` ranks by size (Greatest, Stale, and Duplicates on a file list).
 bool RanksBySize(TRankMode mode);
 /// A record's bar value in `mode`: its size of `kind` as a double for the size modes, else the date-time
 /// of its Time.

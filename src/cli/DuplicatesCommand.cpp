@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DuplicatesCommand.h"
+
+#include "Options.h"
+#include "Progress.h"
+#include "dupes/Duplicates.h"
+#include "platform/os/Console.h"
+#include "platform/os/DisplayText.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/Paths.h"
+#include "platform/os/Translate.h"
+#include "scan/diskthreadun.h"
+#include "scanfile/ScanFile.h"
+#ifdef VORLANT_HAS_HISTORY
+#include "HistoryCommand.h"
+#endif
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+// One PATH's result.
+struct TDupBlock
+{
+    std::string Drive;
+    TDuplicateResult Result;
+    TShare Share; // Shown: the groups, ShownBytes: the space they waste
+};
+
+std::string Render(const std::vector<TDupBlock> &blocks, TFormat format, int count)
+{
+    const bool several = blocks.size() > 1;
+    const auto shown = [count](const TDupBlock &block) {
+        return std::min(block.Result.Groups.size(), static_cast<std::size_t>(std::max(count, 0)) + 1);
+    };
+    std::string out;
+    switch (format) {
+    case TFormat::Text:
+        for (const TDupBlock &block : blocks) {
+            if (several)
+                out += (out.empty() ? "" : "\n") + DisplayName(block.Drive) + "\n";
+            for (std::size_t g = 0; g < shown(block); ++g) {
+                const TDuplicateGroup &group = block.Result.Groups[g];
+                out += std::to_string(g + 1) + "\t" + DuplicateLegend(group) + "\n";
+                for (const TDuplicateCopy &copy : group.Copies)
+                    out += "\t" + DisplayName(copy.Path) + "\n";
+            }
+            out += DuplicateShareLine(block.Share) + "\n";
+        }
+        break;
+    case TFormat::Csv:
+        out += several ? "drive,group,wasted,size,copies,path\r\n" : "group,wasted,size,copies,path\r\n";
+        for (const TDupBlock &block : blocks)
+            for (std::size_t g = 0; g < shown(block); ++g) {
+                const TDuplicateGroup &group = block.Result.Groups[g];
+                const std::string fields = std::to_string(g + 1) + "," + std::to_string(group.Wasted()) + ","
+                    + std::to_string(group.Size) + "," + std::to_string(group.Copies.size()) + ",";
+                for (const TDuplicateCopy &copy : group.Copies)
+                    out += (several ? CsvField(block.Drive) + "," : std::string()) + fields + CsvField(copy.Path)
+                        + "\r\n";
+            }
+        break;
+    case TFormat::Json: {
+        const std::string indent = several ? "  " : "";
+        if (several)
+            out += "[\n";
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const TDupBlock &block = blocks[b];
+            out += indent + "{";
+            if (several)
+                out += "\"drive\": " + JsonString(block.Drive) + ", ";
+            out += "\"groups\": " + std::to_string(block.Share.Shown) + ", \"wasted\": "
+                + std::to_string(block.Share.ShownBytes) + ", \"total\": " + std::to_string(block.Share.Total)
+                + ", \"in_use\": " + (block.Share.InUse < 0 ? std::string("null") : std::to_string(block.Share.InUse))
+                + ", \"files\": " + std::to_string(block.Share.Files) + ", \"rows\": [";
+            for (std::size_t g = 0; g < shown(block); ++g) {
+                const TDuplicateGroup &group = block.Result.Groups[g];
+                out += (g == 0 ? "\n" : ",\n") + indent + "  {\"group\": " + std::to_string(g + 1)
+                    + ", \"wasted\": " + std::to_string(group.Wasted()) + ", \"size\": " + std::to_string(group.Size)
+                    + ", \"copies\": " + std::to_string(group.Copies.size()) + ", \"paths\": [";
+                for (std::size_t c = 0; c < group.Copies.size(); ++c)
+                    out += (c == 0 ? "" : ", ") + JsonString(group.Copies[c].Path);
+                out += "]}";
+            }
+            out += (shown(block) == 0 ? "]}" : "\n" + indent + "]}")
+                + std::string(several && b + 1 < blocks.size() ? ",\n" : "\n");
+        }
+        if (several)
+            out += "]\n";
+        break;
+    }
+    }
+    return out;
+}
+
+// Says on standard error how many files the searches left out, and why.
+void ReportLeftOut(std::uint64_t changed, std::uint64_t unreadable, const std::string &firstUnreadable)
+{
+    if (changed == 1)
+        std::fprintf(stderr, "vorlant: %s\n",
+            Translate("CommandLine", "1 file changed since the scan and was left out of the comparison").c_str());
+    else if (changed > 1)
+        std::fprintf(stderr, "vorlant: %s\n",
+            FormatText(Translate("CommandLine", "%1 files changed since the scan and were left out of the comparison"),
+                { FormatCount(static_cast<std::int64_t>(changed)) })
+                .c_str());
+    if (unreadable == 0)
+        return;
+    const std::string where = DisplayName(firstUnreadable);
+    const std::string message = unreadable == 1
+        ? FormatText(Translate("CommandLine", "1 file could not be read: %1"), { where })
+        : FormatText(Translate("CommandLine", "%1 files could not be read: first %2"),
+            { FormatCount(static_cast<std::int64_t>(unreadable)), where });
+    std::fprintf(stderr, "vorlant: %s\n", message.c_str());
+}
+
+} // namespace
+
+std::int64_t MinSizeSetting()
+{
+    std::int64_t bytes = DefaultDuplicateMinSize;
+    const std::string text = TIniFile(ProgramIniFile()).ReadString("Options", "MinSize", "");
+    return ParseSizeText(text, bytes) ? bytes : DefaultDuplicateMinSize;
+}
+
+int RunDuplicates(const TDuplicatesRequest &request)
+{
+    CatchInterrupts();
+    if (!CheckOperands(request.Paths, request.Saved))
+        return ExitFailure;
+    std::vector<TDupBlock> blocks;
+    TUnreadableFolders unreadable;
+    std::uint64_t excludedFolders = 0, excludedFiles = 0, changed = 0, unreadableFiles = 0;
+    std::string firstUnreadable;
+#ifdef VORLANT_HAS_HISTORY
+    TCliHistory history(request.History);
+#endif
+    const auto interrupted = [] { return InterruptSignal() != 0; };
+    for (std::size_t i = 0; i < request.Paths.size(); ++i) {
+        const std::string &path = request.Paths[i];
+        TDupBlock &block = blocks.emplace_back();
+        block.Drive = request.Saved[i] ? path : AbsolutePath(path);
+        [[maybe_unused]] const std::int64_t started = std::time(nullptr);
+        // The worker's own fill shows one file: only the list and the share's whole are wanted.
+        TBarRows rows;
+        TDiskThread worker(block.Drive, &rows, 0, TRankMode::Greatest, nullptr);
+        worker.SetSizeKind(request.Size);
+        worker.SetHelperThreads(request.Threads);
+        worker.SetExclude(request.Exclude);
+        TScanInfo info;
+        if (const auto exit = RunScan(worker, path, request.Saved[i], info, TRankMode::Duplicates, request.Size))
+            return *exit;
+        if (request.Saved[i])
+            block.Drive = info.Root;
+        unreadable.Add(worker.Unreadable());
+        excludedFolders += worker.ExcludedFolders();
+        excludedFiles += worker.ExcludedFiles();
+
+        TDuplicateOptions options;
+        options.MinSize = request.MinSize;
+        options.Readers = request.Readers;
+        options.Stopped = interrupted;
+        TProgress progress;
+        options.OnProgress = [&progress](std::uint64_t done, std::uint64_t total) {
+            progress.ShowLine(DuplicateProgressText(done, total));
+        };
+#ifdef VORLANT_HAS_HISTORY
+        if (!request.Saved[i]) // a saved scan is another time's: not this one's history
+            history.Record(worker, started);
+        std::unique_ptr<THistoryHashCache> cache;
+        if (THistoryStore *store = history.Store()) {
+            cache = std::make_unique<THistoryHashCache>(*store);
+            options.Cache = cache.get();
+        }
+#endif
+        block.Result = FindDuplicates(worker.List(), options);
+        progress.Clear();
+#ifdef VORLANT_HAS_HISTORY
+        if (cache && !cache->Error().empty())
+            std::fprintf(stderr, "vorlant: %s\n", cache->Error().c_str());
+#endif
+        if (block.Result.Cancelled || InterruptSignal())
+            return ReportInterrupted();
+        block.Share = worker.Share();
+        block.Share.Shown = static_cast<int>(block.Result.Groups.size());
+        block.Share.ShownBytes = block.Result.Wasted;
+        changed += block.Result.Changed;
+        if (unreadableFiles == 0)
+            firstUnreadable = block.Result.FirstUnreadable;
+        unreadableFiles += block.Result.Unreadable;
+    }
+    const int code = WriteOutput(Render(blocks, request.Format, request.Count), "list");
+    ReportUnreadable(unreadable);
+    ReportLeftOut(changed, unreadableFiles, firstUnreadable);
+    ReportExcluded(excludedFolders, excludedFiles);
+    return code;
+}

@@ -1,0 +1,617 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Duplicates.h"
+
+#include "platform/os/DisplayText.h"
+#include "platform/os/FileEnum.h"
+#include "platform/os/FileRead.h"
+#include "platform/os/Translate.h"
+#include "scan/Selection.h"
+#include "scan/filefunction.h"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <tuple>
+
+namespace {
+
+// Whole files are read in pieces of this size: large enough that a read costs little beyond its
+// bytes, small enough that eight readers stay cheap and cancelling is quick.
+constexpr std::size_t ReadPiece = 1024 * 1024;
+
+TContentHash HashOf(const XXH128_hash_t &h)
+{
+    return TContentHash { h.low64, h.high64 };
+}
+
+struct THashState
+{
+    XXH3_state_t *State = XXH3_createState();
+    THashState()
+    {
+        if (!State)
+            throw std::bad_alloc();
+    }
+    ~THashState() { XXH3_freeState(State); }
+    THashState(const THashState &) = delete;
+    THashState &operator=(const THashState &) = delete;
+    void Reset() { XXH3_128bits_reset(State); }
+    void Add(const void *data, std::size_t size) { XXH3_128bits_update(State, data, size); }
+    TContentHash Digest() const { return HashOf(XXH3_128bits_digest(State)); }
+};
+
+// One candidate: a record whose length another record shares.
+struct TCandidate
+{
+    const TFileObject *Record = nullptr;
+    std::string Path;
+    TFileKey Key; // device and inode known after the probe
+    TFileHashes Hashes;
+    bool HasEnds = false;
+    bool Cached = false; // Hashes came from the cache and need no storing
+    bool Out = false; // changed, unreadable, another name of a file already held, or settled
+    std::uint64_t Credited = 0; // of its length, counted in the progress so far
+};
+
+// Why a candidate left the search.
+enum class TLoss : std::uint8_t { None, Changed, Unreadable };
+
+// The work of one search, shared by its readers.
+class TSearch
+{
+public:
+    TSearch(const TDuplicateOptions &options, TDuplicateResult &result)
+        : FOptions(options)
+        , FResult(result)
+    {
+    }
+
+    // What each reader holds: its file, its hash state and its buffer.
+    struct TReader
+    {
+        TReadFile File;
+        THashState Hash;
+        std::unique_ptr<char[]> Buffer = std::make_unique<char[]>(ReadPiece);
+    };
+
+    // Runs `work` on each of `items` (candidate numbers) on the readers, while this thread reports
+    // progress; returns when every item is done or the search was stopped.
+    void RunStage(const std::vector<std::size_t> &items, const std::function<void(std::size_t, TReader &)> &work);
+
+    bool Stopped() const
+    {
+        if (FStopped.load(std::memory_order_relaxed))
+            return true;
+        if (FOptions.Stopped && FOptions.Stopped()) {
+            FStopped.store(true, std::memory_order_relaxed);
+            return true;
+        }
+        return false;
+    }
+    void Credit(TCandidate &c, std::uint64_t bytes)
+    {
+        c.Credited += bytes;
+        FDone.fetch_add(bytes, std::memory_order_relaxed);
+    }
+    // Counts the rest of the candidate's length as compared.
+    void Settle(TCandidate &c) { Credit(c, static_cast<std::uint64_t>(c.Record->Size()) - c.Credited); }
+    void Lose(TCandidate &c, TLoss loss, const std::string &reason = {});
+    void Report(bool final);
+
+    // Opens the candidate and checks that it is still the file the scan found; false (and the
+    // candidate out) when it is not.
+    bool OpenChecked(TCandidate &c, TReadFile &file);
+    // Checks after reading that the file did not change meanwhile.
+    bool StillSame(TCandidate &c, TReadFile &file);
+    // Reads `size` bytes at `offset` into the reader's hash; false (the candidate lost) on a failure.
+    bool HashRange(TCandidate &c, TReader &reader, std::int64_t offset, std::int64_t size, bool credit);
+
+    std::vector<TCandidate> Candidates;
+    std::atomic<std::uint64_t> BytesRead { 0 };
+    std::uint64_t Total = 0;
+
+private:
+    const TDuplicateOptions &FOptions;
+    TDuplicateResult &FResult;
+    std::mutex FLossLock;
+    mutable std::atomic<bool> FStopped { false };
+    std::atomic<std::uint64_t> FDone { 0 };
+    std::uint64_t FReported = 0;
+    std::chrono::steady_clock::time_point FReportedAt {};
+};
+
+void TSearch::Lose(TCandidate &c, TLoss loss, const std::string &reason)
+{
+    c.Out = true;
+    Settle(c);
+    std::lock_guard lock(FLossLock);
+    if (loss == TLoss::Changed) {
+        ++FResult.Changed;
+    } else if (loss == TLoss::Unreadable) {
+        if (FResult.Unreadable++ == 0)
+            FResult.FirstUnreadable = c.Path + ": " + reason;
+    }
+}
+
+void TSearch::Report(bool final)
+{
+    if (!FOptions.OnProgress)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const std::uint64_t done = std::min(FDone.load(std::memory_order_relaxed), Total);
+    if (!final && (done == FReported || now - FReportedAt < std::chrono::milliseconds(50)))
+        return;
+    FReported = done;
+    FReportedAt = now;
+    FOptions.OnProgress(done, Total);
+}
+
+bool TSearch::OpenChecked(TCandidate &c, TReadFile &file)
+{
+    std::string error;
+    bool missing = false;
+    if (!file.Open(c.Path, error, &missing)) {
+        // A name that is gone, or leads through a link now, is no longer the file the scan found.
+        Lose(c, missing ? TLoss::Changed : TLoss::Unreadable, error);
+        return false;
+    }
+    TFileStatus status;
+    if (!file.Status(status, error)) {
+        Lose(c, TLoss::Unreadable, error);
+        return false;
+    }
+    if (!status.Regular || status.Size != c.Record->Size() || status.MTime != c.Record->TimeStamp()) {
+        Lose(c, TLoss::Changed);
+        return false;
+    }
+    c.Key = TFileKey { status.Device, status.Inode, status.Size, status.MTime };
+    return true;
+}
+
+bool TSearch::StillSame(TCandidate &c, TReadFile &file)
+{
+    TFileStatus status;
+    std::string error;
+    if (!file.Status(status, error)) {
+        Lose(c, TLoss::Unreadable, error);
+        return false;
+    }
+    if (status.Size != c.Key.Size || status.MTime != c.Key.MTime) {
+        Lose(c, TLoss::Changed);
+        return false;
+    }
+    return true;
+}
+
+bool TSearch::HashRange(TCandidate &c, TReader &reader, std::int64_t offset, std::int64_t size, bool credit)
+{
+    std::string error;
+    while (size > 0) {
+        if (Stopped())
+            return false;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(size, ReadPiece));
+        const std::int64_t got = reader.File.ReadAt(offset, reader.Buffer.get(), want, error);
+        if (got < 0) {
+            Lose(c, TLoss::Unreadable, error);
+            return false;
+        }
+        BytesRead.fetch_add(static_cast<std::uint64_t>(got), std::memory_order_relaxed);
+        if (static_cast<std::size_t>(got) < want) { // shorter than when it was opened
+            Lose(c, TLoss::Changed);
+            return false;
+        }
+        reader.Hash.Add(reader.Buffer.get(), want);
+        if (credit)
+            Credit(c, want);
+        offset += got;
+        size -= got;
+    }
+    return true;
+}
+
+void TSearch::RunStage(const std::vector<std::size_t> &items, const std::function<void(std::size_t, TReader &)> &work)
+{
+    if (items.empty())
+        return;
+    std::atomic<std::size_t> next { 0 };
+    std::mutex lock;
+    std::condition_variable ended;
+    std::size_t running = 0;
+    std::exception_ptr failure;
+    const auto loop = [&] {
+        try {
+            TReader reader;
+            while (!Stopped()) {
+                const std::size_t i = next.fetch_add(1);
+                if (i >= items.size())
+                    break;
+                work(items[i], reader);
+            }
+        } catch (...) {
+            std::lock_guard guard(lock);
+            if (!failure)
+                failure = std::current_exception();
+            FStopped.store(true);
+        }
+        std::lock_guard guard(lock);
+        --running;
+        ended.notify_all();
+    };
+    const int wanted = FOptions.Readers <= 0 ? DefaultReaders : std::min(FOptions.Readers, MaxReaders);
+    const std::size_t readers = std::min<std::size_t>(static_cast<std::size_t>(wanted), items.size());
+    std::vector<std::thread> threads;
+    threads.reserve(readers);
+    {
+        std::lock_guard guard(lock);
+        running = readers;
+    }
+    for (std::size_t r = 0; r < readers; ++r)
+        threads.emplace_back(loop);
+    {
+        std::unique_lock guard(lock);
+        while (running > 0) {
+            ended.wait_for(guard, std::chrono::milliseconds(50));
+            guard.unlock();
+            Report(false);
+            guard.lock();
+        }
+    }
+    for (auto &t : threads)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The candidates' numbers ordered by device and inode, which on most file systems is close to the
+// order of their data on disk, so that a cold disk seeks less.
+std::vector<std::size_t> InDiskOrder(const std::vector<TCandidate> &all, std::vector<std::size_t> items)
+{
+    std::sort(items.begin(), items.end(), [&all](std::size_t a, std::size_t b) {
+        return std::tie(all[a].Key.Device, all[a].Key.Inode) < std::tie(all[b].Key.Device, all[b].Key.Inode);
+    });
+    return items;
+}
+
+// Settles every candidate (not out) that has no partner left with an equal `key`; returns the
+// numbers of those that have one, grouped by key. `key` gives a comparable value.
+template<typename TKeyOf> std::vector<std::size_t> KeepAlike(TSearch &search, TKeyOf keyOf)
+{
+    auto &all = search.Candidates;
+    std::vector<std::size_t> live;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (!all[i].Out)
+            live.push_back(i);
+    std::sort(live.begin(), live.end(), [&](std::size_t a, std::size_t b) {
+        const auto ka = keyOf(all[a]), kb = keyOf(all[b]);
+        return ka != kb ? ka < kb : a < b;
+    });
+    std::vector<std::size_t> kept;
+    for (std::size_t from = 0; from < live.size();) {
+        std::size_t to = from + 1;
+        while (to < live.size() && keyOf(all[live[to]]) == keyOf(all[live[from]]))
+            ++to;
+        for (std::size_t k = from; k < to; ++k) {
+            if (to - from > 1) {
+                kept.push_back(live[k]);
+            } else {
+                all[live[k]].Out = true;
+                search.Settle(all[live[k]]);
+            }
+        }
+        from = to;
+    }
+    return kept;
+}
+
+auto HashKey(const TContentHash &h)
+{
+    return std::make_pair(h.High, h.Low);
+}
+
+} // namespace
+
+TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions &options)
+{
+    TDuplicateResult result;
+    TSearch search(options, result);
+    auto &all = search.Candidates;
+
+    // Only lengths that occur more than once can be duplicates. Links, devices and pipes are no
+    // files with content of their own.
+    const std::int64_t minSize = std::max<std::int64_t>(options.MinSize, 1);
+    std::vector<const TFileObject *> sized;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TFileObject *r = list.Items(i);
+        if (r->Size() >= minSize && (r->Attr() & (faDirectory | faReparsePoint | faSysFile | faVolumeID)) == 0)
+            sized.push_back(r);
+    }
+    std::stable_sort(
+        sized.begin(), sized.end(), [](const TFileObject *a, const TFileObject *b) { return a->Size() < b->Size(); });
+    for (std::size_t from = 0; from < sized.size();) {
+        std::size_t to = from + 1;
+        while (to < sized.size() && sized[to]->Size() == sized[from]->Size())
+            ++to;
+        if (to - from > 1)
+            for (std::size_t k = from; k < to; ++k) {
+                TCandidate &c = all.emplace_back();
+                c.Record = sized[k];
+                c.Path = BarLabel(*sized[k]);
+                search.Total += static_cast<std::uint64_t>(sized[k]->Size());
+            }
+        from = to;
+    }
+    sized = {};
+    result.Candidates = all.size();
+    result.CandidateBytes = search.Total;
+
+    const auto finish = [&] {
+        if (options.Cache) {
+            for (const TCandidate &c : all)
+                if (c.HasEnds && !c.Cached)
+                    options.Cache->Store(c.Key, c.Hashes);
+            options.Cache->Flush();
+        }
+        result.BytesRead = search.BytesRead.load();
+        if (search.Stopped()) {
+            result.Cancelled = true;
+            result.Groups.clear();
+            result.Wasted = 0;
+        } else {
+            search.Report(true);
+        }
+        return result;
+    };
+
+    // 1. Is each still the file the scan found, and which file is it (two names of one file count once)?
+    std::vector<std::size_t> items(all.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] = i;
+    search.RunStage(items, [&](std::size_t i, TSearch::TReader &reader) {
+        search.OpenChecked(all[i], reader.File);
+        reader.File.Close();
+    });
+    if (search.Stopped())
+        return finish();
+    {
+        std::vector<std::size_t> byFile;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (!all[i].Out)
+                byFile.push_back(i);
+        std::stable_sort(byFile.begin(), byFile.end(), [&all](std::size_t a, std::size_t b) {
+            return std::tie(all[a].Key.Device, all[a].Key.Inode) < std::tie(all[b].Key.Device, all[b].Key.Inode);
+        });
+        for (std::size_t k = 1; k < byFile.size(); ++k)
+            if (all[byFile[k]].Key.Device == all[byFile[k - 1]].Key.Device
+                && all[byFile[k]].Key.Inode == all[byFile[k - 1]].Key.Inode) {
+                all[byFile[k]].Out = true;
+                search.Settle(all[byFile[k]]);
+            }
+    }
+    if (options.Cache)
+        for (TCandidate &c : all)
+            if (!c.Out && options.Cache->Find(c.Key, c.Hashes)) {
+                c.HasEnds = c.Cached = true;
+                ++result.FromCache;
+            }
+
+    // 2. The end blocks of those still sharing their length with another (a short file whole).
+    items = KeepAlike(search, [](const TCandidate &c) { return c.Key.Size; });
+    std::vector<std::size_t> toRead;
+    for (std::size_t i : items)
+        if (!all[i].HasEnds)
+            toRead.push_back(i);
+    search.RunStage(InDiskOrder(all, toRead), [&](std::size_t i, TSearch::TReader &reader) {
+        TCandidate &c = all[i];
+        if (!search.OpenChecked(c, reader.File))
+            return;
+        reader.File.Advise(TReadPattern::Sparse);
+        reader.Hash.Reset();
+        const std::int64_t size = c.Key.Size;
+        const bool whole = size <= 2 * EndBlock;
+        const bool read = whole ? search.HashRange(c, reader, 0, size, false)
+                                : search.HashRange(c, reader, 0, EndBlock, false)
+                && search.HashRange(c, reader, size - EndBlock, EndBlock, false);
+        if (read && search.StillSame(c, reader.File)) {
+            c.Hashes.Ends = reader.Hash.Digest();
+            c.Hashes.HasWhole = whole;
+            if (whole)
+                c.Hashes.Whole = c.Hashes.Ends;
+            c.HasEnds = true;
+        }
+        reader.File.Close();
+    });
+    if (search.Stopped())
+        return finish();
+
+    // 3. The whole of those whose length and end blocks still match another's.
+    items = KeepAlike(search, [](const TCandidate &c) { return std::make_pair(c.Key.Size, HashKey(c.Hashes.Ends)); });
+    toRead.clear();
+    for (std::size_t i : items)
+        if (!all[i].Hashes.HasWhole)
+            toRead.push_back(i);
+    search.RunStage(InDiskOrder(all, toRead), [&](std::size_t i, TSearch::TReader &reader) {
+        TCandidate &c = all[i];
+        if (!search.OpenChecked(c, reader.File))
+            return;
+        reader.File.Advise(TReadPattern::Whole);
+        reader.Hash.Reset();
+        if (search.HashRange(c, reader, 0, c.Key.Size, true) && search.StillSame(c, reader.File)) {
+            c.Hashes.Whole = reader.Hash.Digest();
+            c.Hashes.HasWhole = true;
+            c.Cached = false; // the cache knew its end blocks only
+        }
+        reader.File.Close();
+    });
+    if (search.Stopped())
+        return finish();
+
+    // 4. The groups: equal length and equal whole-file hash.
+    items = KeepAlike(search, [](const TCandidate &c) { return std::make_pair(c.Key.Size, HashKey(c.Hashes.Whole)); });
+    for (std::size_t k = 0; k < items.size();) {
+        TDuplicateGroup &group = result.Groups.emplace_back();
+        const TCandidate &first = all[items[k]];
+        group.Size = first.Key.Size;
+        group.Hash = first.Hashes.Whole;
+        for (; k < items.size() && all[items[k]].Key.Size == group.Size && all[items[k]].Hashes.Whole == group.Hash;
+             ++k) {
+            TCandidate &c = all[items[k]];
+            group.Copies.push_back(TDuplicateCopy { std::move(c.Path), c.Record });
+            search.Settle(c);
+        }
+        std::sort(group.Copies.begin(), group.Copies.end(),
+            [](const TDuplicateCopy &a, const TDuplicateCopy &b) { return a.Path < b.Path; });
+        result.Wasted += group.Wasted();
+    }
+    std::sort(result.Groups.begin(), result.Groups.end(), [](const TDuplicateGroup &a, const TDuplicateGroup &b) {
+        if (a.Wasted() != b.Wasted())
+            return a.Wasted() > b.Wasted();
+        if (a.Size != b.Size)
+            return a.Size > b.Size;
+        return a.Copies.front().Path < b.Copies.front().Path;
+    });
+    return finish();
+}
+
+std::string DuplicateLegend(const TDuplicateGroup &group)
+{
+    const std::size_t copies = group.Copies.size();
+    return FormatText(Translate("Duplicates", "%1 wasted, %2 copies of %3: %4 (+%5)"),
+        { FormatFileSize(group.Wasted()), FormatCount(static_cast<std::int64_t>(copies)), FormatFileSize(group.Size),
+            copies ? DisplayName(group.Copies.front().Path) : std::string(),
+            FormatCount(static_cast<std::int64_t>(copies ? copies - 1 : 0)) });
+}
+
+std::string DuplicateShareLine(const TShare &share)
+{
+    // Whole sentences, one per base and number, so that a translation can order every part.
+    const bool one = share.Shown == 1;
+    std::string pattern;
+    switch (share.Base) {
+    case TShareBase::LengthOfDrive:
+        pattern = one ? Translate("Duplicates", "%1 group, %2 wasted, %3 % of all files on this drive")
+                      : Translate("Duplicates", "%1 groups, %2 wasted, %3 % of all files on this drive");
+        break;
+    case TShareBase::LengthOfFolder:
+        pattern = one ? Translate("Duplicates", "%1 group, %2 wasted, %3 % of all files in this folder")
+                      : Translate("Duplicates", "%1 groups, %2 wasted, %3 % of all files in this folder");
+        break;
+    case TShareBase::InUseOnDrive:
+        pattern = one ? Translate("Duplicates", "%1 group, %2 wasted, %3 % of the space in use")
+                      : Translate("Duplicates", "%1 groups, %2 wasted, %3 % of the space in use");
+        break;
+    case TShareBase::DiskOfFolder:
+        pattern = one ? Translate("Duplicates", "%1 group, %2 wasted, %3 % of the space on disk in this folder")
+                      : Translate("Duplicates", "%1 groups, %2 wasted, %3 % of the space on disk in this folder");
+        break;
+    }
+    return FormatText(
+        pattern, { FormatCount(share.Shown), FormatFileSize(share.ShownBytes), FormatNumber(SharePercent(share), 1) });
+}
+
+std::string DuplicateProgressText(std::uint64_t done, std::uint64_t total)
+{
+    static const char *const Units[] = { "Bytes", "KB", "MB", "GB", "TB" };
+    int unit = 0;
+    double scale = 1;
+    while (unit + 1 < static_cast<int>(std::size(Units)) && static_cast<double>(total) >= scale * 1024) {
+        scale *= 1024;
+        ++unit;
+    }
+    return FormatText(Translate("Duplicates", "%1 of %2 %3 compared"),
+        { FormatNumber(static_cast<double>(done) / scale, 1), FormatNumber(static_cast<double>(total) / scale, 1),
+            Units[unit] });
+}
+
+bool ParseSizeText(const std::string &text, std::int64_t &bytes)
+{
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    if (digits == 0 || text.size() - digits > 1)
+        return false;
+    int shift = 0;
+    if (digits < text.size()) {
+        switch (text[digits]) {
+        case 'k':
+        case 'K':
+            shift = 10;
+            break;
+        case 'm':
+        case 'M':
+            shift = 20;
+            break;
+        case 'g':
+        case 'G':
+            shift = 30;
+            break;
+        default:
+            return false;
+        }
+    }
+    constexpr std::int64_t Most = std::int64_t(1) << 62;
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        const int digit = text[i] - '0';
+        if (value > (Most - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    if (value > (Most >> shift))
+        return false;
+    bytes = value << shift;
+    return true;
+}
+
+TFileCompare CompareFileBytes(
+    const std::string &a, const std::string &b, std::string &error, const std::function<bool()> &stopped)
+{
+    error.clear();
+    TReadFile files[2];
+    TFileStatus status[2];
+    const std::string *paths[2] = { &a, &b };
+    for (int k = 0; k < 2; ++k) {
+        std::string reason;
+        if (!files[k].Open(*paths[k], reason) || !files[k].Status(status[k], reason)) {
+            error = *paths[k] + ": " + reason;
+            return TFileCompare::Unreadable;
+        }
+        if (!status[k].Regular) {
+            error = *paths[k] + ": " + Translate("Duplicates", "not a regular file");
+            return TFileCompare::Unreadable;
+        }
+    }
+    if (status[0].Device == status[1].Device && status[0].Inode == status[1].Inode)
+        return TFileCompare::SameFile;
+    if (status[0].Size != status[1].Size)
+        return TFileCompare::Different;
+    files[0].Advise(TReadPattern::Whole);
+    files[1].Advise(TReadPattern::Whole);
+    const auto buffers = std::make_unique<char[]>(2 * ReadPiece);
+    for (std::int64_t offset = 0;;) {
+        if (stopped && stopped())
+            return TFileCompare::Stopped;
+        std::int64_t got[2];
+        for (int k = 0; k < 2; ++k) {
+            std::string reason;
+            got[k] = files[k].ReadAt(offset, buffers.get() + k * ReadPiece, ReadPiece, reason);
+            if (got[k] < 0) {
+                error = *paths[k] + ": " + reason;
+                return TFileCompare::Unreadable;
+            }
+        }
+        // A file that grew or shrank while being read differs from one that did not.
+        if (got[0] != got[1]
+            || std::memcmp(buffers.get(), buffers.get() + ReadPiece, static_cast<std::size_t>(got[0])) != 0)
+            return TFileCompare::Different;
+        if (got[0] == 0)
+            return TFileCompare::Same;
+        offset += got[0];
+    }
+}

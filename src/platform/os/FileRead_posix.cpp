@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FileRead.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct TReadFile::TImpl
+{
+    int Fd = -1;
+};
+
+TReadFile::TReadFile()
+    : FImpl(std::make_unique<TImpl>())
+{
+}
+
+TReadFile::~TReadFile()
+{
+    if (FImpl)
+        Close();
+}
+
+TReadFile::TReadFile(TReadFile &&other) noexcept = default;
+
+TReadFile &TReadFile::operator=(TReadFile &&other) noexcept
+{
+    if (this != &other) {
+        if (FImpl)
+            Close();
+        FImpl = std::move(other.FImpl);
+    }
+    return *this;
+}
+
+bool TReadFile::Open(const std::string &path, std::string &error, bool *missing)
+{
+    if (!FImpl)
+        FImpl = std::make_unique<TImpl>();
+    Close();
+    // O_NONBLOCK: a pipe that took a file's place must not hang the reader; it does nothing for a
+    // regular file. O_NOATIME is refused for files of other users (EPERM): open without it then.
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = open(path.c_str(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = open(path.c_str(), flags);
+    if (fd < 0) {
+        if (missing)
+            *missing = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
+        error = std::strerror(errno);
+        return false;
+    }
+    FImpl->Fd = fd;
+    return true;
+}
+
+bool TReadFile::IsOpen() const
+{
+    return FImpl && FImpl->Fd >= 0;
+}
+
+bool TReadFile::Status(TFileStatus &status, std::string &error) const
+{
+    struct stat st
+    {
+    };
+    if (!IsOpen() || fstat(FImpl->Fd, &st) != 0) {
+        error = std::strerror(IsOpen() ? errno : EBADF);
+        return false;
+    }
+    status.Regular = S_ISREG(st.st_mode);
+    status.Device = static_cast<std::uint64_t>(st.st_dev);
+    status.Inode = static_cast<std::uint64_t>(st.st_ino);
+    status.Size = static_cast<std::int64_t>(st.st_size);
+    status.MTime = static_cast<std::int64_t>(st.st_mtime);
+    return true;
+}
+
+std::int64_t TReadFile::ReadAt(std::int64_t offset, void *buffer, std::size_t size, std::string &error)
+{
+    if (!IsOpen()) {
+        error = std::strerror(EBADF);
+        return -1;
+    }
+    auto *out = static_cast<char *>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n
+            = pread(FImpl->Fd, out + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = std::strerror(errno);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+void TReadFile::Advise(TReadPattern pattern)
+{
+    if (IsOpen())
+        posix_fadvise(FImpl->Fd, 0, 0, pattern == TReadPattern::Whole ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_RANDOM);
+}
+
+void TReadFile::Close()
+{
+    if (IsOpen()) {
+        close(FImpl->Fd);
+        FImpl->Fd = -1;
+    }
+}
