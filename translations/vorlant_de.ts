@@ -1328,16 +1328,12 @@ Sie gleichen „%3“, das bleibt. Das gibt %4 frei.</translation>
         <translation>Duplikate</translation>
     </message>
     <message>
-        <source>%1 of %2 Bytes compared</source>
-        <translation>%1 von %2 Bytes verglichen</translation>
-    </message>
-    <message>
-        <source>%1 of %2 %3 compared</source>
-        <translation>%1 von %2 %3 verglichen</translation>
-    </message>
-    <message>
         <source>This scan was made on another machine: finding duplicates needs its files</source>
         <translation>Diese Suche stammt von einem anderen Rechner: Duplikate finden braucht ihre Dateien</translation>
+    </message>
+    <message>
+        <source>This scan has no dates: finding duplicates could not tell a file changed since</source>
+        <translation>Diese Suche hat keine Datumsangaben: Duplikate finden könnte eine seither geänderte Datei nicht erkennen</translation>
     </message>
     <message>
         <source>Looking for duplicates ...</source>

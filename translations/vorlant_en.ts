@@ -1325,16 +1325,12 @@ They equal “%3”, which stays. This frees %4.</translation>
         <translation>Duplicates</translation>
     </message>
     <message>
-        <source>%1 of %2 Bytes compared</source>
-        <translation>%1 of %2 Bytes compared</translation>
-    </message>
-    <message>
-        <source>%1 of %2 %3 compared</source>
-        <translation>%1 of %2 %3 compared</translation>
-    </message>
-    <message>
         <source>This scan was made on another machine: finding duplicates needs its files</source>
         <translation>This scan was made on another machine: finding duplicates needs its files</translation>
+    </message>
+    <message>
+        <source>This scan has no dates: finding duplicates could not tell a file changed since</source>
+        <translation>This scan has no dates: finding duplicates could not tell a file changed since</translation>
     </message>
     <message>
         <source>Looking for duplicates ...</source>

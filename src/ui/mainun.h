@@ -268,7 +268,7 @@ private:
     // The "Duplicates" ranking (mainun_duplicates.cpp).
     /// Shows `picked`'s groups of identical files; the first time, starts their search off the GUI
     /// thread (PollDuplicates shows them when it ends). A saved scan of another machine says that
-    /// the search needs its files.
+    /// the search needs its files; one without dates, that it could not tell a changed file.
     void ShowDuplicates(TPicked &picked, int showCount);
     /// What the chart says when no group was found.
     QString DuplicatesNote() const;

@@ -50,25 +50,6 @@ namespace {
 // How long a search runs before the status window with "Abbruch" shows.
 constexpr std::chrono::milliseconds StatusWindowAfter { 500 };
 
-// "3.2 of 41.0 GB compared": both figures in the unit of the whole, one decimal.
-QString ComparedText(std::uint64_t done, std::uint64_t total)
-{
-    static const char *const units[] = { "KB", "MB", "GB", "TB", "PB", "EB" };
-    int unit = -1;
-    double scale = 1;
-    while (unit < 5 && static_cast<double>(total) >= scale * 1024) {
-        scale *= 1024;
-        ++unit;
-    }
-    if (unit < 0)
-        return TVorlantMainform::tr("%1 of %2 Bytes compared")
-            .arg(ToQString(FormatCount(static_cast<std::int64_t>(done))),
-                ToQString(FormatCount(static_cast<std::int64_t>(total))));
-    return TVorlantMainform::tr("%1 of %2 %3 compared")
-        .arg(ToQString(FormatNumber(static_cast<double>(done) / scale, 1)),
-            ToQString(FormatNumber(static_cast<double>(total) / scale, 1)), QLatin1String(units[unit]));
-}
-
 } // namespace
 
 std::int64_t TVorlantMainform::DuplicateMinSize() const
@@ -88,6 +69,11 @@ void TVorlantMainform::ShowDuplicates(TPicked &picked, int showCount)
     if (picked.Saved && !IsThisMachinesScan(*picked.Saved)) {
         view->ShowCopyGroups({}, showCount, whole,
             FromQString(tr("This scan was made on another machine: finding duplicates needs its files")));
+        return;
+    }
+    if (picked.Saved && !picked.Saved->HasDates) {
+        view->ShowCopyGroups({}, showCount, whole,
+            FromQString(tr("This scan has no dates: finding duplicates could not tell a file changed since")));
         return;
     }
     if (picked.Duplicates) {
@@ -165,9 +151,10 @@ void TVorlantMainform::PollDuplicates()
             done += p.Search->Done;
             total += p.Search->Total;
             if (view)
-                view->SetScanStatus(FromQString(
-                    tr("Looking for duplicates in %1:\n%2")
-                        .arg(ToQString(DisplayName(p.Drive)), ComparedText(p.Search->Done, p.Search->Total))));
+                view->SetScanStatus(
+                    FromQString(tr("Looking for duplicates in %1:\n%2")
+                                    .arg(ToQString(DisplayName(p.Drive)),
+                                        ToQString(DuplicateProgressText(p.Search->Done, p.Search->Total)))));
             continue;
         }
         const std::shared_ptr<TDuplicateRun> run = std::move(p.Search);
@@ -207,7 +194,7 @@ void TVorlantMainform::PollDuplicates()
     if (FDoneCount < PickedCount() || stopping || !lasting)
         return;
     TInfoform *info = GetInfoform();
-    const QString text = tr("Looking for duplicates. %1").arg(ComparedText(done, total));
+    const QString text = tr("Looking for duplicates. %1").arg(ToQString(DuplicateProgressText(done, total)));
     if (!info->isVisible()) {
         info->SetOnStop([this](TObject *) { StopDuplicates(); });
         info->ShowInfo(FromQString(text));
