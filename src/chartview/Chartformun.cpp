@@ -387,12 +387,16 @@ void TChartform::OpenFile(int index)
 
 void TChartform::OpenFolder(int index)
 {
-    if (index < 0 || index >= Series1->Count() || !FilesHere())
-        return;
+    if (index >= 0 && index < Series1->Count() && FilesHere())
+        OpenFolderPath(FolderOf(index));
+}
+
+void TChartform::OpenFolderPath(const std::string &folder)
+{
     if (FOnOpenFolder)
-        FOnOpenFolder(FolderOf(index));
+        FOnOpenFolder(folder);
     else
-        OpenLocal(FolderOf(index));
+        OpenLocal(folder);
 }
 
 void TChartform::CopyPath(int index)
@@ -503,12 +507,8 @@ std::unique_ptr<QMenu> TChartform::GroupMenu(int index)
     for (const std::string &path : paths) {
         const std::string folder = FolderOfPath(path);
         QObject::connect(folders->addAction(ToQString(DisplayName(folder))), &QAction::triggered, this, [this, folder] {
-            if (!FilesHere())
-                return;
-            if (FOnOpenFolder)
-                FOnOpenFolder(folder);
-            else
-                OpenLocal(folder);
+            if (FilesHere())
+                OpenFolderPath(folder);
         });
     }
     QObject::connect(menu->addAction(tr("Copy paths")), &QAction::triggered, this, [paths] {

@@ -208,6 +208,8 @@ private:
     QLabel *FNoticeText = nullptr;
     /// Hands `path` to the URL opener; a message box when nothing took it.
     void OpenLocal(const std::string &path);
+    /// Opens `folder` through the handler of SetOnOpenFolder, else OpenLocal.
+    void OpenFolderPath(const std::string &folder);
     std::int64_t FAgeAt = -1;
     std::vector<std::int64_t> FBarTimes; // each bar's file time, for its age
     std::string FShareText;
