@@ -102,147 +102,8 @@
         <translation>%1: kein solcher Ordner</translation>
     </message>
     <message>
-        <source>Usage: vorlant                 open the window
-       vorlant PATH...         open the window, offering these folders instead of the drives
-       vorlant --drives        print the drives the window offers, one per line
-       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
-               [--size length|disk] [--format text|csv|json] [--threads N] PATH...
-                               scan each PATH (a drive or any folder; the walk stays on its file
-                               system) and print the N + 1 files the chart shows, in chart order
-       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
-               [--size length|disk] [--threads N] PATH...
-                               scan PATH and write the one-page drive report to FILE; with
-                               several PATHs a summary page and one page per PATH
-       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
-               [--format text|csv|json] PATH...
-                               scan each PATH and print what changed since a recorded scan:
-                               folders by growth, then files new, gone or grown among the
-                               largest (csv: kind,delta,size,path)
-       vorlant --history [--format text|csv|json] [PATH]
-                               list the recorded scans (of PATH), newest first
-       vorlant --export FILE|- [EXCLUDES] PATH
-                               scan PATH and save the whole scan to FILE (- for standard
-                               output) in the common JSON export format, version 1.2
-       vorlant --help | --version
-
-  --count N       N, the files count (default 20): N + 1 files are shown
-  --show MODE     greatest (largest first, the default), oldest, newest, stale (files not
-                  changed for --older-than DAYS, default 365, largest first); grew: as --changes
-  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
-                  default) or disk (the space it occupies on disk: a sparse or compressed file
-                  counts what it occupies)
-  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
-                  default one per core but one, 1 to 8; a network disk may want more,
-                  a spinning disk 1)
-  --format FMT    text (rank, size or date, for stale files size and age, path, and
-                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
-                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
-                  the file&apos;s number of names) or
-                  json (an object with the share line&apos;s figures shown, total, in_use and files,
-                  and the rows, objects with those keys); with several PATHs csv and json
-                  carry the drive as well (json: an array of such objects). text ends each
-                  block with the share line. A file with several names is listed once.
-  --from FILE     read a saved scan (JSON export format; - for standard input) in place
-                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
-                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk
-                  cannot rank by --size disk
-  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
-                  time), or with the previous one (last, the default)
-  --no-history    record nothing; every other finished scan is kept in the history
-                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
-                  drive)
-
-EXCLUDES, on every command that scans:
-  --exclude PATTERN    leave out what PATTERN matches (repeatable)
-  --exclude-from FILE  the patterns of FILE, one per line; lines starting with # are skipped
-  --exclude-caches     leave out folders holding a valid CACHEDIR.TAG
-  A pattern without / matches a file or folder name at any depth; one that starts with / or
-  holds a / inside matches the path relative to the scanned folder; a trailing / matches
-  folders only. *, ? and [...] never match a /, ** does. An excluded folder is not entered;
-  how much was left out is said on standard error at the end.
-
-Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
-could not be read are counted on standard error at the end.
-Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
-</source>
-        <translation>Aufruf: vorlant                 öffnet das Fenster
-        vorlant PFAD...         öffnet das Fenster und bietet diese Ordner statt der Laufwerke an
-        vorlant --drives        gibt die Laufwerke aus, die das Fenster anbietet, eines je Zeile
-        vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than TAGE]
-                [--size length|disk] [--format text|csv|json] [--threads N] PFAD...
-                                durchsucht jeden PFAD (ein Laufwerk oder einen beliebigen Ordner; die
-                                Suche bleibt in seinem Dateisystem) und gibt die N + 1 Dateien aus,
-                                die das Diagramm zeigt, in der Reihenfolge des Diagramms
-        vorlant --report DATEI.pdf|DATEI.rtf [--count N] [--show MODUS] [--older-than TAGE]
-                [--size length|disk] [--threads N] PFAD...
-                                durchsucht PFAD und schreibt den einseitigen Laufwerksbericht in
-                                DATEI; mit mehreren PFADen eine Übersichtsseite und eine Seite je PFAD
-        vorlant --changes [--since DATUM|last] [--count N] [--size length|disk]
-                [--format text|csv|json] PFAD...
-                                durchsucht jeden PFAD und gibt aus, was sich seit einer gespeicherten
-                                Suche geändert hat: Ordner nach Zuwachs, dann neue, verschwundene oder
-                                gewachsene Dateien unter den größten (csv: kind,delta,size,path)
-        vorlant --history [--format text|csv|json] [PFAD]
-                                listet die gespeicherten Suchen (von PFAD) auf, neueste zuerst
-        vorlant --export DATEI|- [AUSSCHLÜSSE] PFAD
-                                durchsucht PFAD und speichert die ganze Suche in DATEI (- für die
-                                Standardausgabe) im verbreiteten JSON-Exportformat, Version 1.2
-        vorlant --help | --version
-
-  --count N       N, die Dateianzahl (Vorgabe 20): N + 1 Dateien werden gezeigt
-  --show MODUS    greatest (größte zuerst, die Vorgabe), oldest (älteste), newest (neueste),
-                  stale (seit --older-than TAGE, Vorgabe 365, nicht geänderte Dateien, größte
-                  zuerst); grew: wie --changes
-  --size ART      die Größe, nach der greatest ordnet und die gedruckt wird: length (die Länge der
-                  Datei, die Vorgabe) oder disk (der belegte Platz auf dem Datenträger: eine
-                  Datei mit Lücken oder eine komprimierte Datei zählt, was sie belegt)
-  --threads N     Ordner, die der Suche voraus gleichzeitig gelesen werden (0: nur der suchende
-                  Thread; als Vorgabe einer je Kern außer einem, 1 bis 8; eine Netzwerkplatte
-                  mag mehr, eine drehende Festplatte 1)
-  --format FMT    text (Rang, Größe oder Datum, bei veralteten Dateien Größe und Alter, Pfad und
-                  &quot;(+N links)&quot; für eine Datei mit N weiteren Namen), csv (rank,size,mtime,path,links;
-                  RFC 4180; size in Bytes, von der Art nach --size; mtime in Unix-Sekunden; links:
-                  die Anzahl der Namen der Datei) oder
-                  json (ein Objekt mit den Zahlen der Anteilszeile shown, total, in_use und files
-                  und den Zeilen rows, Objekte mit diesen Schlüsseln); mit mehreren PFADen tragen
-                  csv und json auch das Laufwerk (json: ein Array solcher Objekte). text schließt
-                  jeden Block mit der Anteilszeile. Eine Datei mit mehreren Namen steht nur einmal da.
-  --from DATEI    liest eine gespeicherte Suche (JSON-Exportformat; - für die Standardeingabe)
-                  anstelle eines PFADs; wiederholbar. Eine Suche ohne Datumsangaben kann nicht nach
-                  oldest, newest oder stale ordnen (ihr csv-mtime ist leer, ihr json-mtime null);
-                  eine ohne Größen auf dem Datenträger nicht nach --size disk
-  --since WANN    vergleicht mit der neuesten Suche vor WANN (JJJJ-MM-TT [HH:MM[:SS]], Ortszeit)
-                  oder mit der vorigen (last, die Vorgabe)
-  --no-history    speichert nichts; jede andere abgeschlossene Suche wird im Verlauf behalten
-                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, Vorgabe 20 je
-                  Laufwerk)
-
-AUSSCHLÜSSE, bei jedem Befehl, der sucht:
-  --exclude MUSTER     lässt aus, worauf MUSTER passt (wiederholbar)
-  --exclude-from DATEI die Muster aus DATEI, eines je Zeile; Zeilen, die mit # beginnen, zählen nicht
-  --exclude-caches     lässt Ordner aus, die eine gültige CACHEDIR.TAG enthalten
-  Ein Muster ohne / passt auf einen Datei- oder Ordnernamen in jeder Tiefe; eines, das mit /
-  beginnt oder ein / enthält, passt auf den Pfad ab dem durchsuchten Ordner; ein / am Ende passt
-  nur auf Ordner. *, ? und [...] passen nie auf ein /, ** schon. Ein ausgeschlossener Ordner wird
-  nicht betreten; wie viel ausgelassen wurde, steht am Ende auf der Standardfehlerausgabe.
-
-Der Fortschritt geht auf die Standardfehlerausgabe, wenn sie ein Terminal ist; Strg+C bricht die
-Suche ab. Ordner, die nicht gelesen werden konnten, werden am Ende auf der Standardfehlerausgabe
-gezählt.
-Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nach kill).
-</translation>
-    </message>
-    <message>
         <source>--export needs a file name (or - for standard output)</source>
         <translation>--export braucht einen Dateinamen (oder - für die Standardausgabe)</translation>
-    </message>
-    <message>
-        <source>--drives, --list, --export, --changes and --history cannot be combined</source>
-        <translation>--drives, --list, --export, --changes und --history lassen sich nicht verbinden</translation>
-    </message>
-    <message>
-        <source>say what to do: --list, --export, --changes, --history or --drives</source>
-        <translation>sagen Sie, was zu tun ist: --list, --export, --changes, --history oder --drives</translation>
     </message>
     <message>
         <source>--since goes with --changes</source>
@@ -370,6 +231,205 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
         <source>%1 excluded</source>
         <translation>%1 ausgeschlossen</translation>
     </message>
+    <message>
+        <source>Usage: vorlant                 open the window
+       vorlant PATH...         open the window, offering these folders instead of the drives
+       vorlant --drives        print the drives the window offers, one per line
+       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
+               [--size length|disk] [--format text|csv|json] [--threads N] PATH...
+                               scan each PATH (a drive or any folder; the walk stays on its file
+                               system) and print the N + 1 files the chart shows, in chart order
+       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
+               [--size length|disk] [--threads N] PATH...
+                               scan PATH and write the one-page drive report to FILE; with
+                               several PATHs a summary page and one page per PATH
+       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
+               [--format text|csv|json] PATH...
+                               scan each PATH and print what changed since a recorded scan:
+                               folders by growth, then files new, gone or grown among the
+                               largest (csv: kind,delta,size,path)
+       vorlant --history [--format text|csv|json] [PATH]
+                               list the recorded scans (of PATH), newest first
+       vorlant --duplicates [--min-size SIZE] [--count N] [--format text|csv|json] PATH...
+                               scan each PATH and print the N + 1 groups of identical files
+                               that waste most space (csv: group,wasted,size,copies,path);
+                               --list --show duplicates prints the same
+       vorlant --export FILE|- [EXCLUDES] PATH
+                               scan PATH and save the whole scan to FILE (- for standard
+                               output) in the common JSON export format, version 1.2
+       vorlant --help | --version
+
+  --count N       N, the files count (default 20): N + 1 files are shown
+  --show MODE     greatest (largest first, the default), oldest, newest, stale (files not
+                  changed for --older-than DAYS, default 365, largest first); grew: as --changes
+  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
+                  default) or disk (the space it occupies on disk: a sparse or compressed file
+                  counts what it occupies)
+  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
+                  default one per core but one, 1 to 8; a network disk may want more,
+                  a spinning disk 1)
+  --format FMT    text (rank, size or date, for stale files size and age, path, and
+                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
+                  the file&apos;s number of names) or
+                  json (an object with the share line&apos;s figures shown, total, in_use and files,
+                  and the rows, objects with those keys); with several PATHs csv and json
+                  carry the drive as well (json: an array of such objects). text ends each
+                  block with the share line. A file with several names is listed once.
+  --from FILE     read a saved scan (JSON export format; - for standard input) in place
+                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
+                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk
+                  cannot rank by --size disk
+  --min-size SIZE files shorter than SIZE are no duplicates (bytes, or with K, M, G for
+                  1024 bytes and its powers; default 1M, [Options] MinSize); empty files never
+                  are. Files that changed since the scan or cannot be read are left out and
+                  counted; hashes are kept in the history, so a second search reads only what
+                  changed. --threads N also reads N files at once (default 8)
+  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
+                  time), or with the previous one (last, the default)
+  --no-history    record nothing; every other finished scan is kept in the history
+                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
+                  drive)
+
+EXCLUDES, on every command that scans:
+  --exclude PATTERN    leave out what PATTERN matches (repeatable)
+  --exclude-from FILE  the patterns of FILE, one per line; lines starting with # are skipped
+  --exclude-caches     leave out folders holding a valid CACHEDIR.TAG
+  A pattern without / matches a file or folder name at any depth; one that starts with / or
+  holds a / inside matches the path relative to the scanned folder; a trailing / matches
+  folders only. *, ? and [...] never match a /, ** does. An excluded folder is not entered;
+  how much was left out is said on standard error at the end.
+
+Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
+could not be read are counted on standard error at the end.
+Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
+</source>
+        <translation>Aufruf: vorlant                 öffnet das Fenster
+        vorlant PFAD...         öffnet das Fenster und bietet diese Ordner statt der Laufwerke an
+        vorlant --drives        gibt die Laufwerke aus, die das Fenster anbietet, eines je Zeile
+        vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than TAGE]
+                [--size length|disk] [--format text|csv|json] [--threads N] PFAD...
+                                durchsucht jeden PFAD (ein Laufwerk oder einen beliebigen Ordner; die
+                                Suche bleibt in seinem Dateisystem) und gibt die N + 1 Dateien aus,
+                                die das Diagramm zeigt, in der Reihenfolge des Diagramms
+        vorlant --report DATEI.pdf|DATEI.rtf [--count N] [--show MODUS] [--older-than TAGE]
+                [--size length|disk] [--threads N] PFAD...
+                                durchsucht PFAD und schreibt den einseitigen Laufwerksbericht in
+                                DATEI; mit mehreren PFADen eine Übersichtsseite und eine Seite je PFAD
+        vorlant --changes [--since DATUM|last] [--count N] [--size length|disk]
+                [--format text|csv|json] PFAD...
+                                durchsucht jeden PFAD und gibt aus, was sich seit einer gespeicherten
+                                Suche geändert hat: Ordner nach Zuwachs, dann neue, verschwundene oder
+                                gewachsene Dateien unter den größten (csv: kind,delta,size,path)
+        vorlant --history [--format text|csv|json] [PFAD]
+                                listet die gespeicherten Suchen (von PFAD) auf, neueste zuerst
+        vorlant --duplicates [--min-size GRÖSSE] [--count N] [--format text|csv|json] PFAD...
+                                durchsucht jeden PFAD und gibt die N + 1 Gruppen gleicher Dateien
+                                aus, die am meisten Platz verschwenden (csv:
+                                group,wasted,size,copies,path); --list --show duplicates gibt
+                                dasselbe aus
+        vorlant --export DATEI|- [AUSSCHLÜSSE] PFAD
+                                durchsucht PFAD und speichert die ganze Suche in DATEI (- für die
+                                Standardausgabe) im verbreiteten JSON-Exportformat, Version 1.2
+        vorlant --help | --version
+
+  --count N       N, die Dateianzahl (Vorgabe 20): N + 1 Dateien werden gezeigt
+  --show MODUS    greatest (größte zuerst, die Vorgabe), oldest (älteste), newest (neueste),
+                  stale (seit --older-than TAGE, Vorgabe 365, nicht geänderte Dateien, größte
+                  zuerst); grew: wie --changes
+  --size ART      die Größe, nach der greatest ordnet und die gedruckt wird: length (die Länge der
+                  Datei, die Vorgabe) oder disk (der belegte Platz auf dem Datenträger: eine
+                  Datei mit Lücken oder eine komprimierte Datei zählt, was sie belegt)
+  --threads N     Ordner, die der Suche voraus gleichzeitig gelesen werden (0: nur der suchende
+                  Thread; als Vorgabe einer je Kern außer einem, 1 bis 8; eine Netzwerkplatte
+                  mag mehr, eine drehende Festplatte 1)
+  --format FMT    text (Rang, Größe oder Datum, bei veralteten Dateien Größe und Alter, Pfad und
+                  &quot;(+N links)&quot; für eine Datei mit N weiteren Namen), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in Bytes, von der Art nach --size; mtime in Unix-Sekunden; links:
+                  die Anzahl der Namen der Datei) oder
+                  json (ein Objekt mit den Zahlen der Anteilszeile shown, total, in_use und files
+                  und den Zeilen rows, Objekte mit diesen Schlüsseln); mit mehreren PFADen tragen
+                  csv und json auch das Laufwerk (json: ein Array solcher Objekte). text schließt
+                  jeden Block mit der Anteilszeile. Eine Datei mit mehreren Namen steht nur einmal da.
+  --from DATEI    liest eine gespeicherte Suche (JSON-Exportformat; - für die Standardeingabe)
+                  anstelle eines PFADs; wiederholbar. Eine Suche ohne Datumsangaben kann nicht nach
+                  oldest, newest oder stale ordnen (ihr csv-mtime ist leer, ihr json-mtime null);
+                  eine ohne Größen auf dem Datenträger nicht nach --size disk
+  --min-size GRÖSSE Dateien kürzer als GRÖSSE sind keine Duplikate (Bytes, oder mit K, M, G für
+                  1024 Bytes und ihre Potenzen; Vorgabe 1M, [Options] MinSize); leere Dateien nie.
+                  Dateien, die sich seit der Suche geändert haben oder nicht lesbar sind, werden
+                  ausgelassen und gezählt; Prüfsummen bleiben im Verlauf, so liest eine zweite
+                  Suche nur, was sich geändert hat. --threads N liest auch N Dateien zugleich
+                  (Vorgabe 8)
+  --since WANN    vergleicht mit der neuesten Suche vor WANN (JJJJ-MM-TT [HH:MM[:SS]], Ortszeit)
+                  oder mit der vorigen (last, die Vorgabe)
+  --no-history    speichert nichts; jede andere abgeschlossene Suche wird im Verlauf behalten
+                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, Vorgabe 20 je
+                  Laufwerk)
+
+AUSSCHLÜSSE, bei jedem Befehl, der sucht:
+  --exclude MUSTER     lässt aus, worauf MUSTER passt (wiederholbar)
+  --exclude-from DATEI die Muster aus DATEI, eines je Zeile; Zeilen, die mit # beginnen, zählen nicht
+  --exclude-caches     lässt Ordner aus, die eine gültige CACHEDIR.TAG enthalten
+  Ein Muster ohne / passt auf einen Datei- oder Ordnernamen in jeder Tiefe; eines, das mit /
+  beginnt oder ein / enthält, passt auf den Pfad ab dem durchsuchten Ordner; ein / am Ende passt
+  nur auf Ordner. *, ? und [...] passen nie auf ein /, ** schon. Ein ausgeschlossener Ordner wird
+  nicht betreten; wie viel ausgelassen wurde, steht am Ende auf der Standardfehlerausgabe.
+
+Der Fortschritt geht auf die Standardfehlerausgabe, wenn sie ein Terminal ist; Strg+C bricht die
+Suche ab. Ordner, die nicht gelesen werden konnten, werden am Ende auf der Standardfehlerausgabe
+gezählt.
+Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nach kill).
+</translation>
+    </message>
+    <message>
+        <source>--drives, --list, --duplicates, --export, --changes and --history cannot be combined</source>
+        <translation>--drives, --list, --duplicates, --export, --changes und --history lassen sich nicht kombinieren</translation>
+    </message>
+    <message>
+        <source>say what to do: --list, --duplicates, --export, --changes, --history or --drives</source>
+        <translation>sagen Sie, was zu tun ist: --list, --duplicates, --export, --changes, --history oder --drives</translation>
+    </message>
+    <message>
+        <source>--duplicates ranks duplicates: it takes no other --show</source>
+        <translation>--duplicates ordnet Duplikate: es nimmt kein anderes --show</translation>
+    </message>
+    <message>
+        <source>--duplicates needs at least one PATH</source>
+        <translation>--duplicates braucht mindestens einen PFAD</translation>
+    </message>
+    <message>
+        <source>--min-size goes with --duplicates or --show duplicates</source>
+        <translation>--min-size gehört zu --duplicates oder --show duplicates</translation>
+    </message>
+    <message>
+        <source>1 file changed since the scan and was left out of the comparison</source>
+        <translation>1 Datei hat sich seit der Suche geändert und wurde beim Vergleich ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 files changed since the scan and were left out of the comparison</source>
+        <translation>%1 Dateien haben sich seit der Suche geändert und wurden beim Vergleich ausgelassen</translation>
+    </message>
+    <message>
+        <source>1 file could not be read: %1</source>
+        <translation>1 Datei konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 files could not be read: first %2</source>
+        <translation>%1 Dateien konnten nicht gelesen werden: zuerst %2</translation>
+    </message>
+    <message>
+        <source>this scan is of another machine: the duplicates ranking needs the files</source>
+        <translation>diese Suche stammt von einem anderen Rechner: die Duplikate brauchen die Dateien</translation>
+    </message>
+    <message>
+        <source>this scan has no dates (its files carry no mtime): the duplicates ranking cannot tell a changed file</source>
+        <translation>diese Suche hat keine Datumsangaben (ihre Dateien tragen kein mtime): die Duplikatsuche kann eine geänderte Datei nicht erkennen</translation>
+    </message>
+    <message>
+        <source>--min-size takes a size in bytes, or with K, M or G (1024 bytes and its powers), not &apos;%1&apos;</source>
+        <translation>--min-size nimmt eine Größe in Bytes, oder mit K, M oder G (1024 Bytes und ihre Potenzen), nicht &apos;%1&apos;</translation>
+    </message>
 </context>
 <context>
     <name>DriveReport</name>
@@ -434,6 +494,53 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
     <message>
         <source> — %1 excluded</source>
         <translation> — %1 ausgeschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>Duplicates</name>
+    <message>
+        <source>%1 wasted, %2 copies of %3: %4 (+%5)</source>
+        <translation>%1 verschwendet, %2 Kopien von %3: %4 (+%5)</translation>
+    </message>
+    <message>
+        <source>%1 group, %2 wasted, %3 % of all files on this drive</source>
+        <translation>%1 Gruppe, %2 verschwendet, %3 % aller Dateien auf diesem Laufwerk</translation>
+    </message>
+    <message>
+        <source>%1 groups, %2 wasted, %3 % of all files on this drive</source>
+        <translation>%1 Gruppen, %2 verschwendet, %3 % aller Dateien auf diesem Laufwerk</translation>
+    </message>
+    <message>
+        <source>%1 group, %2 wasted, %3 % of all files in this folder</source>
+        <translation>%1 Gruppe, %2 verschwendet, %3 % aller Dateien in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>%1 groups, %2 wasted, %3 % of all files in this folder</source>
+        <translation>%1 Gruppen, %2 verschwendet, %3 % aller Dateien in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>%1 group, %2 wasted, %3 % of the space in use</source>
+        <translation>%1 Gruppe, %2 verschwendet, %3 % des belegten Platzes</translation>
+    </message>
+    <message>
+        <source>%1 groups, %2 wasted, %3 % of the space in use</source>
+        <translation>%1 Gruppen, %2 verschwendet, %3 % des belegten Platzes</translation>
+    </message>
+    <message>
+        <source>%1 group, %2 wasted, %3 % of the space on disk in this folder</source>
+        <translation>%1 Gruppe, %2 verschwendet, %3 % des belegten Platzes in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>%1 groups, %2 wasted, %3 % of the space on disk in this folder</source>
+        <translation>%1 Gruppen, %2 verschwendet, %3 % des belegten Platzes in diesem Ordner</translation>
+    </message>
+    <message>
+        <source>%1 of %2 %3 compared</source>
+        <translation>%1 von %2 %3 verglichen</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
     </message>
 </context>
 <context>

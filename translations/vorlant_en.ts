@@ -102,144 +102,8 @@
         <translation>%1: no such folder</translation>
     </message>
     <message>
-        <source>Usage: vorlant                 open the window
-       vorlant PATH...         open the window, offering these folders instead of the drives
-       vorlant --drives        print the drives the window offers, one per line
-       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
-               [--size length|disk] [--format text|csv|json] [--threads N] PATH...
-                               scan each PATH (a drive or any folder; the walk stays on its file
-                               system) and print the N + 1 files the chart shows, in chart order
-       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
-               [--size length|disk] [--threads N] PATH...
-                               scan PATH and write the one-page drive report to FILE; with
-                               several PATHs a summary page and one page per PATH
-       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
-               [--format text|csv|json] PATH...
-                               scan each PATH and print what changed since a recorded scan:
-                               folders by growth, then files new, gone or grown among the
-                               largest (csv: kind,delta,size,path)
-       vorlant --history [--format text|csv|json] [PATH]
-                               list the recorded scans (of PATH), newest first
-       vorlant --export FILE|- [EXCLUDES] PATH
-                               scan PATH and save the whole scan to FILE (- for standard
-                               output) in the common JSON export format, version 1.2
-       vorlant --help | --version
-
-  --count N       N, the files count (default 20): N + 1 files are shown
-  --show MODE     greatest (largest first, the default), oldest, newest, stale (files not
-                  changed for --older-than DAYS, default 365, largest first); grew: as --changes
-  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
-                  default) or disk (the space it occupies on disk: a sparse or compressed file
-                  counts what it occupies)
-  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
-                  default one per core but one, 1 to 8; a network disk may want more,
-                  a spinning disk 1)
-  --format FMT    text (rank, size or date, for stale files size and age, path, and
-                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
-                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
-                  the file&apos;s number of names) or
-                  json (an object with the share line&apos;s figures shown, total, in_use and files,
-                  and the rows, objects with those keys); with several PATHs csv and json
-                  carry the drive as well (json: an array of such objects). text ends each
-                  block with the share line. A file with several names is listed once.
-  --from FILE     read a saved scan (JSON export format; - for standard input) in place
-                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
-                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk
-                  cannot rank by --size disk
-  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
-                  time), or with the previous one (last, the default)
-  --no-history    record nothing; every other finished scan is kept in the history
-                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
-                  drive)
-
-EXCLUDES, on every command that scans:
-  --exclude PATTERN    leave out what PATTERN matches (repeatable)
-  --exclude-from FILE  the patterns of FILE, one per line; lines starting with # are skipped
-  --exclude-caches     leave out folders holding a valid CACHEDIR.TAG
-  A pattern without / matches a file or folder name at any depth; one that starts with / or
-  holds a / inside matches the path relative to the scanned folder; a trailing / matches
-  folders only. *, ? and [...] never match a /, ** does. An excluded folder is not entered;
-  how much was left out is said on standard error at the end.
-
-Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
-could not be read are counted on standard error at the end.
-Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
-</source>
-        <translation>Usage: vorlant                 open the window
-       vorlant PATH...         open the window, offering these folders instead of the drives
-       vorlant --drives        print the drives the window offers, one per line
-       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
-               [--size length|disk] [--format text|csv|json] [--threads N] PATH...
-                               scan each PATH (a drive or any folder; the walk stays on its file
-                               system) and print the N + 1 files the chart shows, in chart order
-       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
-               [--size length|disk] [--threads N] PATH...
-                               scan PATH and write the one-page drive report to FILE; with
-                               several PATHs a summary page and one page per PATH
-       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
-               [--format text|csv|json] PATH...
-                               scan each PATH and print what changed since a recorded scan:
-                               folders by growth, then files new, gone or grown among the
-                               largest (csv: kind,delta,size,path)
-       vorlant --history [--format text|csv|json] [PATH]
-                               list the recorded scans (of PATH), newest first
-       vorlant --export FILE|- [EXCLUDES] PATH
-                               scan PATH and save the whole scan to FILE (- for standard
-                               output) in the common JSON export format, version 1.2
-       vorlant --help | --version
-
-  --count N       N, the files count (default 20): N + 1 files are shown
-  --show MODE     greatest (largest first, the default), oldest, newest, stale (files not
-                  changed for --older-than DAYS, default 365, largest first); grew: as --changes
-  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
-                  default) or disk (the space it occupies on disk: a sparse or compressed file
-                  counts what it occupies)
-  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
-                  default one per core but one, 1 to 8; a network disk may want more,
-                  a spinning disk 1)
-  --format FMT    text (rank, size or date, for stale files size and age, path, and
-                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
-                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
-                  the file&apos;s number of names) or
-                  json (an object with the share line&apos;s figures shown, total, in_use and files,
-                  and the rows, objects with those keys); with several PATHs csv and json
-                  carry the drive as well (json: an array of such objects). text ends each
-                  block with the share line. A file with several names is listed once.
-  --from FILE     read a saved scan (JSON export format; - for standard input) in place
-                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
-                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk
-                  cannot rank by --size disk
-  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
-                  time), or with the previous one (last, the default)
-  --no-history    record nothing; every other finished scan is kept in the history
-                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
-                  drive)
-
-EXCLUDES, on every command that scans:
-  --exclude PATTERN    leave out what PATTERN matches (repeatable)
-  --exclude-from FILE  the patterns of FILE, one per line; lines starting with # are skipped
-  --exclude-caches     leave out folders holding a valid CACHEDIR.TAG
-  A pattern without / matches a file or folder name at any depth; one that starts with / or
-  holds a / inside matches the path relative to the scanned folder; a trailing / matches
-  folders only. *, ? and [...] never match a /, ** does. An excluded folder is not entered;
-  how much was left out is said on standard error at the end.
-
-Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
-could not be read are counted on standard error at the end.
-Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
-</translation>
-    </message>
-    <message>
         <source>--export needs a file name (or - for standard output)</source>
         <translation>--export needs a file name (or - for standard output)</translation>
-    </message>
-    <message>
-        <source>--drives, --list, --export, --changes and --history cannot be combined</source>
-        <translation>--drives, --list, --export, --changes and --history cannot be combined</translation>
-    </message>
-    <message>
-        <source>say what to do: --list, --export, --changes, --history or --drives</source>
-        <translation>say what to do: --list, --export, --changes, --history or --drives</translation>
     </message>
     <message>
         <source>--since goes with --changes</source>
@@ -367,6 +231,200 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
         <source>%1 excluded</source>
         <translation>%1 excluded</translation>
     </message>
+    <message>
+        <source>Usage: vorlant                 open the window
+       vorlant PATH...         open the window, offering these folders instead of the drives
+       vorlant --drives        print the drives the window offers, one per line
+       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
+               [--size length|disk] [--format text|csv|json] [--threads N] PATH...
+                               scan each PATH (a drive or any folder; the walk stays on its file
+                               system) and print the N + 1 files the chart shows, in chart order
+       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
+               [--size length|disk] [--threads N] PATH...
+                               scan PATH and write the one-page drive report to FILE; with
+                               several PATHs a summary page and one page per PATH
+       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
+               [--format text|csv|json] PATH...
+                               scan each PATH and print what changed since a recorded scan:
+                               folders by growth, then files new, gone or grown among the
+                               largest (csv: kind,delta,size,path)
+       vorlant --history [--format text|csv|json] [PATH]
+                               list the recorded scans (of PATH), newest first
+       vorlant --duplicates [--min-size SIZE] [--count N] [--format text|csv|json] PATH...
+                               scan each PATH and print the N + 1 groups of identical files
+                               that waste most space (csv: group,wasted,size,copies,path);
+                               --list --show duplicates prints the same
+       vorlant --export FILE|- [EXCLUDES] PATH
+                               scan PATH and save the whole scan to FILE (- for standard
+                               output) in the common JSON export format, version 1.2
+       vorlant --help | --version
+
+  --count N       N, the files count (default 20): N + 1 files are shown
+  --show MODE     greatest (largest first, the default), oldest, newest, stale (files not
+                  changed for --older-than DAYS, default 365, largest first); grew: as --changes
+  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
+                  default) or disk (the space it occupies on disk: a sparse or compressed file
+                  counts what it occupies)
+  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
+                  default one per core but one, 1 to 8; a network disk may want more,
+                  a spinning disk 1)
+  --format FMT    text (rank, size or date, for stale files size and age, path, and
+                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
+                  the file&apos;s number of names) or
+                  json (an object with the share line&apos;s figures shown, total, in_use and files,
+                  and the rows, objects with those keys); with several PATHs csv and json
+                  carry the drive as well (json: an array of such objects). text ends each
+                  block with the share line. A file with several names is listed once.
+  --from FILE     read a saved scan (JSON export format; - for standard input) in place
+                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
+                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk
+                  cannot rank by --size disk
+  --min-size SIZE files shorter than SIZE are no duplicates (bytes, or with K, M, G for
+                  1024 bytes and its powers; default 1M, [Options] MinSize); empty files never
+                  are. Files that changed since the scan or cannot be read are left out and
+                  counted; hashes are kept in the history, so a second search reads only what
+                  changed. --threads N also reads N files at once (default 8)
+  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
+                  time), or with the previous one (last, the default)
+  --no-history    record nothing; every other finished scan is kept in the history
+                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
+                  drive)
+
+EXCLUDES, on every command that scans:
+  --exclude PATTERN    leave out what PATTERN matches (repeatable)
+  --exclude-from FILE  the patterns of FILE, one per line; lines starting with # are skipped
+  --exclude-caches     leave out folders holding a valid CACHEDIR.TAG
+  A pattern without / matches a file or folder name at any depth; one that starts with / or
+  holds a / inside matches the path relative to the scanned folder; a trailing / matches
+  folders only. *, ? and [...] never match a /, ** does. An excluded folder is not entered;
+  how much was left out is said on standard error at the end.
+
+Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
+could not be read are counted on standard error at the end.
+Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
+</source>
+        <translation>Usage: vorlant                 open the window
+       vorlant PATH...         open the window, offering these folders instead of the drives
+       vorlant --drives        print the drives the window offers, one per line
+       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
+               [--size length|disk] [--format text|csv|json] [--threads N] PATH...
+                               scan each PATH (a drive or any folder; the walk stays on its file
+                               system) and print the N + 1 files the chart shows, in chart order
+       vorlant --report FILE.pdf|FILE.rtf [--count N] [--show MODE] [--older-than DAYS]
+               [--size length|disk] [--threads N] PATH...
+                               scan PATH and write the one-page drive report to FILE; with
+                               several PATHs a summary page and one page per PATH
+       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
+               [--format text|csv|json] PATH...
+                               scan each PATH and print what changed since a recorded scan:
+                               folders by growth, then files new, gone or grown among the
+                               largest (csv: kind,delta,size,path)
+       vorlant --history [--format text|csv|json] [PATH]
+                               list the recorded scans (of PATH), newest first
+       vorlant --duplicates [--min-size SIZE] [--count N] [--format text|csv|json] PATH...
+                               scan each PATH and print the N + 1 groups of identical files
+                               that waste most space (csv: group,wasted,size,copies,path);
+                               --list --show duplicates prints the same
+       vorlant --export FILE|- [EXCLUDES] PATH
+                               scan PATH and save the whole scan to FILE (- for standard
+                               output) in the common JSON export format, version 1.2
+       vorlant --help | --version
+
+  --count N       N, the files count (default 20): N + 1 files are shown
+  --show MODE     greatest (largest first, the default), oldest, newest, stale (files not
+                  changed for --older-than DAYS, default 365, largest first); grew: as --changes
+  --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
+                  default) or disk (the space it occupies on disk: a sparse or compressed file
+                  counts what it occupies)
+  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
+                  default one per core but one, 1 to 8; a network disk may want more,
+                  a spinning disk 1)
+  --format FMT    text (rank, size or date, for stale files size and age, path, and
+                  &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
+                  RFC 4180; size in bytes, of the --size kind; mtime in Unix seconds; links:
+                  the file&apos;s number of names) or
+                  json (an object with the share line&apos;s figures shown, total, in_use and files,
+                  and the rows, objects with those keys); with several PATHs csv and json
+                  carry the drive as well (json: an array of such objects). text ends each
+                  block with the share line. A file with several names is listed once.
+  --from FILE     read a saved scan (JSON export format; - for standard input) in place
+                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
+                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk
+                  cannot rank by --size disk
+  --min-size SIZE files shorter than SIZE are no duplicates (bytes, or with K, M, G for
+                  1024 bytes and its powers; default 1M, [Options] MinSize); empty files never
+                  are. Files that changed since the scan or cannot be read are left out and
+                  counted; hashes are kept in the history, so a second search reads only what
+                  changed. --threads N also reads N files at once (default 8)
+  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
+                  time), or with the previous one (last, the default)
+  --no-history    record nothing; every other finished scan is kept in the history
+                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
+                  drive)
+
+EXCLUDES, on every command that scans:
+  --exclude PATTERN    leave out what PATTERN matches (repeatable)
+  --exclude-from FILE  the patterns of FILE, one per line; lines starting with # are skipped
+  --exclude-caches     leave out folders holding a valid CACHEDIR.TAG
+  A pattern without / matches a file or folder name at any depth; one that starts with / or
+  holds a / inside matches the path relative to the scanned folder; a trailing / matches
+  folders only. *, ? and [...] never match a /, ** does. An excluded folder is not entered;
+  how much was left out is said on standard error at the end.
+
+Progress goes to standard error when it is a terminal; Ctrl+C stops the scan. Folders that
+could not be read are counted on standard error at the end.
+Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed).
+</translation>
+    </message>
+    <message>
+        <source>--drives, --list, --duplicates, --export, --changes and --history cannot be combined</source>
+        <translation>--drives, --list, --duplicates, --export, --changes and --history cannot be combined</translation>
+    </message>
+    <message>
+        <source>say what to do: --list, --duplicates, --export, --changes, --history or --drives</source>
+        <translation>say what to do: --list, --duplicates, --export, --changes, --history or --drives</translation>
+    </message>
+    <message>
+        <source>--duplicates ranks duplicates: it takes no other --show</source>
+        <translation>--duplicates ranks duplicates: it takes no other --show</translation>
+    </message>
+    <message>
+        <source>--duplicates needs at least one PATH</source>
+        <translation>--duplicates needs at least one PATH</translation>
+    </message>
+    <message>
+        <source>--min-size goes with --duplicates or --show duplicates</source>
+        <translation>--min-size goes with --duplicates or --show duplicates</translation>
+    </message>
+    <message>
+        <source>1 file changed since the scan and was left out of the comparison</source>
+        <translation>1 file changed since the scan and was left out of the comparison</translation>
+    </message>
+    <message>
+        <source>%1 files changed since the scan and were left out of the comparison</source>
+        <translation>%1 files changed since the scan and were left out of the comparison</translation>
+    </message>
+    <message>
+        <source>1 file could not be read: %1</source>
+        <translation>1 file could not be read: %1</translation>
+    </message>
+    <message>
+        <source>%1 files could not be read: first %2</source>
+        <translation>%1 files could not be read: first %2</translation>
+    </message>
+    <message>
+        <source>this scan is of another machine: the duplicates ranking needs the files</source>
+        <translation>this scan is of another machine: the duplicates ranking needs the files</translation>
+    </message>
+    <message>
+        <source>this scan has no dates (its files carry no mtime): the duplicates ranking cannot tell a changed file</source>
+        <translation>this scan has no dates (its files carry no mtime): the duplicates ranking cannot tell a changed file</translation>
+    </message>
+    <message>
+        <source>--min-size takes a size in bytes, or with K, M or G (1024 bytes and its powers), not &apos;%1&apos;</source>
+        <translation>--min-size takes a size in bytes, or with K, M or G (1024 bytes and its powers), not &apos;%1&apos;</translation>
+    </message>
 </context>
 <context>
     <name>DriveReport</name>
@@ -431,6 +489,53 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
     <message>
         <source> — %1 excluded</source>
         <translation> — %1 excluded</translation>
+    </message>
+</context>
+<context>
+    <name>Duplicates</name>
+    <message>
+        <source>%1 wasted, %2 copies of %3: %4 (+%5)</source>
+        <translation>%1 wasted, %2 copies of %3: %4 (+%5)</translation>
+    </message>
+    <message>
+        <source>%1 group, %2 wasted, %3 % of all files on this drive</source>
+        <translation>%1 group, %2 wasted, %3 % of all files on this drive</translation>
+    </message>
+    <message>
+        <source>%1 groups, %2 wasted, %3 % of all files on this drive</source>
+        <translation>%1 groups, %2 wasted, %3 % of all files on this drive</translation>
+    </message>
+    <message>
+        <source>%1 group, %2 wasted, %3 % of all files in this folder</source>
+        <translation>%1 group, %2 wasted, %3 % of all files in this folder</translation>
+    </message>
+    <message>
+        <source>%1 groups, %2 wasted, %3 % of all files in this folder</source>
+        <translation>%1 groups, %2 wasted, %3 % of all files in this folder</translation>
+    </message>
+    <message>
+        <source>%1 group, %2 wasted, %3 % of the space in use</source>
+        <translation>%1 group, %2 wasted, %3 % of the space in use</translation>
+    </message>
+    <message>
+        <source>%1 groups, %2 wasted, %3 % of the space in use</source>
+        <translation>%1 groups, %2 wasted, %3 % of the space in use</translation>
+    </message>
+    <message>
+        <source>%1 group, %2 wasted, %3 % of the space on disk in this folder</source>
+        <translation>%1 group, %2 wasted, %3 % of the space on disk in this folder</translation>
+    </message>
+    <message>
+        <source>%1 groups, %2 wasted, %3 % of the space on disk in this folder</source>
+        <translation>%1 groups, %2 wasted, %3 % of the space on disk in this folder</translation>
+    </message>
+    <message>
+        <source>%1 of %2 %3 compared</source>
+        <translation>%1 of %2 %3 compared</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>not a regular file</translation>
     </message>
 </context>
 <context>

@@ -105,7 +105,11 @@ public:
     void Lose(TCandidate &c, TLoss loss, const std::string &reason = {});
     void Report(bool final);
 
-    // Opens the candidate and checks that it is still the file the scan found; false (and the
+    // Tells the candidate's identity (device and inode) from its status and checks that it is still
+    // the file the scan found; false (and the candidate out) when it is not.
+    bool Identify(TCandidate &c);
+    bool Matches(TCandidate &c, const TFileStatus &status);
+    // Opens the identified candidate and checks that it is still the same file; false (and the
     // candidate out) when it is not.
     bool OpenChecked(TCandidate &c, TReadFile &file);
     // Checks after reading that the file did not change meanwhile.
@@ -153,6 +157,28 @@ void TSearch::Report(bool final)
     FOptions.OnProgress(done, Total);
 }
 
+bool TSearch::Identify(TCandidate &c)
+{
+    std::string error;
+    bool missing = false;
+    TFileStatus status;
+    if (!FileStatusOf(c.Path, status, error, &missing)) {
+        Lose(c, missing ? TLoss::Changed : TLoss::Unreadable, error);
+        return false;
+    }
+    return Matches(c, status);
+}
+
+bool TSearch::Matches(TCandidate &c, const TFileStatus &status)
+{
+    if (!status.Regular || status.Size != c.Record->Size() || status.MTime != c.Record->TimeStamp()) {
+        Lose(c, TLoss::Changed);
+        return false;
+    }
+    c.Key = TFileKey { status.Device, status.Inode, status.Size, status.MTime };
+    return true;
+}
+
 bool TSearch::OpenChecked(TCandidate &c, TReadFile &file)
 {
     std::string error;
@@ -167,11 +193,14 @@ bool TSearch::OpenChecked(TCandidate &c, TReadFile &file)
         Lose(c, TLoss::Unreadable, error);
         return false;
     }
-    if (!status.Regular || status.Size != c.Record->Size() || status.MTime != c.Record->TimeStamp()) {
+    // Another file under the same name since it was identified is a change too.
+    const TFileKey known = c.Key;
+    if (!Matches(c, status))
+        return false;
+    if (!(c.Key == known)) {
         Lose(c, TLoss::Changed);
         return false;
     }
-    c.Key = TFileKey { status.Device, status.Inode, status.Size, status.MTime };
     return true;
 }
 
@@ -373,10 +402,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     std::vector<std::size_t> items(all.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i] = i;
-    search.RunStage(items, [&](std::size_t i, TSearch::TReader &reader) {
-        search.OpenChecked(all[i], reader.File);
-        reader.File.Close();
-    });
+    search.RunStage(items, [&](std::size_t i, TSearch::TReader &) { search.Identify(all[i]); });
     if (search.Stopped())
         return finish();
     {

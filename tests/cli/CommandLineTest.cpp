@@ -715,3 +715,71 @@ TEST(CommandLine, SavedScanErrorsAndExcludes)
     EXPECT_EQ(denied.Code, 1);
     EXPECT_NE(denied.Err.find("Cannot write"), std::string::npos) << denied.Err;
 }
+
+// Duplicates: --duplicates and --list --show duplicates print the same groups, largest waste
+// first, in every format; a saved scan of this machine is searched on its files, another
+// machine's is refused; bad sizes and misplaced options are bad usage.
+TEST(CommandLine, DuplicatesInEveryFormat)
+{
+    TTempTree tree, out;
+    const std::string a(3000, 'a'), b(5000, 'b');
+    tree.Folder("x");
+    tree.Folder("y");
+    for (const char *name : { "a1", "x/a2", "y/a3" })
+        WriteFile(tree.Path(name), a);
+    WriteFile(tree.Path("b1"), b);
+    WriteFile(tree.Path("x/b2"), b);
+    WriteFile(tree.Path("x/b3"), std::string(4999, 'b') + "c"); // the same length, not the same bytes
+    WriteFile(tree.Path("small1"), "tiny");
+    WriteFile(tree.Path("small2"), "tiny");
+    const std::string root = Quote(tree.Root());
+
+    const TResult csv = RunVorlant("--duplicates --min-size 1K --format csv " + root);
+    EXPECT_EQ(csv.Code, 0) << csv.Err;
+    EXPECT_EQ(csv.Out,
+        "group,wasted,size,copies,path\r\n"
+        "1,6000,3000,3,"
+            + tree.Path("a1") + "\r\n1,6000,3000,3," + tree.Path("x/a2") + "\r\n1,6000,3000,3," + tree.Path("y/a3")
+            + "\r\n2,5000,5000,2," + tree.Path("b1") + "\r\n2,5000,5000,2," + tree.Path("x/b2") + "\r\n");
+    EXPECT_EQ(RunVorlant("--duplicates --min-size 1K --count 0 " + root).Out,
+        "1\t5.86 KB wasted, 3 copies of 2.93 KB: " + tree.Path("a1") + " (+2)\n\t" + tree.Path("a1") + "\n\t"
+            + tree.Path("x/a2") + "\n\t" + tree.Path("y/a3")
+            + "\n2 groups, 10.74 KB wasted, 45.8 % of all files in this folder\n");
+    for (const char *format : { "text", "csv", "json" }) {
+        const std::string options = std::string(" --min-size 1 --format ") + format + " " + root;
+        const TResult own = RunVorlant("--duplicates" + options),
+                      list = RunVorlant("--list --show duplicates" + options);
+        EXPECT_EQ(list.Out, own.Out) << format;
+        EXPECT_NE(own.Out.find(tree.Path("small2")), std::string::npos) << format; // 4 bytes: over 1 byte
+    }
+
+    const std::string here = out.Path("here.json"), elsewhere = out.Path("elsewhere.json");
+    ASSERT_EQ(RunVorlant("--export " + Quote(here) + " " + root).Code, 0);
+    WriteFile(elsewhere,
+        "[1,2,{\"progname\":\"x\",\"hostname\":\"no-such-machine.example\"},[{\"name\":\"/r\"},"
+        "{\"name\":\"a\",\"asize\":5,\"mtime\":1}]]");
+    EXPECT_EQ(RunVorlant("--duplicates --min-size 1K --format csv --from " + Quote(here)).Out, csv.Out);
+    const struct
+    {
+        std::string Args;
+        int Code;
+        std::string Err;
+    } cases[] = {
+        { "--duplicates --from " + Quote(elsewhere), 1, "this scan is of another machine" },
+        { "--duplicates --min-size 1.5M " + root, 2, "--min-size takes a size in bytes" },
+        { "--list --min-size 1M " + root, 2, "--min-size goes with --duplicates" },
+        { "--duplicates --show oldest " + root, 2, "it takes no other --show" },
+        { "--duplicates", 2, "--duplicates needs at least one PATH" },
+        { "--duplicates --list " + root, 2, "cannot be combined" },
+    };
+    for (const auto &c : cases) {
+        const TResult r = RunVorlant(c.Args);
+        EXPECT_EQ(r.Code, c.Code) << c.Args << "\n" << r.Err;
+        EXPECT_NE(r.Err.find(c.Err), std::string::npos) << c.Args << "\n" << r.Err;
+        EXPECT_TRUE(r.Out.empty()) << c.Args;
+    } // --no-history neither reads nor writes the hashes: no database comes into being.
+    const std::string none = out.Path("none.sqlite");
+    EXPECT_EQ(RunVorlant("--duplicates --no-history " + root, {}, "VORLANT_HISTORY_FILE=" + Quote(none) + " ").Out,
+        RunVorlant("--duplicates " + root).Out);
+    EXPECT_FALSE(std::filesystem::exists(none));
+}

@@ -13,8 +13,10 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sys/wait.h>
 #include <tuple>
@@ -25,10 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A real walk of `root`, recorded as the program records it.
-TScanRecord ScanOf(const std::string &root, std::int64_t started = 0)
+// A real walk of `root` into `list`, ranked by size; returns the folders it could not read.
+std::uint64_t Walk(const std::string &root, TFilesList &list)
 {
-    TFilesList list;
     list.SetSortMode(smSize);
     TWalkControl control;
     control.Stopped = [] { return false; };
@@ -39,7 +40,15 @@ TScanRecord ScanOf(const std::string &root, std::int64_t started = 0)
     control.CurrentFolder = &folder;
     WalkFolders(root, list, control);
     list.RankAppended();
-    return MakeScanRecord(root, list, started, started + 1, control.Unreadable.Count);
+    return control.Unreadable.Count;
+}
+
+// A real walk of `root`, recorded as the program records it.
+TScanRecord ScanOf(const std::string &root, std::int64_t started = 0)
+{
+    TFilesList list;
+    const std::uint64_t unreadable = Walk(root, list);
+    return MakeScanRecord(root, list, started, started + 1, unreadable);
 }
 
 // Runs `sql` on the database `file` outside the store (to plant foreign or future files).
@@ -343,4 +352,38 @@ TEST(ScanHistory, TwoWritersAtOnceBothRecord)
     THistoryStore store(file);
     EXPECT_EQ(store.Scans().size(), 20u);
     EXPECT_TRUE(store.Notice().empty());
+}
+
+// The duplicate search's hashes outlive the store that kept them: a second search reads nothing,
+// and after a rescan only the file whose time changed.
+TEST(ScanHistory, HashesSpareWhatAnEarlierSearchRead)
+{
+    TTempTree tree, data;
+    const std::string bytes(100000, 'd');
+    for (const char *name : { "one", "two" })
+        std::ofstream(tree.Path(name), std::ios::binary) << bytes;
+    std::ofstream(tree.Path("other"), std::ios::binary) << std::string(99999, 'd') << 'e';
+    const std::string file = data.Path("history.sqlite");
+    const auto search = [&](std::uint64_t &read) {
+        TFilesList list;
+        Walk(tree.Root(), list);
+        THistoryStore store(file);
+        THistoryHashCache cache(store);
+        TDuplicateOptions options;
+        options.MinSize = 1;
+        options.Cache = &cache;
+        const TDuplicateResult result = FindDuplicates(list, options);
+        EXPECT_TRUE(cache.Error().empty()) << cache.Error();
+        read = result.BytesRead;
+        return result.Groups.size() == 1 ? result.Groups[0].Copies.size() : 0;
+    };
+    std::uint64_t read = 0;
+    EXPECT_EQ(search(read), 2u);
+    EXPECT_EQ(read, 3 * 2 * static_cast<std::uint64_t>(EndBlock) + 2 * bytes.size());
+    EXPECT_EQ(search(read), 2u);
+    EXPECT_EQ(read, 0u);
+    fs::last_write_time(tree.Path("two"), fs::last_write_time(tree.Path("two")) + std::chrono::seconds(10));
+    EXPECT_EQ(search(read), 2u);
+    EXPECT_EQ(read, 2 * static_cast<std::uint64_t>(EndBlock) + bytes.size());
+    EXPECT_EQ(CountRows(file, "content_hashes"), 3);
 }

@@ -21,6 +21,11 @@ struct TFileStatus
     std::int64_t Size = 0, MTime = 0;
 };
 
+/// The status of the file at `path` without opening it for reading (a symbolic link there is
+/// described, not followed). False when there is none or it cannot be told, with the system's
+/// reason in `error` and, when `missing` is given, true there when nothing is at `path` (any more).
+bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &error, bool *missing = nullptr);
+
 /// How a file is about to be read, so that the system reads ahead only where it pays.
 enum class TReadPattern : std::uint8_t {
     Sparse, ///< a few small blocks: no read-ahead

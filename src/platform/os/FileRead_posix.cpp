@@ -7,6 +7,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+void Fill(const struct stat &st, TFileStatus &status)
+{
+    status.Regular = S_ISREG(st.st_mode);
+    status.Device = static_cast<std::uint64_t>(st.st_dev);
+    status.Inode = static_cast<std::uint64_t>(st.st_ino);
+    status.Size = static_cast<std::int64_t>(st.st_size);
+    status.MTime = static_cast<std::int64_t>(st.st_mtime);
+}
+
+} // namespace
+
+bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &error, bool *missing)
+{
+    struct stat st
+    {
+    };
+    if (lstat(path.c_str(), &st) != 0) {
+        if (missing)
+            *missing = errno == ENOENT || errno == ENOTDIR;
+        error = std::strerror(errno);
+        return false;
+    }
+    Fill(st, status);
+    return true;
+}
+
 struct TReadFile::TImpl
 {
     int Fd = -1;
@@ -70,11 +98,7 @@ bool TReadFile::Status(TFileStatus &status, std::string &error) const
         error = std::strerror(IsOpen() ? errno : EBADF);
         return false;
     }
-    status.Regular = S_ISREG(st.st_mode);
-    status.Device = static_cast<std::uint64_t>(st.st_dev);
-    status.Inode = static_cast<std::uint64_t>(st.st_ino);
-    status.Size = static_cast<std::int64_t>(st.st_size);
-    status.MTime = static_cast<std::int64_t>(st.st_mtime);
+    Fill(st, status);
     return true;
 }
 
