@@ -927,7 +927,7 @@ Geändert: %4</translation>
     </message>
     <message>
         <source>%1 copies of %2 (%3 bytes each), %4 wasted:</source>
-        <translation>%1 Kopien zu je %2 (%3 Bytes), %4 verschwendet:</translation>
+        <translation>%1 Kopien von %2 (je %3 Bytes), %4 verschwendet:</translation>
     </message>
     <message>
         <source>Copy paths</source>
@@ -943,7 +943,7 @@ Geändert: %4</translation>
     </message>
     <message>
         <source>%1 copies of %2. Tick the copies to move to the trash; at least one stays.</source>
-        <translation>%1 Kopien zu je %2. Haken Sie die Kopien an, die in den Papierkorb sollen; mindestens eine bleibt.</translation>
+        <translation>%1 Kopien von %2. Haken Sie die Kopien an, die in den Papierkorb sollen; mindestens eine bleibt.</translation>
     </message>
     <message>
         <source>The last copy of a group never goes to the trash: keep at least one of these %1 copies.</source>
