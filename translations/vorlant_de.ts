@@ -113,8 +113,8 @@
                [--size length|disk] [--threads N] PATH...
                                scan PATH and write the one-page drive report to FILE; with
                                several PATHs a summary page and one page per PATH
-       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
-               [--format text|csv|json] PATH...
+       vorlant --changes [--since DATE|last | --since-scan FILE] [--count N]
+               [--size length|disk] [--format text|csv|json] PATH...
                                scan each PATH and print what changed since a recorded scan:
                                folders by growth, then files new, gone or grown among the
                                largest (csv: kind,delta,size,path)
@@ -145,9 +145,12 @@
   --from FILE     read a saved scan (JSON export format; - for standard input) in place
                   of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
                   stale (its csv mtime is empty, its json mtime null); one without sizes on disk
-                  cannot rank by --size disk
+                  cannot rank by --size disk; a gzip-compressed scan is unpacked as it is read
   --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
                   time), or with the previous one (last, the default)
+  --since-scan FILE
+                  with --changes and one PATH: compare with the saved scan FILE (read as
+                  --from reads it) instead of a recorded one
   --no-history    record nothing; every other finished scan is kept in the history
                   ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
                   drive)
@@ -177,8 +180,8 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
                 [--size length|disk] [--threads N] PFAD...
                                 durchsucht PFAD und schreibt den einseitigen Laufwerksbericht in
                                 DATEI; mit mehreren PFADen eine Übersichtsseite und eine Seite je PFAD
-        vorlant --changes [--since DATUM|last] [--count N] [--size length|disk]
-                [--format text|csv|json] PFAD...
+        vorlant --changes [--since DATUM|last | --since-scan DATEI] [--count N]
+                [--size length|disk] [--format text|csv|json] PFAD...
                                 durchsucht jeden PFAD und gibt aus, was sich seit einer gespeicherten
                                 Suche geändert hat: Ordner nach Zuwachs, dann neue, verschwundene oder
                                 gewachsene Dateien unter den größten (csv: kind,delta,size,path)
@@ -210,9 +213,13 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
   --from DATEI    liest eine gespeicherte Suche (JSON-Exportformat; - für die Standardeingabe)
                   anstelle eines PFADs; wiederholbar. Eine Suche ohne Datumsangaben kann nicht nach
                   oldest, newest oder stale ordnen (ihr csv-mtime ist leer, ihr json-mtime null);
-                  eine ohne Größen auf dem Datenträger nicht nach --size disk
+                  eine ohne Größen auf dem Datenträger nicht nach --size disk; eine mit gzip
+                  komprimierte Suche wird beim Lesen entpackt
   --since WANN    vergleicht mit der neuesten Suche vor WANN (JJJJ-MM-TT [HH:MM[:SS]], Ortszeit)
                   oder mit der vorigen (last, die Vorgabe)
+  --since-scan DATEI
+                  mit --changes und einem PFAD: vergleicht mit der gespeicherten Suche DATEI
+                  (gelesen wie bei --from) statt mit einer aufgezeichneten
   --no-history    speichert nichts; jede andere abgeschlossene Suche wird im Verlauf behalten
                   ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, Vorgabe 20 je
                   Laufwerk)
@@ -369,6 +376,14 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
     <message>
         <source>%1 excluded</source>
         <translation>%1 ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>--since-scan needs a saved scan&apos;s file name</source>
+        <translation>--since-scan braucht den Dateinamen einer gespeicherten Suche</translation>
+    </message>
+    <message>
+        <source>--since-scan goes with --changes and one PATH, not with --since</source>
+        <translation>--since-scan gehört zu --changes und einem PFAD, nicht zu --since</translation>
     </message>
 </context>
 <context>
@@ -637,6 +652,26 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
     <message>
         <source>an entry could not be read when it was scanned</source>
         <translation>ein Eintrag konnte beim Durchsuchen nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>cannot unpack: out of memory</source>
+        <translation>kann nicht entpacken: kein Speicher mehr frei</translation>
+    </message>
+    <message>
+        <source>the compressed file ends too early (truncated?)</source>
+        <translation>die komprimierte Datei endet zu früh (abgeschnitten?)</translation>
+    </message>
+    <message>
+        <source>data after the end of the compressed file</source>
+        <translation>Daten nach dem Ende der komprimierten Datei</translation>
+    </message>
+    <message>
+        <source>damaged compressed data (%1)</source>
+        <translation>beschädigte komprimierte Daten (%1)</translation>
+    </message>
+    <message>
+        <source>compressed byte %1</source>
+        <translation>komprimiertes Byte %1</translation>
     </message>
 </context>
 <context>
@@ -1250,6 +1285,26 @@ Geändert: %4</translation>
     <message>
         <source>Nothing changed since the previous scan</source>
         <translation>Seit der vorigen Suche hat sich nichts geändert</translation>
+    </message>
+    <message>
+        <source>Save scan…</source>
+        <translation>Suche speichern…</translation>
+    </message>
+    <message>
+        <source>Save scan</source>
+        <translation>Suche speichern</translation>
+    </message>
+    <message>
+        <source>Saved scans (*.json)</source>
+        <translation>Gespeicherte Suchen (*.json)</translation>
+    </message>
+    <message>
+        <source>Saving the scan of %1 …</source>
+        <translation>Die Suche von %1 wird gespeichert …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 </TS>

@@ -59,8 +59,8 @@ const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
       "               [--size length|disk] [--threads N] PATH...\n"
       "                               scan PATH and write the one-page drive report to FILE; with\n"
       "                               several PATHs a summary page and one page per PATH\n"
-      "       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]\n"
-      "               [--format text|csv|json] PATH...\n"
+      "       vorlant --changes [--since DATE|last | --since-scan FILE] [--count N]\n"
+      "               [--size length|disk] [--format text|csv|json] PATH...\n"
       "                               scan each PATH and print what changed since a recorded scan:\n"
       "                               folders by growth, then files new, gone or grown among the\n"
       "                               largest (csv: kind,delta,size,path)\n"
@@ -91,9 +91,12 @@ const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
       "  --from FILE     read a saved scan (JSON export format; - for standard input) in place\n"
       "                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or\n"
       "                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk\n"
-      "                  cannot rank by --size disk\n"
+      "                  cannot rank by --size disk; a gzip-compressed scan is unpacked as it is read\n"
       "  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local\n"
       "                  time), or with the previous one (last, the default)\n"
+      "  --since-scan FILE\n"
+      "                  with --changes and one PATH: compare with the saved scan FILE (read as\n"
+      "                  --from reads it) instead of a recorded one\n"
       "  --no-history    record nothing; every other finished scan is kept in the history\n"
       "                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per\n"
       "                  drive)\n"
@@ -117,6 +120,7 @@ struct TOptions
     bool Drives = false, List = false, Help = false, Version = false;
     bool Changes = false, History = false, NoHistory = false;
     std::string Since;
+    std::string SinceScan; ///< --since-scan: the saved scan --changes compares with, or empty
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
     int OlderThan = DefaultStaleDays;
@@ -159,6 +163,10 @@ TOptions ParseOptions(int argc, char **argv)
             o.NoHistory = true;
         } else if (args.Option("--since")) {
             o.Since = args.Value();
+        } else if (args.Option("--since-scan")) {
+            o.SinceScan = args.Value();
+            if (o.SinceScan.empty())
+                throw EUsage(Translate("CommandLine", "--since-scan needs a saved scan's file name"));
         } else if (args.Flag("--help", "-h")) {
             o.Help = true;
         } else if (args.Flag("--version")) {
@@ -205,6 +213,8 @@ TOptions ParseOptions(int argc, char **argv)
                 : Translate("CommandLine", "say what to do: --list, --export, --changes, --history or --drives"));
     if (!o.Since.empty() && !o.Changes)
         throw EUsage(Translate("CommandLine", "--since goes with --changes"));
+    if (!o.SinceScan.empty() && (!o.Changes || !o.Since.empty() || o.Paths.size() != 1))
+        throw EUsage(Translate("CommandLine", "--since-scan goes with --changes and one PATH, not with --since"));
     if (o.Changes && o.Paths.empty())
         throw EUsage(Translate("CommandLine", "--changes needs at least one PATH"));
     if ((o.Changes || o.History || o.Mode == TRankMode::Grew)
@@ -547,8 +557,8 @@ int RunCommandLine(int argc, char **argv)
     try {
 #ifdef VORLANT_HAS_HISTORY
         if (options.Changes || (options.List && options.Mode == TRankMode::Grew))
-            return RunChanges(
-                options.Paths, options.Since, options.Count, options.Size, options.Format, !options.NoHistory);
+            return RunChanges(options.Paths, options.Since, options.Count, options.Size, options.Format,
+                !options.NoHistory, options.SinceScan);
         if (options.History)
             return RunHistory(options.Paths.empty() ? std::string() : options.Paths[0], options.Format);
 #else

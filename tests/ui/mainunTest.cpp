@@ -26,9 +26,11 @@
 #include "TempTrash.h"
 #include "chartview/Chartformun.h"
 #include "history/ScanHistory.h"
+#include "platform/os/HostName.h"
 #include "scan/Selection.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#include "scanfile/ScanFileReader.h"
 #include "toolkit/Translations.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
@@ -584,6 +586,32 @@ public: // the steps, named by the test that runs them
         EXPECT_EQ(form.TabChartform(0)->Series1->Point(0).Label, "/srv/data/huge.iso");
         EXPECT_EQ(form.ExclusionPatterns(), (std::vector<std::string> { "deep/", "*.tmp" }));
 
+        // "Save scan…" writes the tab as it stands, with the scan's own host and time; "Read new"
+        // offers the saved scan ticked, and Ok reads it again.
+        const auto readBack = [](const std::string &path, TFilesList &list) {
+            TScanInfo info;
+            TWalkControl control;
+            ReadScanFile(OpenScanFile(path), list, info, control);
+            return info;
+        };
+        EXPECT_TRUE(form.SaveScanAction->isEnabled());
+        EXPECT_EQ(form.SuggestedScanName(0),
+            "data-" + QDateTime::fromSecsSinceEpoch(1796097600).toString("yyyy-MM-dd-HHmm").toStdString() + ".json");
+        const std::string again = FDir.filePath("again.json").toStdString();
+        ASSERT_TRUE(form.SaveScan(0, again));
+        TFilesList savedRecords;
+        const TScanInfo savedInfo = readBack(again, savedRecords);
+        EXPECT_EQ(savedInfo.Host, "server1");
+        EXPECT_EQ(savedInfo.Timestamp, 1796097600);
+        EXPECT_EQ(savedInfo.Root, "/srv/data");
+        EXPECT_EQ(savedRecords.RecordCount(), 2u);
+        FUser.Next(form, { scan });
+        form.brnreadNew->Action()->trigger();
+        ASSERT_TRUE(WaitUntil(
+            [&] { return FUser.Played && form.Page95Control1->count() == 1 && !form.TabBusy(0) && !Infoform(); }));
+        EXPECT_TRUE(FUser.ArrivedTicked.contains(scan)) << FUser.ArrivedTicked.join(' ').toStdString();
+        EXPECT_EQ(form.Page95Control1->tabText(0), "/srv/data");
+
         // The next walk of alpha leaves its folder "deep" out, and the tab's hint says so.
         FUser.Next(form, { Alpha });
         form.brnreadNew->Action()->trigger();
@@ -594,6 +622,15 @@ public: // the steps, named by the test that runs them
         EXPECT_EQ(QString::fromStdString(form.TabChartform(0)->Series1->Point(0).Label), Label(Alpha + "/f7.dat"));
         EXPECT_TRUE(form.Page95Control1->tabToolTip(0).endsWith("\n1 folder excluded"))
             << form.Page95Control1->tabToolTip(0).toStdString();
+
+        // A walk saved: this machine's, every record the tab ranks.
+        const std::string walked = FDir.filePath("alpha.json").toStdString();
+        ASSERT_TRUE(form.SaveScan(0, walked));
+        TFilesList walkedRecords;
+        const TScanInfo walkedInfo = readBack(walked, walkedRecords);
+        EXPECT_EQ(walkedInfo.Host, HostName());
+        EXPECT_EQ(walkedInfo.Root, form.TabDrive(0));
+        EXPECT_EQ(walkedRecords.RecordCount(), form.Worker(0)->List().RecordCount());
     }
 
     // Ctrl+Q closes the window.
