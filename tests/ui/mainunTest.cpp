@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolTip>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -547,19 +548,20 @@ public: // the steps, named by the test that runs them
         form.HistoryAction->setChecked(true);
     }
 
-    // "Open scan…" in the selection: a saved scan of another machine arrives ticked and becomes a
-    // tab titled with the folder it was made of, where and when; the "Exclusions" typed there are
-    // kept and leave folders out of the next walk.
+    // "Open scan…" in the selection: a saved scan of another machine (gzip-compressed) arrives
+    // ticked and becomes a tab titled with the folder it was made of, where and when; the
+    // "Exclusions" typed there are kept and leave folders out of the next walk.
     void OpenSavedScanAndExclude()
     {
         TVorlantMainform &form = *FForm;
-        const QString scan = FDir.filePath("server1.json");
-        QFile file(scan);
+        const QString plain = FDir.filePath("server1.json"), scan = plain + ".gz"; // opened compressed
+        QFile file(plain);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(R"([1,2,{"progname":"vorlant","timestamp":1796097600,"hostname":"server1"},
             [{"name":"/srv/data"},{"name":"huge.iso","asize":9000000,"dsize":9003008,"mtime":1700000000},
              [{"name":"logs"},{"name":"a.log","asize":500,"dsize":4096,"mtime":1700000001}]]])");
         file.close();
+        ASSERT_EQ(std::system(("gzip " + plain.toStdString()).c_str()), 0);
         bool played = false;
         QTimer::singleShot(10, &form, [&] {
             for (auto *w : QApplication::topLevelWidgets())
