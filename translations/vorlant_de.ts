@@ -845,6 +845,10 @@ Geändert: %4</translation>
         <source>This scan was made on another machine: its files are not opened or moved here.</source>
         <translation>Diese Suche stammt von einem anderen Rechner: ihre Dateien werden hier weder geöffnet noch verschoben.</translation>
     </message>
+    <message>
+        <source>“%1” has changed since it was scanned: it is not opened or moved here.</source>
+        <translation>„%1“ hat sich seit der Suche geändert: es wird hier weder geöffnet noch verschoben.</translation>
+    </message>
 </context>
 <context>
     <name>THistoryStore</name>

@@ -841,6 +841,10 @@ Changed: %4</translation>
         <source>This scan was made on another machine: its files are not opened or moved here.</source>
         <translation>This scan was made on another machine: its files are not opened or moved here.</translation>
     </message>
+    <message>
+        <source>“%1” has changed since it was scanned: it is not opened or moved here.</source>
+        <translation>“%1” has changed since it was scanned: it is not opened or moved here.</translation>
+    </message>
 </context>
 <context>
     <name>THistoryStore</name>

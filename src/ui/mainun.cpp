@@ -540,6 +540,14 @@ void TVorlantMainform::Timer1Timer()
             // Another machine's files are not this machine's: nothing is opened or moved then.
             FPickedDrives[i].SavedHere = std::make_shared<bool>(false);
             view->SetFilesHere([here = FPickedDrives[i].SavedHere] { return *here; });
+            // ... and of this machine's, only a file that is still as the scan recorded it.
+            view->SetFileUnchanged([w, info](int point) {
+                const TFileObject *record = w->Running() ? nullptr : w->ShownRecord(point);
+                const std::int64_t stamp = record ? record->TimeStamp() : 0;
+                return record
+                    && FileAsScanned(IncludeTrailingSeparator(record->PathData()) + record->NameData(), record->Size(),
+                        info->HasDates ? &stamp : nullptr);
+            });
         } else {
             w->SetExclude(&FExclude);
         }
