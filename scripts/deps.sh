@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(cmake g++ make ninja-build pkg-config
-       qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite libsqlite3-dev libxxhash-dev libgl-dev
+       qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite libsqlite3-dev libxxhash-dev zlib1g-dev libgl-dev
        qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 test=(clang-format ncdu gdu googletest libgtest-dev libgmock-dev poppler-utils emf2svg binutils-mingw-w64-x86-64 locales
       xvfb xauth xdotool x11-apps x11-utils netpbm squashfs-tools

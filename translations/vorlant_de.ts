@@ -243,8 +243,8 @@
                [--size length|disk] [--threads N] PATH...
                                scan PATH and write the one-page drive report to FILE; with
                                several PATHs a summary page and one page per PATH
-       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
-               [--format text|csv|json] PATH...
+       vorlant --changes [--since DATE|last | --since-scan FILE] [--count N]
+               [--size length|disk] [--format text|csv|json] PATH...
                                scan each PATH and print what changed since a recorded scan:
                                folders by growth, then files new, gone or grown among the
                                largest (csv: kind,delta,size,path)
@@ -279,7 +279,7 @@
   --from FILE     read a saved scan (JSON export format; - for standard input) in place
                   of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
                   stale (its csv mtime is empty, its json mtime null); one without sizes on disk
-                  cannot rank by --size disk
+                  cannot rank by --size disk; a gzip-compressed scan is unpacked as it is read
   --min-size SIZE files shorter than SIZE are no duplicates (bytes, or with K, M, G for
                   1024 bytes and its powers; default 1M, [Options] MinSize); empty files never
                   are. Files that changed since the scan or cannot be read are left out and
@@ -287,6 +287,9 @@
                   changed. --threads N also reads N files at once (default 8)
   --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
                   time), or with the previous one (last, the default)
+  --since-scan FILE
+                  with --changes and one PATH: compare with the saved scan FILE (read as
+                  --from reads it) instead of a recorded one
   --no-history    record nothing; every other finished scan is kept in the history
                   ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
                   drive)
@@ -316,8 +319,8 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
                 [--size length|disk] [--threads N] PFAD...
                                 durchsucht PFAD und schreibt den einseitigen Laufwerksbericht in
                                 DATEI; mit mehreren PFADen eine Übersichtsseite und eine Seite je PFAD
-        vorlant --changes [--since DATUM|last] [--count N] [--size length|disk]
-                [--format text|csv|json] PFAD...
+        vorlant --changes [--since DATUM|last | --since-scan DATEI] [--count N]
+                [--size length|disk] [--format text|csv|json] PFAD...
                                 durchsucht jeden PFAD und gibt aus, was sich seit einer gespeicherten
                                 Suche geändert hat: Ordner nach Zuwachs, dann neue, verschwundene oder
                                 gewachsene Dateien unter den größten (csv: kind,delta,size,path)
@@ -354,7 +357,8 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
   --from DATEI    liest eine gespeicherte Suche (JSON-Exportformat; - für die Standardeingabe)
                   anstelle eines PFADs; wiederholbar. Eine Suche ohne Datumsangaben kann nicht nach
                   oldest, newest oder stale ordnen (ihr csv-mtime ist leer, ihr json-mtime null);
-                  eine ohne Größen auf dem Datenträger nicht nach --size disk
+                  eine ohne Größen auf dem Datenträger nicht nach --size disk; eine mit gzip
+                  komprimierte Suche wird beim Lesen entpackt
   --min-size GRÖSSE Dateien kürzer als GRÖSSE sind keine Duplikate (Bytes, oder mit K, M, G für
                   1024 Bytes und ihre Potenzen; Vorgabe 1M, [Options] MinSize); leere Dateien nie.
                   Dateien, die sich seit der Suche geändert haben oder nicht lesbar sind, werden
@@ -363,6 +367,9 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
                   (Vorgabe 8)
   --since WANN    vergleicht mit der neuesten Suche vor WANN (JJJJ-MM-TT [HH:MM[:SS]], Ortszeit)
                   oder mit der vorigen (last, die Vorgabe)
+  --since-scan DATEI
+                  mit --changes und einem PFAD: vergleicht mit der gespeicherten Suche DATEI
+                  (gelesen wie bei --from) statt mit einer aufgezeichneten
   --no-history    speichert nichts; jede andere abgeschlossene Suche wird im Verlauf behalten
                   ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, Vorgabe 20 je
                   Laufwerk)
@@ -429,6 +436,14 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
     <message>
         <source>--min-size takes a size in bytes, or with K, M or G (1024 bytes and its powers), not &apos;%1&apos;</source>
         <translation>--min-size nimmt eine Größe in Bytes, oder mit K, M oder G (1024 Bytes und ihre Potenzen), nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--since-scan needs a saved scan&apos;s file name</source>
+        <translation>--since-scan braucht den Dateinamen einer gespeicherten Suche</translation>
+    </message>
+    <message>
+        <source>--since-scan goes with --changes and one PATH, not with --since</source>
+        <translation>--since-scan gehört zu --changes und einem PFAD, nicht zu --since</translation>
     </message>
 </context>
 <context>
@@ -745,6 +760,26 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
         <source>an entry could not be read when it was scanned</source>
         <translation>ein Eintrag konnte beim Durchsuchen nicht gelesen werden</translation>
     </message>
+    <message>
+        <source>cannot unpack: out of memory</source>
+        <translation>kann nicht entpacken: kein Speicher mehr frei</translation>
+    </message>
+    <message>
+        <source>the compressed file ends too early (truncated?)</source>
+        <translation>die komprimierte Datei endet zu früh (abgeschnitten?)</translation>
+    </message>
+    <message>
+        <source>data after the end of the compressed file</source>
+        <translation>Daten nach dem Ende der komprimierten Datei</translation>
+    </message>
+    <message>
+        <source>damaged compressed data (%1)</source>
+        <translation>beschädigte komprimierte Daten (%1)</translation>
+    </message>
+    <message>
+        <source>compressed byte %1</source>
+        <translation>komprimiertes Byte %1</translation>
+    </message>
 </context>
 <context>
     <name>Selection</name>
@@ -988,6 +1023,10 @@ They equal “%3”, which stays. This frees %4.</source>
 %2
 
 Sie gleichen „%3“, das bleibt. Das gibt %4 frei.</translation>
+    </message>
+    <message>
+        <source>“%1” has changed since it was scanned: it is not opened or moved here.</source>
+        <translation>„%1“ hat sich seit der Suche geändert: es wird hier weder geöffnet noch verschoben.</translation>
     </message>
 </context>
 <context>
@@ -1471,6 +1510,26 @@ Sie gleichen „%3“, das bleibt. Das gibt %4 frei.</translation>
     <message>
         <source>Looking for duplicates. %1</source>
         <translation>Suche Duplikate. %1</translation>
+    </message>
+    <message>
+        <source>Save scan…</source>
+        <translation>Suche speichern…</translation>
+    </message>
+    <message>
+        <source>Save scan</source>
+        <translation>Suche speichern</translation>
+    </message>
+    <message>
+        <source>Saved scans (*.json)</source>
+        <translation>Gespeicherte Suchen (*.json)</translation>
+    </message>
+    <message>
+        <source>Saving the scan of %1 …</source>
+        <translation>Die Suche von %1 wird gespeichert …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 </TS>

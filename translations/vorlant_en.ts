@@ -243,8 +243,8 @@
                [--size length|disk] [--threads N] PATH...
                                scan PATH and write the one-page drive report to FILE; with
                                several PATHs a summary page and one page per PATH
-       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
-               [--format text|csv|json] PATH...
+       vorlant --changes [--since DATE|last | --since-scan FILE] [--count N]
+               [--size length|disk] [--format text|csv|json] PATH...
                                scan each PATH and print what changed since a recorded scan:
                                folders by growth, then files new, gone or grown among the
                                largest (csv: kind,delta,size,path)
@@ -279,7 +279,7 @@
   --from FILE     read a saved scan (JSON export format; - for standard input) in place
                   of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
                   stale (its csv mtime is empty, its json mtime null); one without sizes on disk
-                  cannot rank by --size disk
+                  cannot rank by --size disk; a gzip-compressed scan is unpacked as it is read
   --min-size SIZE files shorter than SIZE are no duplicates (bytes, or with K, M, G for
                   1024 bytes and its powers; default 1M, [Options] MinSize); empty files never
                   are. Files that changed since the scan or cannot be read are left out and
@@ -287,6 +287,9 @@
                   changed. --threads N also reads N files at once (default 8)
   --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
                   time), or with the previous one (last, the default)
+  --since-scan FILE
+                  with --changes and one PATH: compare with the saved scan FILE (read as
+                  --from reads it) instead of a recorded one
   --no-history    record nothing; every other finished scan is kept in the history
                   ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
                   drive)
@@ -315,8 +318,8 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
                [--size length|disk] [--threads N] PATH...
                                scan PATH and write the one-page drive report to FILE; with
                                several PATHs a summary page and one page per PATH
-       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]
-               [--format text|csv|json] PATH...
+       vorlant --changes [--since DATE|last | --since-scan FILE] [--count N]
+               [--size length|disk] [--format text|csv|json] PATH...
                                scan each PATH and print what changed since a recorded scan:
                                folders by growth, then files new, gone or grown among the
                                largest (csv: kind,delta,size,path)
@@ -351,7 +354,7 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
   --from FILE     read a saved scan (JSON export format; - for standard input) in place
                   of a PATH; repeatable. A scan without dates cannot rank oldest, newest or
                   stale (its csv mtime is empty, its json mtime null); one without sizes on disk
-                  cannot rank by --size disk
+                  cannot rank by --size disk; a gzip-compressed scan is unpacked as it is read
   --min-size SIZE files shorter than SIZE are no duplicates (bytes, or with K, M, G for
                   1024 bytes and its powers; default 1M, [Options] MinSize); empty files never
                   are. Files that changed since the scan or cannot be read are left out and
@@ -359,6 +362,9 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
                   changed. --threads N also reads N files at once (default 8)
   --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local
                   time), or with the previous one (last, the default)
+  --since-scan FILE
+                  with --changes and one PATH: compare with the saved scan FILE (read as
+                  --from reads it) instead of a recorded one
   --no-history    record nothing; every other finished scan is kept in the history
                   ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per
                   drive)
@@ -424,6 +430,14 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
     <message>
         <source>--min-size takes a size in bytes, or with K, M or G (1024 bytes and its powers), not &apos;%1&apos;</source>
         <translation>--min-size takes a size in bytes, or with K, M or G (1024 bytes and its powers), not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--since-scan needs a saved scan&apos;s file name</source>
+        <translation>--since-scan needs a saved scan&apos;s file name</translation>
+    </message>
+    <message>
+        <source>--since-scan goes with --changes and one PATH, not with --since</source>
+        <translation>--since-scan goes with --changes and one PATH, not with --since</translation>
     </message>
 </context>
 <context>
@@ -740,6 +754,26 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
         <source>an entry could not be read when it was scanned</source>
         <translation>an entry could not be read when it was scanned</translation>
     </message>
+    <message>
+        <source>cannot unpack: out of memory</source>
+        <translation>cannot unpack: out of memory</translation>
+    </message>
+    <message>
+        <source>the compressed file ends too early (truncated?)</source>
+        <translation>the compressed file ends too early (truncated?)</translation>
+    </message>
+    <message>
+        <source>data after the end of the compressed file</source>
+        <translation>data after the end of the compressed file</translation>
+    </message>
+    <message>
+        <source>damaged compressed data (%1)</source>
+        <translation>damaged compressed data (%1)</translation>
+    </message>
+    <message>
+        <source>compressed byte %1</source>
+        <translation>compressed byte %1</translation>
+    </message>
 </context>
 <context>
     <name>Selection</name>
@@ -983,6 +1017,10 @@ They equal “%3”, which stays. This frees %4.</source>
 %2
 
 They equal “%3”, which stays. This frees %4.</translation>
+    </message>
+    <message>
+        <source>“%1” has changed since it was scanned: it is not opened or moved here.</source>
+        <translation>“%1” has changed since it was scanned: it is not opened or moved here.</translation>
     </message>
 </context>
 <context>
@@ -1466,6 +1504,26 @@ They equal “%3”, which stays. This frees %4.</translation>
     <message>
         <source>Looking for duplicates. %1</source>
         <translation>Looking for duplicates. %1</translation>
+    </message>
+    <message>
+        <source>Save scan…</source>
+        <translation>Save scan…</translation>
+    </message>
+    <message>
+        <source>Save scan</source>
+        <translation>Save scan</translation>
+    </message>
+    <message>
+        <source>Saved scans (*.json)</source>
+        <translation>Saved scans (*.json)</translation>
+    </message>
+    <message>
+        <source>Saving the scan of %1 …</source>
+        <translation>Saving the scan of %1 …</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

@@ -308,6 +308,7 @@ std::unique_ptr<QMenu> TChartform::ItemMenu(int index)
     auto menu = std::make_unique<QMenu>(); // ours, not Qt's: no parent
     menu->setObjectName(QStringLiteral("ItemMenu"));
     const bool gone = Gone(index), here = !FFilesHere || FFilesHere();
+    const bool unchanged = here && (!FFileUnchanged || FFileUnchanged(index));
     // The menu may outlive a re-ranking that changes the points: every action acts on the path it
     // was offered for, not on whatever point `index` is by then.
     const std::string path = PathOf(index);
@@ -325,12 +326,12 @@ std::unique_ptr<QMenu> TChartform::ItemMenu(int index)
                 (this->*action)(i);
         });
     };
-    add(tr("Open file"), here && !gone, &TChartform::OpenFile);
+    add(tr("Open file"), unchanged && !gone, &TChartform::OpenFile);
     add(tr("Open folder"), here, &TChartform::OpenFolder);
     add(tr("Copy path"), true, &TChartform::CopyPath);
     menu->addSeparator();
     QAction *trash = menu->addAction(tr("Move to trash…"));
-    trash->setEnabled(here && !gone);
+    trash->setEnabled(unchanged && !gone);
     QObject::connect(trash, &QAction::triggered, this, [this, pointOf] {
         if (int i = pointOf(); i >= 0)
             MoveToTrash(i);
@@ -379,9 +380,21 @@ bool TChartform::FilesHere()
     return false;
 }
 
+bool TChartform::FileHere(int index)
+{
+    if (!FilesHere())
+        return false;
+    if (!FFileUnchanged || FFileUnchanged(index))
+        return true;
+    QMessageBox::information(this, QStringLiteral("Vorlant"),
+        tr("“%1” has changed since it was scanned: it is not opened or moved here.")
+            .arg(ToQString(DisplayName(PathOf(index)))));
+    return false;
+}
+
 void TChartform::OpenFile(int index)
 {
-    if (index >= 0 && index < Series1->Count() && FilesHere())
+    if (index >= 0 && index < Series1->Count() && FileHere(index))
         OpenLocal(PathOf(index));
 }
 
@@ -407,7 +420,7 @@ void TChartform::CopyPath(int index)
 
 bool TChartform::MoveToTrash(int index)
 {
-    if (index < 0 || index >= Series1->Count() || Gone(index) || !FilesHere())
+    if (index < 0 || index >= Series1->Count() || Gone(index) || !FileHere(index))
         return false;
     const std::string path = PathOf(index);
     const QString name = QFile::decodeName(QByteArray::fromStdString(path));

@@ -83,6 +83,10 @@ public:
     /// another machine it says no, and opening and moving to the trash are refused with a message
     /// (the menu offers them disabled); copying the path stays.
     void SetFilesHere(std::function<bool()> here) { FFilesHere = std::move(here); }
+    /// Whether point `index`'s file is still the one the scan recorded (always, unless set): for a
+    /// saved scan, whose files may have changed since, opening the file and moving it to the trash
+    /// are offered only while it is, and otherwise refused with a message.
+    void SetFileUnchanged(std::function<bool(int index)> unchanged) { FFileUnchanged = std::move(unchanged); }
     /// What OpenFile and OpenFolder hand a local file URL to; true when a program took it. By
     /// default QDesktopServices::openUrl (never a shell).
     void SetUrlOpener(std::function<bool(const QUrl &url)> opener) { FUrlOpener = std::move(opener); }
@@ -202,6 +206,9 @@ private:
     std::function<void(const std::string &)> FOnTrashed;
     std::function<void()> FOnReadNew;
     std::function<bool()> FFilesHere;
+    std::function<bool(int index)> FFileUnchanged;
+    /// FilesHere, then whether point `index`'s file is unchanged; says why not in a message box.
+    bool FileHere(int index);
     /// Whether the files are here; when not, says so in a message box.
     bool FilesHere();
     std::set<std::string> FGone; // paths moved to the trash

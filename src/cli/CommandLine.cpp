@@ -60,8 +60,8 @@ const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
       "               [--size length|disk] [--threads N] PATH...\n"
       "                               scan PATH and write the one-page drive report to FILE; with\n"
       "                               several PATHs a summary page and one page per PATH\n"
-      "       vorlant --changes [--since DATE|last] [--count N] [--size length|disk]\n"
-      "               [--format text|csv|json] PATH...\n"
+      "       vorlant --changes [--since DATE|last | --since-scan FILE] [--count N]\n"
+      "               [--size length|disk] [--format text|csv|json] PATH...\n"
       "                               scan each PATH and print what changed since a recorded scan:\n"
       "                               folders by growth, then files new, gone or grown among the\n"
       "                               largest (csv: kind,delta,size,path)\n"
@@ -96,7 +96,7 @@ const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
       "  --from FILE     read a saved scan (JSON export format; - for standard input) in place\n"
       "                  of a PATH; repeatable. A scan without dates cannot rank oldest, newest or\n"
       "                  stale (its csv mtime is empty, its json mtime null); one without sizes on disk\n"
-      "                  cannot rank by --size disk\n"
+      "                  cannot rank by --size disk; a gzip-compressed scan is unpacked as it is read\n"
       "  --min-size SIZE files shorter than SIZE are no duplicates (bytes, or with K, M, G for\n"
       "                  1024 bytes and its powers; default 1M, [Options] MinSize); empty files never\n"
       "                  are. Files that changed since the scan or cannot be read are left out and\n"
@@ -104,6 +104,9 @@ const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
       "                  changed. --threads N also reads N files at once (default 8)\n"
       "  --since WHEN    compare with the newest scan before WHEN (YYYY-MM-DD [HH:MM[:SS]], local\n"
       "                  time), or with the previous one (last, the default)\n"
+      "  --since-scan FILE\n"
+      "                  with --changes and one PATH: compare with the saved scan FILE (read as\n"
+      "                  --from reads it) instead of a recorded one\n"
       "  --no-history    record nothing; every other finished scan is kept in the history\n"
       "                  ($XDG_DATA_HOME/vorlant/history.sqlite; [Options] KeepScans, default 20 per\n"
       "                  drive)\n"
@@ -128,6 +131,7 @@ struct TOptions
     bool Changes = false, History = false, NoHistory = false, Duplicates = false;
     std::int64_t MinSize = -1; ///< --min-size, or -1 for the [Options] entry
     std::string Since;
+    std::string SinceScan; ///< --since-scan: the saved scan --changes compares with, or empty
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
     int OlderThan = DefaultStaleDays;
@@ -174,6 +178,10 @@ TOptions ParseOptions(int argc, char **argv)
             o.NoHistory = true;
         } else if (args.Option("--since")) {
             o.Since = args.Value();
+        } else if (args.Option("--since-scan")) {
+            o.SinceScan = args.Value();
+            if (o.SinceScan.empty())
+                throw EUsage(Translate("CommandLine", "--since-scan needs a saved scan's file name"));
         } else if (args.Flag("--help", "-h")) {
             o.Help = true;
         } else if (args.Flag("--version")) {
@@ -232,6 +240,8 @@ TOptions ParseOptions(int argc, char **argv)
         throw EUsage(Translate("CommandLine", "--min-size goes with --duplicates or --show duplicates"));
     if (!o.Since.empty() && !o.Changes)
         throw EUsage(Translate("CommandLine", "--since goes with --changes"));
+    if (!o.SinceScan.empty() && (!o.Changes || !o.Since.empty() || o.Paths.size() != 1))
+        throw EUsage(Translate("CommandLine", "--since-scan goes with --changes and one PATH, not with --since"));
     if (o.Changes && o.Paths.empty())
         throw EUsage(Translate("CommandLine", "--changes needs at least one PATH"));
     if ((o.Changes || o.History || o.Mode == TRankMode::Grew)
@@ -581,8 +591,8 @@ int RunCommandLine(int argc, char **argv)
     try {
 #ifdef VORLANT_HAS_HISTORY
         if (options.Changes || (options.List && options.Mode == TRankMode::Grew))
-            return RunChanges(
-                options.Paths, options.Since, options.Count, options.Size, options.Format, !options.NoHistory);
+            return RunChanges(options.Paths, options.Since, options.Count, options.Size, options.Format,
+                !options.NoHistory, options.SinceScan);
         if (options.History)
             return RunHistory(options.Paths.empty() ? std::string() : options.Paths[0], options.Format);
 #else

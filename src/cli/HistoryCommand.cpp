@@ -13,11 +13,13 @@
 #include "platform/os/Translate.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
+#include "scanfile/ScanFile.h"
 
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 TCliHistory::TCliHistory(bool enabled)
     : FEnabled(enabled)
@@ -174,8 +176,48 @@ std::string RenderChanges(const std::vector<TChangeBlock> &blocks, TFormat forma
 
 } // namespace
 
+namespace {
+
+// `path` below `from` moved below `to` (unchanged when it is not below `from`).
+std::string Rebased(const std::string &path, const std::string &from, const std::string &to)
+{
+    const std::string prefix = IncludeTrailingSeparator(from);
+    if (from == to || path.compare(0, prefix.size(), prefix) != 0)
+        return path;
+    return IncludeTrailingSeparator(to) + path.substr(prefix.size());
+}
+
+// The saved scan of --since-scan as the history would have recorded it, with the time it was made.
+struct TSavedBefore
+{
+    TScanRecord Scan;
+    std::string Root;
+    std::int64_t Started = 0;
+};
+
+// Reads the saved scan `file` for comparing by the size `kind`; nothing, with the exit code in
+// `exit`, when it cannot be read or interrupted.
+std::optional<TSavedBefore> ReadSavedBefore(const std::string &file, TSizeKind kind, int &exit)
+{
+    TBarRows bars;
+    TDiskThread reader(file, &bars, 0, TRankMode::Greatest, nullptr);
+    reader.SetSizeKind(kind);
+    TScanInfo info;
+    if (const auto code = RunScan(reader, file, true, info, TRankMode::Greatest, kind)) {
+        exit = *code;
+        return std::nullopt;
+    }
+    TSavedBefore saved { MakeScanRecord(info.Root, reader.List(), 0, 0, reader.UnreadableFolders()), info.Root, 0 };
+    // "New" means written since the scan; without its time, its newest file is the best guess.
+    const auto &newest = saved.Scan.Top[static_cast<int>(TTopRanking::Newest)];
+    saved.Started = info.HasTimestamp ? info.Timestamp : newest.empty() ? 0 : newest.front().MTime;
+    return saved;
+}
+
+} // namespace
+
 int RunChanges(const std::vector<std::string> &paths, const std::string &since, int count, TSizeKind kind,
-    TFormat format, bool record)
+    TFormat format, bool record, const std::string &sinceScan)
 {
     std::int64_t before = 0;
     try {
@@ -189,8 +231,14 @@ int RunChanges(const std::vector<std::string> &paths, const std::string &since, 
             std::fprintf(stderr, "vorlant: %s\n", problem.c_str());
             return ExitFailure;
         }
-    // Comparing needs the database even when nothing is to be recorded.
-    TCliHistory history(true);
+    std::optional<TSavedBefore> saved;
+    if (!sinceScan.empty()) {
+        int exit = ExitFailure;
+        if (!(saved = ReadSavedBefore(sinceScan, kind, exit)))
+            return exit;
+    }
+    // Comparing with a recorded scan needs the database even when nothing is to be recorded.
+    TCliHistory history(record || !saved);
     std::vector<TChangeBlock> blocks;
     TUnreadableFolders unreadable;
     for (const auto &path : paths) {
@@ -204,19 +252,26 @@ int RunChanges(const std::vector<std::string> &paths, const std::string &since, 
             return *exit;
         unreadable.Add(worker.Unreadable());
         const TScanRecord scan = TCliHistory::RecordOf(worker, started);
-        if (THistoryStore *store = history.Store()) {
+        const auto compare = [&](const TFolderTotals &folders, const std::vector<TTopRecord> &top, std::int64_t at) {
+            block.Compared = true;
+            block.Folders = RankGrowth(folders, scan.Folders, kind, count);
+            std::vector<TFileChange> files = FileChanges(top, at, scan.Top[0], kind);
+            if (files.size() > static_cast<size_t>(count) + 1)
+                files.resize(static_cast<size_t>(count) + 1);
+            block.Files = std::move(files);
+        };
+        if (saved) {
+            std::vector<TTopRecord> top = saved->Scan.Top[0];
+            for (TTopRecord &r : top)
+                r.Path = Rebased(r.Path, saved->Root, block.Drive);
+            compare(saved->Scan.Folders, top, saved->Started);
+        } else if (THistoryStore *store = history.Store()) {
             try {
                 const auto previous
                     = store->ScanBefore(block.Drive, before == 0 ? std::numeric_limits<std::int64_t>::max() : before);
-                if (previous) {
-                    block.Compared = true;
-                    block.Folders = RankGrowth(store->Folders(previous->Id), scan.Folders, kind, count);
-                    std::vector<TFileChange> files = FileChanges(
-                        store->Top(previous->Id, TTopRanking::Greatest), previous->Started, scan.Top[0], kind);
-                    if (files.size() > static_cast<size_t>(count) + 1)
-                        files.resize(static_cast<size_t>(count) + 1);
-                    block.Files = std::move(files);
-                }
+                if (previous)
+                    compare(store->Folders(previous->Id), store->Top(previous->Id, TTopRanking::Greatest),
+                        previous->Started);
             } catch (const std::exception &e) {
                 std::fprintf(stderr, "vorlant: %s\n",
                     FormatText(Translate("CommandLine", "scan history: %1"), { e.what() }).c_str());

@@ -54,8 +54,15 @@ std::int64_t SinceOption(const std::string &text);
 /// `since` (SinceOption; by default the previous one), prints the folders by growth and the
 /// changes among the largest files, then records the new scan (unless `record` is false). A drive
 /// without an earlier scan prints a note on standard error and only records. Returns the exit code.
+///
+/// With `sinceScan` (--since-scan FILE, "-" for standard input) the saved scan in that file takes
+/// the recorded scan's place for every path (the history is then only written, never read): its
+/// files are compared by their place below its root, so a scan of another machine's or another
+/// mount's copy of the tree compares with this one; "new" counts files written since the saved
+/// scan was made (its timestamp, or without one its newest file). A file that cannot be read as a
+/// saved scan, or one without sizes on disk for `kind` OnDisk, fails the command (exit 1).
 int RunChanges(const std::vector<std::string> &paths, const std::string &since, int count, TSizeKind kind,
-    TFormat format, bool record);
+    TFormat format, bool record, const std::string &sinceScan = {});
 
 /// vorlant --history: the recorded scans (of `drive` when not empty), newest first.
 int RunHistory(const std::string &drive, TFormat format);

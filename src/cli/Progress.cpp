@@ -93,7 +93,10 @@ std::optional<int> RunScan(
         problem = SavedScanRefusal(info, mode, kind);
     if (problem.empty())
         return std::nullopt;
-    std::fprintf(stderr, "vorlant: %s: %s\n", path.c_str(), problem.c_str());
+    // A saved scan that cannot be opened or unpacked names its file itself.
+    if (problem.rfind(path + ": ", 0) != 0)
+        problem = path + ": " + problem;
+    std::fprintf(stderr, "vorlant: %s\n", problem.c_str());
     return ExitFailure;
 }
 

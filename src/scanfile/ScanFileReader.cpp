@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,10 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#ifdef VORLANT_HAS_ZLIB
+#include <zlib.h>
+#endif
 
 namespace {
 
@@ -653,6 +658,88 @@ void ReadScanFile(const TByteSource &source, TFilesList &list, TScanInfo &info, 
     TReader(source, list, info, control).Run();
 }
 
+namespace {
+
+#ifdef VORLANT_HAS_ZLIB
+// The unpacked bytes of a gzip file read from `packed`, member after member (as gzip itself reads
+// concatenated files), through one input block: memory stays the same whatever the file's size.
+class TGunzip
+{
+public:
+    TGunzip(TByteSource packed, std::string name)
+        : FPacked(std::move(packed))
+        , FName(std::move(name))
+        , FInput(new unsigned char[InputSize])
+    {
+        if (inflateInit2(&FStream, 16 + MAX_WBITS) != Z_OK)
+            throw EScanFile(FName + ": " + Translate("ScanFile", "cannot unpack: out of memory"));
+    }
+    ~TGunzip() { inflateEnd(&FStream); }
+    TGunzip(const TGunzip &) = delete;
+    TGunzip &operator=(const TGunzip &) = delete;
+
+    std::size_t Read(char *buffer, std::size_t size)
+    {
+        FStream.next_out = reinterpret_cast<Bytef *>(buffer);
+        FStream.avail_out = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+        const uInt wanted = FStream.avail_out;
+        while (FStream.avail_out == wanted) {
+            if (FStream.avail_in == 0 && !Refill()) {
+                if (FMemberEnded)
+                    break; // the end of the last member is the end of the file
+                Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "the compressed file ends too early (truncated?)"));
+            }
+            if (FMemberEnded) {
+                // Another member follows, as `cat a.gz b.gz` makes: it must start like one.
+                if (FStream.next_in[0] != 0x1F)
+                    Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "data after the end of the compressed file"));
+                inflateReset(&FStream);
+                FMemberEnded = false;
+            }
+            const int result = inflate(&FStream, Z_NO_FLUSH);
+            if (result == Z_STREAM_END)
+                FMemberEnded = true;
+            else if (result == Z_MEM_ERROR)
+                Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "cannot unpack: out of memory"));
+            else if (result != Z_OK && result != Z_BUF_ERROR)
+                Fail(VORLANT_TRANSLATE_NOOP("ScanFile", "damaged compressed data (%1)"),
+                    FStream.msg ? FStream.msg : "zlib " + std::to_string(result));
+        }
+        return wanted - FStream.avail_out;
+    }
+
+private:
+    static constexpr std::size_t InputSize = 256 * 1024;
+
+    bool Refill()
+    {
+        FRead += FConsumedBase;
+        FStream.next_in = FInput.get();
+        FStream.avail_in = static_cast<uInt>(FPacked(reinterpret_cast<char *>(FInput.get()), InputSize));
+        FConsumedBase = FStream.avail_in;
+        return FStream.avail_in > 0;
+    }
+
+    // Fails with `what` (%1 filled from `detail`), naming the file and the compressed byte reached.
+    [[noreturn]] void Fail(const char *what, const std::string &detail = {})
+    {
+        const std::uint64_t at = FRead + (FConsumedBase - FStream.avail_in);
+        throw EScanFile(FName + ": " + FormatText(Translate("ScanFile", "compressed byte %1"), { std::to_string(at) })
+            + ": " + FormatText(Translate("ScanFile", what), { detail }));
+    }
+
+    TByteSource FPacked;
+    std::string FName;
+    std::unique_ptr<unsigned char[]> FInput;
+    z_stream FStream {};
+    std::uint64_t FRead = 0; // compressed bytes of the blocks before the current one
+    std::uint64_t FConsumedBase = 0; // the current block's size
+    bool FMemberEnded = false;
+};
+#endif
+
+} // namespace
+
 TByteSource OpenScanFile(const std::string &path)
 {
     std::shared_ptr<std::FILE> file;
@@ -664,12 +751,35 @@ TByteSource OpenScanFile(const std::string &path)
             throw EScanFile(path + ": " + std::strerror(errno));
         file = std::shared_ptr<std::FILE>(opened, [](std::FILE *f) { std::fclose(f); });
     }
-    return [file, path](char *buffer, std::size_t size) {
+    TByteSource raw = [file, path](char *buffer, std::size_t size) {
         const std::size_t n = std::fread(buffer, 1, size, file.get());
         if (n == 0 && std::ferror(file.get()))
             throw EScanFile(path + ": " + std::strerror(errno));
         return n;
     };
+#ifdef VORLANT_HAS_ZLIB
+    // A gzip file is known by its first two bytes, whatever its name (standard input has none);
+    // they are read ahead and handed out again in front of the rest.
+    auto head = std::make_shared<std::string>();
+    char start[2];
+    for (std::size_t n = 0; head->size() < 2 && (n = raw(start, 2 - head->size())) > 0;)
+        head->append(start, n);
+    TByteSource whole = [raw, head](char *buffer, std::size_t size) -> std::size_t {
+        if (head->empty())
+            return raw(buffer, size);
+        const std::size_t n = std::min(size, head->size());
+        std::memcpy(buffer, head->data(), n);
+        head->erase(0, n);
+        return n;
+    };
+    if (*head == "\x1F\x8B") {
+        auto unpack = std::make_shared<TGunzip>(std::move(whole), path);
+        return [unpack](char *buffer, std::size_t size) { return unpack->Read(buffer, size); };
+    }
+    return whole;
+#else
+    return raw;
+#endif
 }
 
 bool IsScanFilePath(const std::string &path)
@@ -684,10 +794,46 @@ bool IsScanFilePath(const std::string &path)
     return (endsWith(".json") || endsWith(".json.gz")) && std::filesystem::is_regular_file(path, ec);
 }
 
-bool IsThisMachinesScan(const TScanInfo &info)
+bool FileAsScanned(const std::string &path, std::int64_t size, const std::int64_t *mtime)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) || ec)
+        return false;
+    const std::uintmax_t length = std::filesystem::file_size(path, ec);
+    if (ec || length != static_cast<std::uintmax_t>(size))
+        return false;
+    if (!mtime)
+        return true;
+    const auto written = std::filesystem::last_write_time(path, ec);
+    if (ec)
+        return false;
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written));
+    return seconds.time_since_epoch().count() == *mtime;
+}
+
+bool IsThisMachinesScan(const TScanInfo &info, const TFilesList &list)
 {
     if (!info.Host.empty())
         return info.Host == HostName();
     std::error_code ec;
-    return !info.Root.empty() && std::filesystem::is_directory(info.Root, ec);
+    if (info.Root.empty() || !std::filesystem::is_directory(info.Root, ec))
+        return false;
+    const std::size_t records = list.RecordCount();
+    int looked = 0, found = 0;
+    std::size_t next = 0; // the first record not yet passed over
+    for (int i = 0; i < ScanSampleFiles && next < records; ++i) {
+        // The i-th of the evenly spread records, or the first regular file after it.
+        std::size_t at = std::max(next, records * static_cast<std::size_t>(i) / ScanSampleFiles);
+        while (at < records && (list.Appended(at).Attr() & (faSysFile | faReparsePoint)) != 0)
+            ++at;
+        if (at == records)
+            break;
+        next = at + 1;
+        const TFileObject &record = list.Appended(at);
+        const std::int64_t stamp = record.TimeStamp();
+        ++looked;
+        found += FileAsScanned(IncludeTrailingSeparator(record.PathData()) + record.NameData(), record.Size(),
+            info.HasDates ? &stamp : nullptr);
+    }
+    return looked > 0 && 2 * found >= looked;
 }

@@ -7,6 +7,7 @@
 #include "scan/diskthreadun_walk.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -43,13 +44,34 @@ void ReadScanFile(const TByteSource &source, TFilesList &list, TScanInfo &info, 
 /// A TByteSource over the file `path` ("-": standard input), opened at once; throws EScanFile
 /// naming the file and the reason when it cannot be opened. The source reads until the end and
 /// throws EScanFile when a read fails.
+///
+/// A gzip file (known by its first two bytes, whatever its name) is unpacked as it is read, member
+/// after member, through buffers of fixed size. Damaged compressed data, a file that ends inside
+/// a member, and anything after the last member that is no further member throw EScanFile naming
+/// the file, the compressed byte reached and what zlib says ("FILE: compressed byte 1234: damaged
+/// compressed data (invalid block type)"). Byte offsets of the reader's own messages count the
+/// unpacked bytes. In a build without zlib the bytes pass as they are, and the reader refuses them
+/// as compressed.
 TByteSource OpenScanFile(const std::string &path);
 
 /// True when `path` names a regular file (links followed) whose name ends in ".json" or ".json.gz"
 /// (in any case): what the window takes for a saved scan rather than a folder.
 bool IsScanFilePath(const std::string &path);
 
-/// True when the saved scan `info` describes this machine's own files, so that actions on them
-/// (opening a folder) may reach this machine's files: its metadata names this host (HostName), or,
-/// naming none, its root is a folder here.
-bool IsThisMachinesScan(const TScanInfo &info);
+/// True when the file at `path` (not followed through a link) is a regular file of `size` bytes,
+/// last written at `mtime` (Unix seconds) unless `mtime` is nullptr: the file a scan recorded is
+/// still as it was.
+bool FileAsScanned(const std::string &path, std::int64_t size, const std::int64_t *mtime);
+
+/// How many of a saved scan's files IsThisMachinesScan looks at, at most.
+constexpr int ScanSampleFiles = 16;
+
+/// True when the saved scan `info`, whose records `list` holds, describes this machine's own files,
+/// so that actions on them (opening, moving to the trash) may reach this machine's files. When its
+/// metadata names a host, it must be this one (HostName). Naming none, its root must be a folder
+/// here, and the files must be these: of up to ScanSampleFiles regular files spread evenly over the
+/// records, at least half must be here as the scan recorded them (FileAsScanned; the time only when
+/// the scan has dates). A root that merely exists, as "/" or "/home" does on every machine, is not
+/// enough; a scan of this machine some time ago passes while most of its files stand. A scan with
+/// no regular file is no one's. Reads the file system: call it once when the read has ended.
+bool IsThisMachinesScan(const TScanInfo &info, const TFilesList &list);

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScanFileWriter.h"
 
+#include "platform/os/Paths.h"
+
 #include <charconv>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -48,6 +52,8 @@ void AppendScanString(std::string &out, std::string_view text)
 
 TScanFileWriter::TScanFileWriter(TByteSink sink, const TScanInfo &info)
     : FSink(std::move(sink))
+    , FDates(info.HasDates)
+    , FDiskSizes(info.HasDiskSizes)
 {
     FBuffer.reserve(FlushSize + 64 * 1024);
     FBuffer += "[1,2,{\"progname\":";
@@ -97,8 +103,10 @@ void TScanFileWriter::Entry(const TDirEntry &entry, TLeftOut leftOut)
         FBuffer += leftOut == TLeftOut::Pattern ? ",\"excluded\":\"pattern\"}" : ",\"excluded\":\"otherfs\"}";
     } else {
         Number("asize", static_cast<std::uint64_t>(entry.Size));
-        Number("dsize", static_cast<std::uint64_t>(entry.DiskSize));
-        Number("mtime", static_cast<std::uint64_t>(entry.ModTime)); // two's complement before 1970
+        if (FDiskSizes)
+            Number("dsize", static_cast<std::uint64_t>(entry.DiskSize));
+        if (FDates)
+            Number("mtime", static_cast<std::uint64_t>(entry.ModTime)); // two's complement before 1970
         if (entry.Links > 1) {
             Number("ino", entry.Inode);
             FBuffer += ",\"hlnkc\":true";
@@ -129,4 +137,54 @@ void TScanFileWriter::Flush()
         return;
     FSink(FBuffer);
     FBuffer.clear();
+}
+
+bool WriteScanRecords(const TFilesList &list, const std::string &root, TScanFileWriter &writer,
+    const std::function<bool(std::size_t written)> &progress)
+{
+    // Below the root every folder text is the cleaned root, a separator and the names: the walk's
+    // and the reader's own way (SubFolderPath).
+    const std::string prefix = SubFolderPath(root, "");
+    std::vector<std::string> open; // the names of the folders entered below the root
+    std::vector<std::string_view> names;
+    const char *folder = nullptr;
+    std::uint64_t inode = 0;
+    writer.EnterFolder(root, "");
+    for (std::size_t n = 0; n < list.RecordCount(); ++n) {
+        const TFileObject &record = list.Appended(n);
+        if (record.PathData() != folder && (!folder || std::strcmp(record.PathData(), folder) != 0)) {
+            folder = record.PathData();
+            const std::string_view path(folder);
+            names.clear();
+            if (path != root && path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
+                for (std::string_view rest = path.substr(prefix.size()); !rest.empty();) {
+                    const std::size_t end = std::min(rest.find(PathSeparator), rest.size());
+                    if (end > 0)
+                        names.push_back(rest.substr(0, end));
+                    rest.remove_prefix(std::min(end + 1, rest.size()));
+                }
+            std::size_t same = 0;
+            while (same < open.size() && same < names.size() && open[same] == names[same])
+                ++same;
+            for (; open.size() > same; open.pop_back())
+                writer.LeaveFolder();
+            for (; open.size() < names.size(); open.emplace_back(names[open.size()]))
+                writer.EnterFolder(names[open.size()], "");
+        }
+        TDirEntry entry;
+        entry.Name = record.NameData();
+        entry.Attr = record.Attr();
+        entry.Size = record.Size();
+        entry.DiskSize = record.DiskSize();
+        entry.Links = record.Links();
+        entry.Inode = entry.Links > 1 ? ++inode : 0;
+        entry.ModTime = record.TimeStamp();
+        writer.Entry(entry, TLeftOut::None);
+        if ((n + 1) % 4096 == 0 && progress && !progress(n + 1))
+            return false;
+    }
+    for (; !open.empty(); open.pop_back())
+        writer.LeaveFolder();
+    writer.LeaveFolder();
+    return true;
 }

@@ -7,6 +7,8 @@
 #include "platform/os/AtomicFile.h"
 #include "scan/diskthreadun_walk.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +28,9 @@
 class TScanFileWriter : public TWalkObserver
 {
 public:
-    /// `info`: the metadata to write (ProgName, ProgVersion, Host, Timestamp when HasTimestamp).
+    /// `info`: the metadata to write (ProgName, ProgVersion, Host, Timestamp when HasTimestamp);
+    /// when its HasDates or HasDiskSizes is false (a scan read from a file that had none), files
+    /// are written without "mtime" or "dsize", so that the file says so in turn.
     TScanFileWriter(TByteSink sink, const TScanInfo &info);
     void EnterFolder(std::string_view name, const std::string &failure) override;
     void Entry(const TDirEntry &entry, TLeftOut leftOut) override;
@@ -44,7 +48,27 @@ private:
     TByteSink FSink;
     std::string FBuffer;
     std::uint64_t FEntries = 0;
+    bool FDates, FDiskSizes;
 };
+
+/// Writes the records of `list`, a finished scan of `root` (walked, or read from a saved scan;
+/// `root` as the walk or the reader was given it), through `writer` as the tree they were found
+/// in, between its root folder's EnterFolder and LeaveFolder (the caller then calls Finish): in
+/// the order the records came in (TFilesList::Appended), each file in the folder its record names,
+/// the folders between the root and it entered as they are needed. As long as the records came
+/// depth-first, as every walk and read gives them, each folder is written once, and reading the
+/// file back gives the same records in the same order, so every ranking, ties included, is the
+/// same. A file with several names gets an "ino" of its own (numbered from 1), so that readers
+/// count it once.
+///
+/// The records do not hold what lies beside the files: folders without a file below them, what
+/// exclude rules or other file systems left out, folders that could not be read, and the other
+/// names of a file with several names are not written.
+///
+/// `progress` (may be empty), called every 4096 records with the records written so far: false
+/// stops the writing, and WriteScanRecords returns false (the file is then incomplete). One thread.
+bool WriteScanRecords(const TFilesList &list, const std::string &root, TScanFileWriter &writer,
+    const std::function<bool(std::size_t written)> &progress = {});
 
 /// Appends `text` as a JSON string in the format's way: '"' and '\' escaped, control characters
 /// as \n, \t ... or \u00XX, every other byte as it is.

@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -236,9 +237,12 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     FPrintAllAction = new QAction(tr("All tabs"), this);
     FPrintAllAction->setObjectName(QStringLiteral("btnprintAll"));
     QObject::connect(FPrintAllAction, &QAction::triggered, this, [this] { btnprintAllClick(); });
+    CreateSaveScanAction();
     auto *printMenu = new QMenu(this);
     printMenu->addAction(tr("Active tab"), this, [this] { btnprintClick(); });
     printMenu->addAction(FPrintAllAction);
+    printMenu->addSeparator();
+    printMenu->addAction(SaveScanAction);
     if (auto *printButton = qobject_cast<QToolButton *>(dxBarManager1->widgetForAction(btnprint->Action()))) {
         printButton->setMenu(printMenu);
         printButton->setPopupMode(QToolButton::MenuButtonPopup);
@@ -255,7 +259,10 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     Page95Control1->setObjectName(QStringLiteral("Page95Control1"));
     Page95Control1->setElideMode(Qt::ElideMiddle);
     Page95Control1->setDocumentMode(true);
-    QObject::connect(Page95Control1, &QTabWidget::currentChanged, this, [this] { EnableFinished(); });
+    QObject::connect(Page95Control1, &QTabWidget::currentChanged, this, [this] {
+        EnableFinished();
+        EnableSaveScan();
+    });
     SetUpKeyboard();
 
     auto makeTimer = [this](const char *name, int ms, void (TVorlantMainform::*handler)()) {
@@ -361,15 +368,29 @@ void TVorlantMainform::dxBarCombo2Change()
 
 bool TVorlantMainform::SelectDrives()
 {
+    // The saved scans shown so far arrive ticked: "Read new" then reads their files again.
+    std::vector<std::string> savedScans;
+    for (const auto &p : FPickedDrives)
+        if (p.Saved)
+            savedScans.push_back(p.Drive);
     ClearScans();
     std::vector<std::string> exclusions = ExclusionPatterns();
-    std::vector<std::string> picked = TListauswahldlg::SelectFolders(this, SelectionLines(), &exclusions);
+    std::vector<TSelectionLine> lines = SelectionLines();
+    for (const auto &file : savedScans) {
+        auto line
+            = std::find_if(lines.begin(), lines.end(), [&file](const TSelectionLine &l) { return l.Text == file; });
+        if (line != lines.end())
+            line->Ticked = true;
+        else if (IsScanFilePath(file))
+            lines.push_back({ file, true });
+    }
+    std::vector<std::string> picked = TListauswahldlg::SelectFolders(this, lines, &exclusions);
     if (picked.empty())
         return false;
     SetExclusionPatterns(exclusions);
     RememberFolders(picked);
     for (auto &drive : picked)
-        FPickedDrives.push_back({ std::move(drive), nullptr, 0, nullptr, nullptr, nullptr, nullptr });
+        FPickedDrives.push_back({ std::move(drive), nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr });
     Timer1->start();
     return true;
 }
@@ -522,7 +543,16 @@ void TVorlantMainform::Timer1Timer()
                 ReadScanFile(OpenScanFile(drive), list, *info, control);
             });
             // Another machine's files are not this machine's: nothing is opened or moved then.
-            view->SetFilesHere([info] { return IsThisMachinesScan(*info); });
+            FPickedDrives[i].SavedHere = std::make_shared<bool>(false);
+            view->SetFilesHere([here = FPickedDrives[i].SavedHere] { return *here; });
+            // ... and of this machine's, only a file that is still as the scan recorded it.
+            view->SetFileUnchanged([w, info](int point) {
+                const TFileObject *record = w->Running() ? nullptr : w->ShownRecord(point);
+                const std::int64_t stamp = record ? record->TimeStamp() : 0;
+                return record
+                    && FileAsScanned(IncludeTrailingSeparator(record->PathData()) + record->NameData(), record->Size(),
+                        info->HasDates ? &stamp : nullptr);
+            });
         } else {
             w->SetExclude(&FExclude);
         }
@@ -571,8 +601,11 @@ void TVorlantMainform::ScanDone(TObject *sender)
             } else {
                 tip = tr("%1: %2 files").arg(drive, files);
                 for (auto &p : FPickedDrives)
-                    if (p.Worker.get() == worker)
+                    if (p.Worker.get() == worker) {
                         RecordScan(p);
+                        if (p.Saved)
+                            *p.SavedHere = IsThisMachinesScan(*p.Saved, worker->List());
+                    }
             }
             if (const TScanInfo *saved = SavedScanOf(worker); saved && worker->ErrorMessage().empty()) {
                 // A saved scan's tab is titled with the folder it was made of, and says where and when.
@@ -602,6 +635,7 @@ void TVorlantMainform::ScanDone(TObject *sender)
             }
         }
     }
+    EnableSaveScan();
     if (FDoneCount >= PickedCount()) {
         FProgressTimer->stop();
         FreeInfoform();

@@ -20,7 +20,9 @@
 #include "toolkit/QtForm.h"
 #include "toolkit/ReportEngine.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,8 +170,10 @@ public:
     /// Stops and frees every worker, frees every chart view, deletes every tab, empties the picked
     /// drives. Safe when nothing exists.
     void ClearScans();
-    /// Runs the selection over SelectionLines(); true when at least one was picked and the scan
-    /// start is scheduled. The picked folders become the most recent ones (RecentFolders).
+    /// Runs the selection over SelectionLines(), the saved scans that the tabs being cleared were
+    /// read from ticked (so that "Read new" reads those files again rather than anything being
+    /// walked); true when at least one was picked and the scan start is scheduled. The picked
+    /// folders become the most recent ones (RecentFolders).
     bool SelectDrives();
     /// What the selection offers, in order: the offered drives (ticked when they came from the
     /// command line), the user's home folder, then the recent folders that are still folders; no
@@ -195,6 +199,30 @@ public:
     QWidget *HelpWindow() const { return FHelpWindow; }
     /// How often a running drive's chart shows the ranking found so far.
     static constexpr int LiveRankingMs = 500;
+
+    // Saving a tab's scan (mainun_savescan.cpp).
+    /// "Save scan…" in the menu of "Print" (Ctrl+S): asks for a file (a ".json" name made of the scanned
+    /// folder and the time) and writes the active tab's scan to it (SaveScan) under a progress
+    /// dialog that can cancel. Enabled while the active tab holds a finished scan (ScanSaveable).
+    QAction *SaveScanAction = nullptr;
+    void SaveScanClick();
+    /// Whether tab `index` holds a scan that can be saved: it has ended without an error (a walk
+    /// stopped early saves what it found, like "Print").
+    bool ScanSaveable(int index) const;
+    /// Writes the scan of tab `index` (ScanSaveable) to `file` in the common JSON export format
+    /// (version 1.2), through the atomic-file rule: `file` gets all of it or stays as it was. The
+    /// records the tab holds are written (WriteScanRecords), so reading the file back ranks as the
+    /// tab does; folders without files, what exclude rules left out, read errors and the other
+    /// names of hard links are not kept by a window scan and are not written (--export writes
+    /// them). Metadata: this program, and where and when the scan was made: this host and the
+    /// scan's start for a walk, the saved scan's own host and time for a tab read from a file.
+    /// `progress` (may be empty) is called now and then with the records written; false cancels,
+    /// and SaveScan returns false with `file` untouched. Raises EFileWriteError when the file
+    /// cannot be written.
+    bool SaveScan(int index, const std::string &file, const std::function<bool(std::size_t written)> &progress = {});
+    /// The file name "Save scan…" offers for tab `index`: the scanned folder's last name (the
+    /// host name for a root like "/") and the scan's local time, "home-2026-12-13-0830.json".
+    std::string SuggestedScanName(int index) const;
 
     // The scan history (mainun_history.cpp).
     /// "Keep history" of the toolbar (section "Options", ident "History", 1 by default): whether a
@@ -252,7 +280,15 @@ private:
         std::unique_ptr<TScanInfo> Saved; // a saved scan read instead of a walk: what it says of itself
         std::shared_ptr<TDuplicateRun> Search; // the search for duplicates while it runs
         std::shared_ptr<TDuplicateResult> Duplicates; // what it found, trashed copies taken out
+        /// A saved scan's files are this machine's (IsThisMachinesScan, decided once it is read).
+        std::shared_ptr<bool> SavedHere;
     };
+    /// Creates "Save scan…". (mainun_savescan.cpp)
+    void CreateSaveScanAction();
+    /// Enables "Save scan…" as ScanSaveable says of the active tab.
+    void EnableSaveScan();
+    /// The picked drive shown on tab `index`, or nullptr.
+    const TPicked *PickedOfTab(int index) const;
     /// Creates the "Keep history" action. (mainun_history.cpp)
     void CreateHistoryAction();
     /// Sets "Keep history" as the window's store remembers it (once the store is loaded).

@@ -455,7 +455,8 @@ TEST(TChartform, StaleLegendTellsTheAgeAndTheShareLineStandsBelow)
 }
 
 // A saved scan of another machine: its paths are not this machine's files. Copying the path works;
-// opening and the trash are offered disabled and, asked directly, refuse with a message.
+// opening and the trash are offered disabled and, asked directly, refuse with a message. The same
+// for the file itself when it changed since a scan of this machine.
 TEST(TChartform, AnotherMachinesFilesAreNeitherOpenedNorTrashed)
 {
     QTemporaryDir root;
@@ -481,6 +482,20 @@ TEST(TChartform, AnotherMachinesFilesAreNeitherOpenedNorTrashed)
         moved = form.MoveToTrash(0);
     });
     EXPECT_EQ(told.size(), 3);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(moved);
+    EXPECT_TRUE(QFile::exists(path));
+
+    // This machine's scan, but the file is no longer the one it recorded: its folder still opens.
+    form.SetFilesHere([] { return true; });
+    form.SetFileUnchanged([](int) { return false; });
+    EXPECT_EQ(EnabledActions(*form.ItemMenu(0)), (std::vector<bool> { false, true, true, false }));
+    const QStringList changed = AnswerBoxes(QMessageBox::Yes, [&] {
+        form.OpenFile(0);
+        moved = form.MoveToTrash(0);
+    });
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_TRUE(changed[0].contains("has changed since it was scanned")) << changed[0].toStdString();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_FALSE(moved);
     EXPECT_TRUE(QFile::exists(path));

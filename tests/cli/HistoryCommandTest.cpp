@@ -135,3 +135,46 @@ TEST(HistoryCommand, FaultsNeverStopTheListing)
     EXPECT_NE(refused.Err.find("this scan is not recorded\n"), std::string::npos) << refused.Err;
     ::chmod(data.Path("closed").c_str(), 0755);
 }
+
+// --changes --since-scan compares with a saved scan instead of a recorded one: the same rows, also
+// from a compressed scan of a copy of the tree elsewhere (its files compare by their place below
+// the root); the history is not needed for it.
+TEST(HistoryCommand, ChangesSinceASavedScan)
+{
+    TTempTree tree, data;
+    const std::string history = data.Path("history.sqlite"), root = tree.Root();
+    tree.File("a/kept.bin", 1000, 0);
+    tree.File("c/gone.bin", 500, 0);
+    tree.File("d/grows.bin", 200, 0);
+    const std::string saved = data.Path("before.json"), copy = data.Path("copy");
+    ASSERT_EQ(Vorlant(history, "--export " + saved + " " + root).Code, 0);
+    ASSERT_EQ(std::system(("cp -a " + root + " " + copy + " && " + VORLANT_EXE + " --export " + data.Path("copy.json")
+                  + " " + copy + " && gzip " + data.Path("copy.json"))
+                              .c_str()),
+        0);
+
+    tree.File("a/added.bin", 3000, std::time(nullptr));
+    std::filesystem::remove(tree.Path("c/gone.bin"));
+    tree.File("d/grows.bin", 900, std::time(nullptr));
+    const std::string expected = "kind,delta,size,path\r\n"
+                                 "folder,3200,4900,"
+        + root + "\r\nfolder,3000,4000," + tree.Path("a") + "\r\nfolder,700,900," + tree.Path("d")
+        + "\r\nfolder,-500,0," + tree.Path("c") + "\r\nnew,3000,3000," + tree.Path("a/added.bin") + "\r\ngrown,700,900,"
+        + tree.Path("d/grows.bin") + "\r\ngone,-500,500," + tree.Path("c/gone.bin") + "\r\n";
+    for (const std::string &before : { saved, data.Path("copy.json.gz") }) {
+        const TOutcome changes
+            = Vorlant(history, "--changes --no-history --since-scan " + before + " --format csv " + root);
+        EXPECT_EQ(changes.Code, 0) << changes.Err;
+        EXPECT_EQ(changes.Out, expected) << before;
+        EXPECT_EQ(changes.Err, "") << before;
+    }
+    EXPECT_FALSE(std::filesystem::exists(history)) << "--no-history: the database is not even opened";
+
+    const TOutcome missing = Vorlant(history, "--changes --since-scan " + data.Path("none.json") + " " + root);
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_EQ(missing.Err.rfind("vorlant: " + data.Path("none.json") + ": ", 0), 0u) << missing.Err;
+    for (const std::string &bad :
+        { "--list --since-scan " + saved + " " + root, "--changes --since last --since-scan " + saved + " " + root,
+            "--changes --since-scan " + saved + " " + root + " " + root })
+        EXPECT_EQ(Vorlant(history, bad).Code, 2) << bad;
+}

@@ -9,7 +9,10 @@
 #include "scanfile/ScanFileWriter.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -127,6 +130,65 @@ TEST(ScanFile, WalkWrittenAndReadBackGivesTheWalksRecords)
     EXPECT_NE(file.find(R"("mtime":18446744073309551616)"), std::string::npos) << "before 1970: two's complement";
 }
 
+TEST(ScanFile, RecordsWrittenAndReadBackGiveTheSameRecords)
+{
+    // Files after a sub-folder in the same folder, ties in size, hard links, a folder without files.
+    TTempTree tree;
+    tree.File("a/first", 10, 100);
+    tree.File("a/b/c/deep", 10, 100);
+    tree.File("a/b/mid", 20, 200);
+    tree.File("a/z", 10, 100);
+    tree.File("top", 30, -5);
+    ASSERT_EQ(link(tree.Path("top").c_str(), tree.Path("a/b/other").c_str()), 0);
+    tree.Folder("empty/inner");
+    TFilesList walked;
+    TControl walk;
+    WalkFolders(tree.Root(), walked, walk.Control);
+
+    const auto written = [](const TFilesList &list, const std::string &root, const TScanInfo &info) {
+        std::string file;
+        TScanFileWriter writer([&file](std::string_view bytes) { file += bytes; }, info);
+        EXPECT_TRUE(WriteScanRecords(list, root, writer));
+        writer.Finish();
+        return file;
+    };
+    auto read = Read(written(walked, tree.Root(), TScanInfo()));
+    const auto ranked = [](TFilesList &list) {
+        list.RankAppended();
+        list.SetSortMode(smSize);
+        std::vector<std::string> order;
+        for (int i = 0; i < list.Count(); ++i)
+            order.push_back(list.Items(i)->Path() + "|" + list.Items(i)->Name());
+        return order;
+    };
+    EXPECT_EQ(Records(read->List), Records(walked));
+    EXPECT_EQ(ranked(read->List), ranked(walked)) << "ties stand as they stood";
+    EXPECT_EQ(read->Info.Root, tree.Root());
+
+    // Written again from what was read: a file without dates or sizes on disk says so in turn.
+    const auto undated
+        = Read(Head + R"([{"name":"/r/"},{"name":"x","asize":5},[{"name":"d"},{"name":"y","asize":6}]]])");
+    const std::string again = written(undated->List, undated->Info.Root, undated->Info);
+    EXPECT_EQ(again.find("mtime"), std::string::npos);
+    EXPECT_EQ(again.find("dsize"), std::string::npos);
+    const auto reread = Read(again);
+    EXPECT_EQ(Records(reread->List), Records(undated->List));
+    EXPECT_FALSE(reread->Info.HasDates || reread->Info.HasDiskSizes);
+
+    // Stopped by its progress: false, after the first 4096 records.
+    TFilesList many;
+    const char *folder = many.InternText("/m");
+    for (int i = 0; i < 5000; ++i)
+        many.Append("f" + std::to_string(i), folder, i, faArchive, 0);
+    std::size_t seen = 0;
+    TScanFileWriter writer([](std::string_view) {}, TScanInfo());
+    EXPECT_FALSE(WriteScanRecords(many, "/m", writer, [&seen](std::size_t n) {
+        seen = n;
+        return false;
+    }));
+    EXPECT_EQ(seen, 4096u);
+}
+
 TEST(ScanFile, ReadsWhatOtherWritersWrite)
 {
     // Version 1.0 without dates or sizes on disk, unknown keys of every shape, escapes.
@@ -219,14 +281,89 @@ TEST(ScanFile, HugeNamesAndDeepNestingAreRefusedEarly)
 TEST(ScanFile, OnlyThisMachinesScanReachesItsFiles)
 {
     TTempTree here;
-    const auto scan = [](std::string host, std::string root) {
-        TScanInfo info;
-        info.Host = std::move(host);
-        info.Root = std::move(root);
-        return info;
+    for (int i = 0; i < 10; ++i)
+        here.File("d/f" + std::to_string(i), 100 + i, 1'600'000'000 + i);
+    // A scan of `root` holding f0 .. f9 in d, the first `changed` of them with another time, or
+    // without times at all; the host as given.
+    const auto scan = [](const std::string &host, const std::string &root, int changed, bool dates = true) {
+        std::string text = R"([1,2,{"hostname":")" + host + R"("},[{"name":")" + root + R"("},[{"name":"d"})";
+        for (int i = 0; i < 10; ++i)
+            text += ",{\"name\":\"f" + std::to_string(i) + "\",\"asize\":" + std::to_string(100 + i)
+                + (dates ? ",\"mtime\":" + std::to_string(1'600'000'000 + i + (i < changed ? 60 : 0)) : "") + "}";
+        auto read = Read(text + "]]]");
+        return IsThisMachinesScan(read->Info, read->List);
     };
-    EXPECT_TRUE(IsThisMachinesScan(scan(HostName(), "/no/such/folder")));
-    EXPECT_FALSE(IsThisMachinesScan(scan(HostName() + "-elsewhere", here.Root())));
-    EXPECT_TRUE(IsThisMachinesScan(scan("", here.Root())));
-    EXPECT_FALSE(IsThisMachinesScan(scan("", here.Path("gone"))));
+    EXPECT_TRUE(scan(HostName(), "/no/such/folder", 10)) << "this host named: its files, whatever they are now";
+    EXPECT_FALSE(scan(HostName() + "-elsewhere", here.Root(), 0));
+    EXPECT_TRUE(scan("", here.Root(), 0));
+    EXPECT_TRUE(scan("", here.Root(), 0, false)) << "without dates the lengths tell";
+    EXPECT_TRUE(scan("", here.Root(), 5)) << "half changed since: still this machine's";
+    EXPECT_FALSE(scan("", here.Root(), 6)) << "most differ: another machine's folder of the same name";
+    EXPECT_FALSE(scan("", here.Path("gone"), 0));
+    EXPECT_FALSE(scan("", "/", 0)) << "a root every machine has, with files that are not here";
+    const auto empty = Read(R"([1,2,{},[{"name":")" + here.Root() + R"("}]])");
+    EXPECT_FALSE(IsThisMachinesScan(empty->Info, empty->List)) << "no file to tell by";
+}
+
+TEST(ScanFile, GzipFilesAreUnpackedAsTheyAreRead)
+{
+    // A scan larger than one input block of the unpacker, compressed by the gzip tool.
+    std::string text = Head + R"([{"name":"/r"})";
+    for (int i = 0; i < 20000; ++i)
+        text += ",{\"name\":\"file" + std::to_string(i) + "\",\"asize\":" + std::to_string(i * 7919 % 100003) + "}";
+    text += "]]";
+    TTempTree dir;
+    const auto write = [&dir](const std::string &name, const std::string &bytes) {
+        std::ofstream(dir.Path(name), std::ios::binary) << bytes;
+        return dir.Path(name);
+    };
+    const auto bytesOf = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string plain = write("scan.json", text);
+    ASSERT_EQ(std::system(("gzip -k -n " + plain).c_str()), 0);
+    const std::string packed = bytesOf(plain + ".gz");
+    ASSERT_GT(packed.size(), 200u);
+
+    const auto readFile = [](const std::string &path) {
+        auto read = std::make_unique<TRead>();
+        ReadScanFile(OpenScanFile(path), read->List, read->Info, read->Control.Control);
+        return read;
+    };
+    const auto expected = Records(Read(text)->List);
+    EXPECT_EQ(Records(readFile(plain + ".gz")->List), expected);
+    // The name does not matter: the first bytes tell.
+    EXPECT_EQ(Records(readFile(write("packed.json", packed))->List), expected);
+
+    // Two members one after the other (cat a.gz b.gz) are one stream, as gzip reads them.
+    const std::string front = write("front", text.substr(0, 1000)), back = write("back", text.substr(1000));
+    ASSERT_EQ(std::system(("gzip -n " + front + " " + back).c_str()), 0);
+    EXPECT_EQ(Records(readFile(write("two.json.gz", bytesOf(front + ".gz") + bytesOf(back + ".gz")))->List), expected);
+
+    std::string damaged = packed;
+    damaged[packed.size() / 2] ^= 0x55;
+    damaged[packed.size() / 2 + 1] ^= 0x55;
+    const struct
+    {
+        std::string Bytes;
+        std::string Message;
+    } bad[] = {
+        { packed.substr(0, packed.size() / 2), "the compressed file ends too early (truncated?)" },
+        { packed.substr(0, 10), "the compressed file ends too early" },
+        { damaged, "damaged compressed data (" },
+        { packed.substr(0, 3) + std::string(20, 'x'), "damaged compressed data (" },
+        { packed + "junk", "compressed byte " + std::to_string(packed.size()) + ": data after the end" },
+    };
+    for (const auto &c : bad) {
+        const std::string path = write("bad.json.gz", c.Bytes);
+        std::string message;
+        try {
+            readFile(path);
+        } catch (const EScanFile &e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.Message), std::string::npos) << message;
+    }
 }

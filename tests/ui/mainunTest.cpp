@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolTip>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,10 +27,12 @@
 #include "TempTrash.h"
 #include "chartview/Chartformun.h"
 #include "history/ScanHistory.h"
+#include "platform/os/HostName.h"
 #include "scan/Selection.h"
 #include "scan/diskthreadun.h"
 #include "scan/filefunction.h"
 #include "toolkit/QtText.h"
+#include "scanfile/ScanFileReader.h"
 #include "toolkit/Translations.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
@@ -546,19 +549,20 @@ public: // the steps, named by the test that runs them
         form.HistoryAction->setChecked(true);
     }
 
-    // "Open scan…" in the selection: a saved scan of another machine arrives ticked and becomes a
-    // tab titled with the folder it was made of, where and when; the "Exclusions" typed there are
-    // kept and leave folders out of the next walk.
+    // "Open scan…" in the selection: a saved scan of another machine (gzip-compressed) arrives
+    // ticked and becomes a tab titled with the folder it was made of, where and when; the
+    // "Exclusions" typed there are kept and leave folders out of the next walk.
     void OpenSavedScanAndExclude()
     {
         TVorlantMainform &form = *FForm;
-        const QString scan = FDir.filePath("server1.json");
-        QFile file(scan);
+        const QString plain = FDir.filePath("server1.json"), scan = plain + ".gz"; // opened compressed
+        QFile file(plain);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(R"([1,2,{"progname":"vorlant","timestamp":1796097600,"hostname":"server1"},
             [{"name":"/srv/data"},{"name":"huge.iso","asize":9000000,"dsize":9003008,"mtime":1700000000},
              [{"name":"logs"},{"name":"a.log","asize":500,"dsize":4096,"mtime":1700000001}]]])");
         file.close();
+        ASSERT_EQ(std::system(("gzip " + plain.toStdString()).c_str()), 0);
         bool played = false;
         QTimer::singleShot(10, &form, [&] {
             for (auto *w : QApplication::topLevelWidgets())
@@ -592,6 +596,32 @@ public: // the steps, named by the test that runs them
             "This scan was made on another machine: finding duplicates needs its files");
         form.dxBarCombo1->Combo()->setCurrentIndex(0);
 
+        // "Save scan…" writes the tab as it stands, with the scan's own host and time; "Read new"
+        // offers the saved scan ticked, and Ok reads it again.
+        const auto readBack = [](const std::string &path, TFilesList &list) {
+            TScanInfo info;
+            TWalkControl control;
+            ReadScanFile(OpenScanFile(path), list, info, control);
+            return info;
+        };
+        EXPECT_TRUE(form.SaveScanAction->isEnabled());
+        EXPECT_EQ(form.SuggestedScanName(0),
+            "data-" + QDateTime::fromSecsSinceEpoch(1796097600).toString("yyyy-MM-dd-HHmm").toStdString() + ".json");
+        const std::string again = FDir.filePath("again.json").toStdString();
+        ASSERT_TRUE(form.SaveScan(0, again));
+        TFilesList savedRecords;
+        const TScanInfo savedInfo = readBack(again, savedRecords);
+        EXPECT_EQ(savedInfo.Host, "server1");
+        EXPECT_EQ(savedInfo.Timestamp, 1796097600);
+        EXPECT_EQ(savedInfo.Root, "/srv/data");
+        EXPECT_EQ(savedRecords.RecordCount(), 2u);
+        FUser.Next(form, { scan });
+        form.brnreadNew->Action()->trigger();
+        ASSERT_TRUE(WaitUntil(
+            [&] { return FUser.Played && form.Page95Control1->count() == 1 && !form.TabBusy(0) && !Infoform(); }));
+        EXPECT_TRUE(FUser.ArrivedTicked.contains(scan)) << FUser.ArrivedTicked.join(' ').toStdString();
+        EXPECT_EQ(form.Page95Control1->tabText(0), "/srv/data");
+
         // The next walk of alpha leaves its folder "deep" out, and the tab's hint says so.
         FUser.Next(form, { Alpha });
         form.brnreadNew->Action()->trigger();
@@ -602,6 +632,15 @@ public: // the steps, named by the test that runs them
         EXPECT_EQ(QString::fromStdString(form.TabChartform(0)->Series1->Point(0).Label), Label(Alpha + "/f7.dat"));
         EXPECT_TRUE(form.Page95Control1->tabToolTip(0).endsWith("\n1 folder excluded"))
             << form.Page95Control1->tabToolTip(0).toStdString();
+
+        // A walk saved: this machine's, every record the tab ranks.
+        const std::string walked = FDir.filePath("alpha.json").toStdString();
+        ASSERT_TRUE(form.SaveScan(0, walked));
+        TFilesList walkedRecords;
+        const TScanInfo walkedInfo = readBack(walked, walkedRecords);
+        EXPECT_EQ(walkedInfo.Host, HostName());
+        EXPECT_EQ(walkedInfo.Root, form.TabDrive(0));
+        EXPECT_EQ(walkedRecords.RecordCount(), form.Worker(0)->List().RecordCount());
     }
 
     // "Duplicates" on gamma: three copies of 2 MiB, two of 1.5 MiB with a same-size decoy that
