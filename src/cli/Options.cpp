@@ -178,12 +178,12 @@ bool ExcludeOption(TOptionReader &args, TExcludeRules &rules)
     return true;
 }
 
-std::string SavedScanRefusal(const TScanInfo &info, TRankMode mode, TSizeKind kind)
+std::string SavedScanRefusal(const TScanInfo &info, const TFilesList &list, TRankMode mode, TSizeKind kind)
 {
     if (!info.HasDates && (ShowsDateTimes(mode) || mode == TRankMode::Stale))
         return Translate("CommandLine",
             "this scan has no dates (its files carry no mtime): it cannot rank the oldest, newest or stale files");
-    if (mode == TRankMode::Duplicates && !IsThisMachinesScan(info))
+    if (mode == TRankMode::Duplicates && !IsThisMachinesScan(info, list))
         return Translate("CommandLine", "this scan is of another machine: the duplicates ranking needs the files");
     if (mode == TRankMode::Duplicates && !info.HasDates)
         return Translate("CommandLine",

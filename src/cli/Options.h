@@ -106,10 +106,10 @@ int OlderThanOption(const std::string &text);
 /// file, and the line of a bad pattern).
 bool ExcludeOption(TOptionReader &args, TExcludeRules &rules);
 
-/// Why the saved scan `info` cannot be ranked by `mode` with sizes of `kind` (it has no dates, or
+/// Why the saved scan `info` (read into `list`) cannot be ranked by `mode` with sizes of `kind` (it has no dates, or
 /// no sizes on disk; for Duplicates: it is another machine's, whose files are not here, or it has
 /// no dates to tell a changed file by), or "" when it can.
-std::string SavedScanRefusal(const TScanInfo &info, TRankMode mode, TSizeKind kind);
+std::string SavedScanRefusal(const TScanInfo &info, const TFilesList &list, TRankMode mode, TSizeKind kind);
 
 /// The value of --min-size: a size as ParseSizeText (dupes/Duplicates.h) reads it ("4096", "512K",
 /// "1M", "2G"), or EUsage naming the text.

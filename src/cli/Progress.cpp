@@ -90,7 +90,7 @@ std::optional<int> RunScan(
         return ReportInterrupted();
     std::string problem = worker.ErrorMessage();
     if (problem.empty() && saved)
-        problem = SavedScanRefusal(info, mode, kind);
+        problem = SavedScanRefusal(info, worker.List(), mode, kind);
     if (problem.empty())
         return std::nullopt;
     // A saved scan that cannot be opened or unpacked names its file itself.

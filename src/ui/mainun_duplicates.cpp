@@ -66,7 +66,7 @@ void TVorlantMainform::ShowDuplicates(TPicked &picked, int showCount)
     if (!view)
         return;
     const TShare whole = picked.Worker->Share();
-    if (picked.Saved && !IsThisMachinesScan(*picked.Saved)) {
+    if (picked.Saved && !(picked.SavedHere && *picked.SavedHere)) {
         view->ShowCopyGroups({}, showCount, whole,
             FromQString(tr("This scan was made on another machine: finding duplicates needs its files")));
         return;
