@@ -328,6 +328,11 @@ private:
     // hundreds of folders, enough to keep a large pool busy, while a walking thread that gets
     // little processor time does not let the read-ahead grow into the memory the records need.
     static constexpr std::size_t ReadAheadLimit = 1 << 13;
+    // Stopped() is asked once per this many entries: often enough to end at once, seldom enough to
+    // cost nothing beside the entries themselves.
+    static constexpr unsigned StopCheckEntries = 32;
+    // Entries a thread's gathering buffers may keep room for between folders.
+    static constexpr std::size_t ScratchKept = 1 << 12;
 
     void Finish()
     {
@@ -374,16 +379,22 @@ private:
     {
         if (!reader.Valid())
             return;
+        // Entries and names gather in this thread's own buffers and go to the job in one piece each:
+        // a job's vectors would otherwise grow step by step, folder after folder.
+        thread_local std::vector<TJob::TEntry> entries;
+        thread_local std::string names;
+        entries.clear();
+        names.clear();
         const TExcludeRules *rules = FControl.Exclude && !FControl.Exclude->Empty() ? FControl.Exclude : nullptr;
         std::string relative = rules && rules->NeedsPath() ? RelativePathOf(*job.Folder) : std::string();
         const std::size_t base = relative.size();
         bool tagged = false;
         TDirEntry entry;
-        while (!FControl.Stopped() && reader.Next(entry)) {
+        for (unsigned k = 0; (k % StopCheckEntries != 0 || !FControl.Stopped()) && reader.Next(entry); ++k) {
             TJob::TEntry e { entry.Size, entry.DiskSize, entry.ModTime, entry.Links, entry.Attr,
-                static_cast<std::uint32_t>(job.Names.size()), static_cast<std::uint32_t>(entry.Name.size()), -1, -1,
+                static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(entry.Name.size()), -1, -1,
                 TLeftOut::None, entry.Folder };
-            job.Names.append(entry.Name);
+            names.append(entry.Name);
             if (entry.Links > 1 && !entry.Folder) {
                 e.Identity = static_cast<std::int32_t>(job.Identities.size());
                 job.Identities.emplace_back(entry.Device, entry.Inode);
@@ -409,14 +420,19 @@ private:
                 child->Folder = std::make_shared<TFolder>(job.Folder, std::string(entry.Name));
                 job.Children.push_back(std::move(child));
             }
-            job.Entries.push_back(e);
+            entries.push_back(e);
         }
         if (tagged) { // the whole folder is left out: nothing of it is kept or entered
             job.CacheTagged = true;
-            job.Entries.clear();
-            job.Names.clear();
             job.Children.clear();
             job.Identities.clear();
+            return;
+        }
+        job.Entries.assign(entries.begin(), entries.end());
+        job.Names.assign(names);
+        if (entries.capacity() > ScratchKept) { // a huge folder's buffers are not kept for the rest of the walk
+            entries = {};
+            names = {};
         }
     }
 
@@ -498,6 +514,15 @@ private:
         };
         std::vector<TFrame> frames;
         TWalkObserver *observer = FControl.Observer;
+        // Files appended since the progress count was last brought up to date: it goes up a folder
+        // at a time, as one shared counter per file would cost more than the file's record.
+        std::uint64_t files = 0;
+        const auto count = [&] {
+            if (files == 0)
+                return;
+            FControl.FilesSoFar->fetch_add(files, std::memory_order_relaxed);
+            files = 0;
+        };
         auto enter = [&](std::shared_ptr<TJob> job, std::string path, std::string_view name, const TJob::TEntry *e) {
             Obtain(*job);
             if (e && (job->NotEntered || job->CacheTagged)) {
@@ -523,7 +548,8 @@ private:
         while (!frames.empty()) {
             TFrame &frame = frames.back();
             TJob &job = *frame.Job;
-            if (frame.Next >= job.Entries.size() || FControl.Stopped()) {
+            if (frame.Next >= job.Entries.size() || (frame.Next % StopCheckEntries == 0 && FControl.Stopped())) {
+                count();
                 Release(job);
                 frames.pop_back();
                 if (observer)
@@ -544,9 +570,10 @@ private:
                 if (e.Identity >= 0 && !FirstName(job.Identities[static_cast<std::size_t>(e.Identity)]))
                     continue;
                 FList.Append(name, frame.Interned, e.Size, e.Attr, e.Stamp, e.DiskSize, e.Links);
-                FControl.FilesSoFar->fetch_add(1, std::memory_order_relaxed);
+                ++files;
                 continue;
             }
+            count();
             if (FControl.PollStop()) {
                 for (; !frames.empty(); frames.pop_back()) {
                     Release(*frames.back().Job);
