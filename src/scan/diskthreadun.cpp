@@ -56,7 +56,7 @@ TDiskThread::TDiskThread(const std::string &drive, TBarSink *sink, int showCount
 int TDiskThread::DefaultHelperThreads()
 {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, 8);
+    return std::clamp(cores - 1, 4, 8);
 }
 
 TDiskThread::~TDiskThread()

@@ -340,7 +340,7 @@ private:
             std::lock_guard lock(FMutex);
             FFinished = true;
         }
-        FCv.notify_all();
+        FHelperCv.notify_all();
         for (auto &t : FHelpers)
             t.join();
         FHelpers.clear();
@@ -364,15 +364,27 @@ private:
                 job.Error = std::current_exception();
             }
         }
-        std::lock_guard lock(FMutex);
-        if (FControl.Helpers > 0)
-            for (auto it = job.Children.rbegin(); it != job.Children.rend(); ++it)
-                FStack.push_back(*it);
-        job.ReadByHelper = helper;
-        if (helper)
-            FReadAhead += job.Entries.size();
-        job.State.store(TJob::Done, std::memory_order_release);
-        FCv.notify_all();
+        std::size_t wake = 0; // helpers that may take the new jobs
+        bool walkerWaits = false;
+        {
+            std::lock_guard lock(FMutex);
+            if (FControl.Helpers > 0)
+                for (auto it = job.Children.rbegin(); it != job.Children.rend(); ++it)
+                    FStack.push_back(*it);
+            job.ReadByHelper = helper;
+            if (helper)
+                FReadAhead += job.Entries.size();
+            job.State.store(TJob::Done, std::memory_order_release);
+            if (FReadAhead < ReadAheadLimit)
+                wake = std::min<std::size_t>(job.Children.size(), static_cast<std::size_t>(FControl.Helpers));
+            walkerWaits = FWalkerWaits;
+        }
+        // Only those who can act are woken: with a large pool, waking every thread for every folder
+        // would cost more than the folders themselves.
+        if (walkerWaits)
+            FWalkerCv.notify_one();
+        for (; wake > 0; --wake)
+            FHelperCv.notify_one();
     }
 
     void Read(TJob &job, TFolderReader &reader)
@@ -442,7 +454,7 @@ private:
             std::shared_ptr<TJob> job;
             {
                 std::unique_lock lock(FMutex);
-                FCv.wait(lock, [&] { return FFinished || (!FStack.empty() && FReadAhead < ReadAheadLimit); });
+                FHelperCv.wait(lock, [&] { return FFinished || (!FStack.empty() && FReadAhead < ReadAheadLimit); });
                 if (FFinished)
                     return;
                 job = FStack.back().lock();
@@ -477,7 +489,9 @@ private:
                         other.reset();
                 }
                 if (!other) {
-                    FCv.wait(lock);
+                    FWalkerWaits = true;
+                    FWalkerCv.wait(lock);
+                    FWalkerWaits = false;
                     continue;
                 }
                 lock.unlock();
@@ -494,12 +508,15 @@ private:
     {
         if (!job.ReadByHelper)
             return;
+        bool reopened; // helpers held back by the limit may read again
         {
             std::lock_guard lock(FMutex);
+            reopened = FReadAhead >= ReadAheadLimit && FReadAhead - job.Entries.size() < ReadAheadLimit;
             FReadAhead -= job.Entries.size();
             job.ReadByHelper = false;
         }
-        FCv.notify_all();
+        if (reopened)
+            FHelperCv.notify_all();
     }
 
     // Depth-first over the jobs' results, with an explicit stack so that depth costs no call stack.
@@ -613,7 +630,9 @@ private:
     std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, TIdentityHash> FMetNames; // (device, inode)
     std::vector<std::thread> FHelpers;
     std::mutex FMutex;
-    std::condition_variable FCv;
+    std::condition_variable FHelperCv; // helpers wait for jobs
+    std::condition_variable FWalkerCv; // the walking thread waits for a helper's job
+    bool FWalkerWaits = false;
     // Jobs helpers may take, the next one last. A job belongs to its parent's Children until the
     // walking thread enters it: one it took itself, or ended with, must not stay alive here.
     std::vector<std::weak_ptr<TJob>> FStack;
