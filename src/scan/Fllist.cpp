@@ -8,8 +8,11 @@
 #include <cstddef>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <new>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #if defined(__GNUC__) || defined(__clang__)
 #define VORLANT_PREFETCH(p) __builtin_prefetch(p)
@@ -123,10 +126,89 @@ template<class KeyOf> int CompareKeyed(const TKeyed &a, const TKeyed &b, const K
     return KeyCodeExact(a.Code) ? 0 : CompareIntDescending(keyOf(a.Index), keyOf(b.Index));
 }
 
-// The list's quicksort over an array, with an explicit stack in place of the recursion on the
-// left part: the parts are disjoint, so the order in which they are sorted changes nothing.
-template<class T, class Cmp> void QuickSortItems(T *items, std::ptrdiff_t l, std::ptrdiff_t r, Cmp cmp)
+// Sorts of at least this many items use several threads: below it a thread costs more than it saves.
+constexpr std::size_t ParallelSortMin = std::size_t(1) << 16;
+
+// How many threads a sort of `n` items uses: one per core (at most 8), each for a part of at least
+// ParallelSortMin items.
+unsigned SortThreads(std::size_t n)
 {
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return static_cast<unsigned>(std::min<std::size_t>(cores, std::max<std::size_t>(n / ParallelSortMin, 1)));
+}
+
+// Runs `first` on a thread of its own and `second` on this one, and returns when both are done; both
+// here, one after the other, when no thread can be started. An exception of either is raised here.
+template<class A, class B> void RunBoth(const A &first, const B &second)
+{
+    std::exception_ptr error;
+    std::thread other;
+    try {
+        other = std::thread([&] {
+            try {
+                first();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+    } catch (const std::system_error &) {
+        first();
+        second();
+        return;
+    }
+    try {
+        second();
+    } catch (...) {
+        other.join();
+        throw;
+    }
+    other.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// One partition step of the list's quicksort on items[L..R] (middle item as pivot): afterwards
+// items[L..J] and items[I..R] are the two parts still to sort, every item between them in place.
+template<class T, class Cmp>
+void PartitionItems(T *items, std::ptrdiff_t L, std::ptrdiff_t R, Cmp &cmp, std::ptrdiff_t &I, std::ptrdiff_t &J)
+{
+    I = L;
+    J = R;
+    const T pivot = items[(L + R) / 2];
+    do {
+        while (cmp(items[I], pivot) < 0)
+            ++I;
+        while (cmp(items[J], pivot) > 0)
+            --J;
+        if (I <= J) {
+            std::swap(items[I], items[J]);
+            ++I;
+            --J;
+        }
+    } while (I <= J);
+}
+
+// The list's quicksort over an array, with an explicit stack in place of the recursion on the
+// left part: the parts are disjoint, so the order in which they are sorted changes nothing, and
+// with `threads` > 1 large parts are sorted on threads of their own (the same result).
+template<class T, class Cmp>
+void QuickSortItems(T *items, std::ptrdiff_t l, std::ptrdiff_t r, Cmp cmp, unsigned threads = 1)
+{
+    if (threads > 1 && static_cast<std::size_t>(r - l) >= ParallelSortMin) {
+        std::ptrdiff_t I = 0, J = 0;
+        PartitionItems(items, l, r, cmp, I, J);
+        const unsigned left = threads / 2;
+        RunBoth(
+            [&] {
+                if (l < J)
+                    QuickSortItems(items, l, J, cmp, left);
+            },
+            [&] {
+                if (I < r)
+                    QuickSortItems(items, I, r, cmp, threads - left);
+            });
+        return;
+    }
     std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> pending;
     pending.emplace_back(l, r);
     while (!pending.empty()) {
@@ -134,25 +216,36 @@ template<class T, class Cmp> void QuickSortItems(T *items, std::ptrdiff_t l, std
         pending.pop_back();
         std::ptrdiff_t I = 0;
         do {
-            I = L;
-            std::ptrdiff_t J = R;
-            const T pivot = items[(L + R) / 2];
-            do {
-                while (cmp(items[I], pivot) < 0)
-                    ++I;
-                while (cmp(items[J], pivot) > 0)
-                    --J;
-                if (I <= J) {
-                    std::swap(items[I], items[J]);
-                    ++I;
-                    --J;
-                }
-            } while (I <= J);
+            std::ptrdiff_t J = 0;
+            PartitionItems(items, L, R, cmp, I, J);
             if (L < J)
                 pending.emplace_back(L, J);
             L = I;
         } while (I < R);
     }
+}
+
+// std::sort by `less` (a strict total order, so the result is the one order it defines) on
+// `threads` threads: split around a pivot, each side on threads of its own.
+template<class T, class Less> void ParallelSort(T *first, T *last, const Less &less, unsigned threads)
+{
+    const auto n = static_cast<std::size_t>(last - first);
+    if (threads > 1 && n >= ParallelSortMin) {
+        // The median of three samples as pivot; the side of the items before it must not be empty.
+        T a = first[n / 4], b = first[n / 2], c = first[n * 3 / 4];
+        if (less(b, a))
+            std::swap(a, b);
+        if (less(c, b))
+            b = less(c, a) ? a : c;
+        T *middle = std::partition(first, last, [&](const T &item) { return less(item, b); });
+        if (middle != first) {
+            const unsigned left = threads / 2;
+            RunBoth([&] { ParallelSort(first, middle, less, left); },
+                [&] { ParallelSort(middle, last, less, threads - left); });
+            return;
+        }
+    }
+    std::sort(first, last, less);
 }
 
 // Records first .. first+n-1 as keys (keyOf(number)) beside their numbers, in the order adding
@@ -167,10 +260,21 @@ template<class KeyOf> TKeyed *SortedKeyed(std::size_t first, std::size_t n, KeyO
         const auto number = static_cast<std::uint32_t>(first + i);
         keyed[i] = TKeyed { number, KeyCode(keyOf(number)) };
     }
-    std::sort(keyed, keyed + n, [&keyOf](const TKeyed &a, const TKeyed &b) {
-        const int c = CompareKeyed(a, b, keyOf);
-        return c != 0 ? c < 0 : a.Index > b.Index;
-    });
+    // By code, then the later record first: one comparison of the two as 64-bit numbers.
+    const auto packed = [](const TKeyed &k) { return (std::uint64_t(k.Code) << 32) | k.Index; };
+    ParallelSort(
+        keyed, keyed + n, [&packed](const TKeyed &a, const TKeyed &b) { return packed(a) > packed(b); },
+        SortThreads(n));
+    // Keys that share a code: their runs in the order of the full keys.
+    for (std::size_t i = 0, j = 0; i < n; i = j) {
+        for (j = i + 1; j < n && keyed[j].Code == keyed[i].Code;)
+            ++j;
+        if (j - i > 1 && !KeyCodeExact(keyed[i].Code))
+            std::sort(keyed + i, keyed + j, [&keyOf](const TKeyed &a, const TKeyed &b) {
+                const int c = CompareKeyed(a, b, keyOf);
+                return c != 0 ? c < 0 : a.Index > b.Index;
+            });
+    }
     return keyed;
 }
 
@@ -605,8 +709,9 @@ void TFilesList::SortAllKeyed()
     const std::size_t n = FRecordCount;
     const auto keyOf = [this](std::uint32_t number) { return Key(Record(number)); };
     TKeyed *keyed = SortedKeyed(0, n, keyOf);
-    QuickSortItems(keyed, 0, static_cast<std::ptrdiff_t>(n - 1),
-        [&keyOf](const TKeyed &a, const TKeyed &b) { return CompareKeyed(a, b, keyOf); });
+    QuickSortItems(
+        keyed, 0, static_cast<std::ptrdiff_t>(n - 1),
+        [&keyOf](const TKeyed &a, const TKeyed &b) { return CompareKeyed(a, b, keyOf); }, SortThreads(n));
     FOrder.Adopt(NarrowKeyed(keyed, n), n);
     FRankedCount = n;
 }
@@ -632,8 +737,9 @@ void TFilesList::SortRange(std::size_t l, std::size_t r)
             std::memcpy(static_cast<void *>(keyed + i), &item, sizeof item);
         }
         const auto keyOf = [this](std::uint32_t number) { return Key(Record(number)); };
-        QuickSortItems(keyed, 0, static_cast<std::ptrdiff_t>(n - 1),
-            [&keyOf](const TKeyed &a, const TKeyed &b) { return CompareKeyed(a, b, keyOf); });
+        QuickSortItems(
+            keyed, 0, static_cast<std::ptrdiff_t>(n - 1),
+            [&keyOf](const TKeyed &a, const TKeyed &b) { return CompareKeyed(a, b, keyOf); }, SortThreads(n));
         FOrder.Adopt(NarrowKeyed(keyed, n), n);
         return;
     }

@@ -56,7 +56,7 @@ TDiskThread::TDiskThread(const std::string &drive, TBarSink *sink, int showCount
 int TDiskThread::DefaultHelperThreads()
 {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, 8);
+    return std::clamp(cores - 1, 4, 8);
 }
 
 TDiskThread::~TDiskThread()
@@ -354,8 +354,15 @@ TShare TDiskThread::ShareOfShown() const
     if (kind == TSizeKind::OnDisk && FWholeVolume && FVolumeKnown)
         return ShareOf(*FList, FShown, FVolume.InUse, TShareBase::InUseOnDrive, FList->Count(), FVolume.InUse);
     std::int64_t total = 0;
-    for (int k = 0; k < FList->Count(); ++k)
-        total += FList->Items(k)->SizeOf(kind);
+    if (static_cast<std::size_t>(FList->Count()) == FList->RecordCount()) {
+        // After a sort every record is ranked, so none was deleted: the same sum, read in the order
+        // the records lie in memory.
+        for (std::size_t i = 0; i < FList->RecordCount(); ++i)
+            total += FList->Appended(i).SizeOf(kind);
+    } else {
+        for (int k = 0; k < FList->Count(); ++k)
+            total += FList->Items(k)->SizeOf(kind);
+    }
     const TShareBase base = kind == TSizeKind::OnDisk ? TShareBase::DiskOfFolder
         : FWholeVolume                                ? TShareBase::LengthOfDrive
                                                       : TShareBase::LengthOfFolder;

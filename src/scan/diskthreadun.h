@@ -126,11 +126,11 @@ public:
     int HelperThreads() const { return FHelperThreads; }
     void SetHelperThreads(int count) { FHelperThreads = std::clamp(count, 0, MaxHelperThreads); }
     /// The read-ahead pool a walk gets unless told otherwise: one reader per core but the walking
-    /// thread's, 1 to 8. Measured on two cores and a virtual disk, one reader beat eight both from
-    /// the cache (1.1 s against 1.9 s for a million files) and cold (6.0 s against 7.4 - 8.3 s):
-    /// parallel reads contend in the kernel, and the walking thread, which takes every result in
-    /// order, competes with the readers for the processor. A disk with a long latency per read (a
-    /// network disk) may want more: SetHelperThreads, --threads, [Options] Threads.
+    /// thread's, 4 to 8. A read that waits for the disk costs no processor time: on two cores and a
+    /// virtual disk four readers in flight read a cold tree fastest, and cost from the cache no more
+    /// than one, as long as a finished folder wakes only the threads that can take its work. More
+    /// than 8 gain an SSD nothing and cost memory; a disk with a long latency per read (a network
+    /// disk) may want more: SetHelperThreads, --threads, [Options] Threads.
     static int DefaultHelperThreads();
     static constexpr int MaxHelperThreads = 64;
 

@@ -328,6 +328,11 @@ private:
     // hundreds of folders, enough to keep a large pool busy, while a walking thread that gets
     // little processor time does not let the read-ahead grow into the memory the records need.
     static constexpr std::size_t ReadAheadLimit = 1 << 13;
+    // Stopped() is asked once per this many entries: often enough to end at once, seldom enough to
+    // cost nothing beside the entries themselves.
+    static constexpr unsigned StopCheckEntries = 32;
+    // Entries a thread's gathering buffers may keep room for between folders.
+    static constexpr std::size_t ScratchKept = 1 << 12;
 
     void Finish()
     {
@@ -335,7 +340,7 @@ private:
             std::lock_guard lock(FMutex);
             FFinished = true;
         }
-        FCv.notify_all();
+        FHelperCv.notify_all();
         for (auto &t : FHelpers)
             t.join();
         FHelpers.clear();
@@ -359,31 +364,49 @@ private:
                 job.Error = std::current_exception();
             }
         }
-        std::lock_guard lock(FMutex);
-        if (FControl.Helpers > 0)
-            for (auto it = job.Children.rbegin(); it != job.Children.rend(); ++it)
-                FStack.push_back(*it);
-        job.ReadByHelper = helper;
-        if (helper)
-            FReadAhead += job.Entries.size();
-        job.State.store(TJob::Done, std::memory_order_release);
-        FCv.notify_all();
+        std::size_t wake = 0; // helpers that may take the new jobs
+        bool walkerWaits = false;
+        {
+            std::lock_guard lock(FMutex);
+            if (FControl.Helpers > 0)
+                for (auto it = job.Children.rbegin(); it != job.Children.rend(); ++it)
+                    FStack.push_back(*it);
+            job.ReadByHelper = helper;
+            if (helper)
+                FReadAhead += job.Entries.size();
+            job.State.store(TJob::Done, std::memory_order_release);
+            if (FReadAhead < ReadAheadLimit)
+                wake = std::min<std::size_t>(job.Children.size(), static_cast<std::size_t>(FControl.Helpers));
+            walkerWaits = FWalkerWaits;
+        }
+        // Only those who can act are woken: with a large pool, waking every thread for every folder
+        // would cost more than the folders themselves.
+        if (walkerWaits)
+            FWalkerCv.notify_one();
+        for (; wake > 0; --wake)
+            FHelperCv.notify_one();
     }
 
     void Read(TJob &job, TFolderReader &reader)
     {
         if (!reader.Valid())
             return;
+        // Entries and names gather in this thread's own buffers and go to the job in one piece each:
+        // a job's vectors would otherwise grow step by step, folder after folder.
+        thread_local std::vector<TJob::TEntry> entries;
+        thread_local std::string names;
+        entries.clear();
+        names.clear();
         const TExcludeRules *rules = FControl.Exclude && !FControl.Exclude->Empty() ? FControl.Exclude : nullptr;
         std::string relative = rules && rules->NeedsPath() ? RelativePathOf(*job.Folder) : std::string();
         const std::size_t base = relative.size();
         bool tagged = false;
         TDirEntry entry;
-        while (!FControl.Stopped() && reader.Next(entry)) {
+        for (unsigned k = 0; (k % StopCheckEntries != 0 || !FControl.Stopped()) && reader.Next(entry); ++k) {
             TJob::TEntry e { entry.Size, entry.DiskSize, entry.ModTime, entry.Links, entry.Attr,
-                static_cast<std::uint32_t>(job.Names.size()), static_cast<std::uint32_t>(entry.Name.size()), -1, -1,
+                static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(entry.Name.size()), -1, -1,
                 TLeftOut::None, entry.Folder };
-            job.Names.append(entry.Name);
+            names.append(entry.Name);
             if (entry.Links > 1 && !entry.Folder) {
                 e.Identity = static_cast<std::int32_t>(job.Identities.size());
                 job.Identities.emplace_back(entry.Device, entry.Inode);
@@ -409,14 +432,19 @@ private:
                 child->Folder = std::make_shared<TFolder>(job.Folder, std::string(entry.Name));
                 job.Children.push_back(std::move(child));
             }
-            job.Entries.push_back(e);
+            entries.push_back(e);
         }
         if (tagged) { // the whole folder is left out: nothing of it is kept or entered
             job.CacheTagged = true;
-            job.Entries.clear();
-            job.Names.clear();
             job.Children.clear();
             job.Identities.clear();
+            return;
+        }
+        job.Entries.assign(entries.begin(), entries.end());
+        job.Names.assign(names);
+        if (entries.capacity() > ScratchKept) { // a huge folder's buffers are not kept for the rest of the walk
+            entries = {};
+            names = {};
         }
     }
 
@@ -426,7 +454,7 @@ private:
             std::shared_ptr<TJob> job;
             {
                 std::unique_lock lock(FMutex);
-                FCv.wait(lock, [&] { return FFinished || (!FStack.empty() && FReadAhead < ReadAheadLimit); });
+                FHelperCv.wait(lock, [&] { return FFinished || (!FStack.empty() && FReadAhead < ReadAheadLimit); });
                 if (FFinished)
                     return;
                 job = FStack.back().lock();
@@ -461,7 +489,9 @@ private:
                         other.reset();
                 }
                 if (!other) {
-                    FCv.wait(lock);
+                    FWalkerWaits = true;
+                    FWalkerCv.wait(lock);
+                    FWalkerWaits = false;
                     continue;
                 }
                 lock.unlock();
@@ -478,12 +508,15 @@ private:
     {
         if (!job.ReadByHelper)
             return;
+        bool reopened; // helpers held back by the limit may read again
         {
             std::lock_guard lock(FMutex);
+            reopened = FReadAhead >= ReadAheadLimit && FReadAhead - job.Entries.size() < ReadAheadLimit;
             FReadAhead -= job.Entries.size();
             job.ReadByHelper = false;
         }
-        FCv.notify_all();
+        if (reopened)
+            FHelperCv.notify_all();
     }
 
     // Depth-first over the jobs' results, with an explicit stack so that depth costs no call stack.
@@ -498,6 +531,15 @@ private:
         };
         std::vector<TFrame> frames;
         TWalkObserver *observer = FControl.Observer;
+        // Files appended since the progress count was last brought up to date: it goes up a folder
+        // at a time, as one shared counter per file would cost more than the file's record.
+        std::uint64_t files = 0;
+        const auto count = [&] {
+            if (files == 0)
+                return;
+            FControl.FilesSoFar->fetch_add(files, std::memory_order_relaxed);
+            files = 0;
+        };
         auto enter = [&](std::shared_ptr<TJob> job, std::string path, std::string_view name, const TJob::TEntry *e) {
             Obtain(*job);
             if (e && (job->NotEntered || job->CacheTagged)) {
@@ -523,7 +565,8 @@ private:
         while (!frames.empty()) {
             TFrame &frame = frames.back();
             TJob &job = *frame.Job;
-            if (frame.Next >= job.Entries.size() || FControl.Stopped()) {
+            if (frame.Next >= job.Entries.size() || (frame.Next % StopCheckEntries == 0 && FControl.Stopped())) {
+                count();
                 Release(job);
                 frames.pop_back();
                 if (observer)
@@ -544,9 +587,10 @@ private:
                 if (e.Identity >= 0 && !FirstName(job.Identities[static_cast<std::size_t>(e.Identity)]))
                     continue;
                 FList.Append(name, frame.Interned, e.Size, e.Attr, e.Stamp, e.DiskSize, e.Links);
-                FControl.FilesSoFar->fetch_add(1, std::memory_order_relaxed);
+                ++files;
                 continue;
             }
+            count();
             if (FControl.PollStop()) {
                 for (; !frames.empty(); frames.pop_back()) {
                     Release(*frames.back().Job);
@@ -586,7 +630,9 @@ private:
     std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, TIdentityHash> FMetNames; // (device, inode)
     std::vector<std::thread> FHelpers;
     std::mutex FMutex;
-    std::condition_variable FCv;
+    std::condition_variable FHelperCv; // helpers wait for jobs
+    std::condition_variable FWalkerCv; // the walking thread waits for a helper's job
+    bool FWalkerWaits = false;
     // Jobs helpers may take, the next one last. A job belongs to its parent's Children until the
     // walking thread enters it: one it took itself, or ended with, must not stay alive here.
     std::vector<std::weak_ptr<TJob>> FStack;

@@ -72,11 +72,11 @@ public:
 
 struct TWalkControl
 {
-    /// Checked for every entry, on every thread: true ends the walk.
+    /// Checked every few entries, on every thread: true ends the walk.
     std::function<bool()> Stopped;
     /// Called on the walking thread before each folder is entered: true ends the walk.
     std::function<bool()> PollStop;
-    /// Progress, written by the walking thread.
+    /// Progress, written by the walking thread (the files count a folder at a time).
     std::atomic<std::uint64_t> *FilesSoFar = nullptr;
     std::atomic<const char *> *CurrentFolder = nullptr;
     /// Threads that read folders ahead of the walk (0: the walking thread reads every folder).

@@ -4,6 +4,7 @@
 #include "scan/Fllist.h"
 #include "scan/LiteralList.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -295,5 +296,44 @@ TEST(TFilesList, BulkRankingEqualsInsertionThenQuickSort)
             bulk.Sort();
             ASSERT_EQ(Ids(bulk), Ids(literal)) << "round " << round << ", re-rank " << other;
         }
+    }
+}
+
+// Lists large enough that the sorts split their work over several threads still give exactly the
+// order of insertion followed by the quicksort. Insertion is stood in for by its known result (by
+// key, the later of equal keys first), which the test above checks against the literal insertion.
+TEST(TFilesList, LargeListsRankAsTheLiteralQuickSort)
+{
+    struct TCase
+    {
+        int Mode;
+        std::int64_t Base; // large keys share short codes and are told apart by their full values
+        int KeyRange;
+    };
+    const TCase cases[] = { { 2, 0, 50 }, { 2, 1LL << 40, 1000 }, { 3, -(1LL << 38), 5000 } };
+    std::mt19937 random(20261213);
+    for (const TCase &c : cases) {
+        const int n = 140000;
+        TLiteralList literal(c.Mode);
+        TFilesList list;
+        list.SetSortMode(static_cast<std::uint8_t>(c.Mode));
+        for (int id = 0; id < n; ++id) {
+            TLiteralRecord r;
+            r.Size = c.Base + static_cast<std::int64_t>(random() % static_cast<unsigned>(c.KeyRange));
+            r.Stamp = r.Size;
+            r.Id = id;
+            literal.Items.push_back(r);
+            list.Append("f", list.InternText("/" + std::to_string(id)), r.Size, 0, r.Stamp);
+        }
+        std::sort(literal.Items.begin(), literal.Items.end(), [](const TLiteralRecord &a, const TLiteralRecord &b) {
+            return a.Size != b.Size ? a.Size > b.Size : a.Id > b.Id;
+        });
+        literal.Sort();
+        list.Sort();
+        ASSERT_EQ(Ids(list), Ids(literal)) << "mode " << c.Mode << ", keys " << c.KeyRange;
+        // Sorting the ranked list again (the quicksort over a ranking, as a re-rank does).
+        literal.Sort();
+        list.Sort();
+        ASSERT_EQ(Ids(list), Ids(literal)) << "again: mode " << c.Mode << ", keys " << c.KeyRange;
     }
 }

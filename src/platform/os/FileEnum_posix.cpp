@@ -28,8 +28,28 @@ struct TFolderReader::TImpl
 };
 
 namespace {
+
 constexpr long BufferSize = 32 * 1024;
+
+// A listing buffer: the one this thread's last folder gave back, else a new one (not cleared:
+// getdents64 writes what is read). A walk reads tens of thousands of folders per second.
+thread_local std::unique_ptr<char[]> tSpareBuffer;
+
+std::unique_ptr<char[]> TakeBuffer()
+{
+    if (tSpareBuffer)
+        return std::move(tSpareBuffer);
+    return std::unique_ptr<char[]>(new char[BufferSize]);
 }
+
+void GiveBack(std::unique_ptr<char[]> &buffer)
+{
+    if (!tSpareBuffer)
+        tSpareBuffer = std::move(buffer);
+    buffer.reset();
+}
+
+} // namespace
 
 namespace {
 
@@ -155,12 +175,12 @@ bool TFolderReader::Next(TDirEntry &entry)
             if (impl.Length < 0)
                 return false; // the end was reached (or reading failed) before
             if (!impl.Buffer)
-                impl.Buffer = std::make_unique<char[]>(BufferSize);
+                impl.Buffer = TakeBuffer();
             const ssize_t n = getdents64(fd, impl.Buffer.get(), BufferSize);
             if (n <= 0) {
                 if (n < 0 && impl.Error == 0)
                     impl.Error = errno;
-                impl.Buffer.reset();
+                GiveBack(impl.Buffer);
                 impl.Length = -1;
                 return false;
             }
