@@ -10,6 +10,8 @@
 #include <ctime>
 #include <new>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #if defined(__GNUC__) || defined(__clang__)
 #define VORLANT_PREFETCH(p) __builtin_prefetch(p)
@@ -155,6 +157,9 @@ template<class T, class Cmp> void QuickSortItems(T *items, std::ptrdiff_t l, std
     }
 }
 
+// From this many keys on, SortedKeyed sorts on two threads.
+constexpr std::size_t ParallelSortKeys = 1 << 16;
+
 // Records first .. first+n-1 as keys (keyOf(number)) beside their numbers, in the order adding
 // them one by one through Add gives: by key, the later of equal keys first. The array comes from
 // malloc (so that it can become the list's order array); the caller frees it.
@@ -167,10 +172,28 @@ template<class KeyOf> TKeyed *SortedKeyed(std::size_t first, std::size_t n, KeyO
         const auto number = static_cast<std::uint32_t>(first + i);
         keyed[i] = TKeyed { number, KeyCode(keyOf(number)) };
     }
-    std::sort(keyed, keyed + n, [&keyOf](const TKeyed &a, const TKeyed &b) {
+    const auto before = [&keyOf](const TKeyed &a, const TKeyed &b) {
         const int c = CompareKeyed(a, b, keyOf);
         return c != 0 ? c < 0 : a.Index > b.Index;
-    });
+    };
+    // Many keys: two halves sorted on two cores, then merged. The order is total (the record number
+    // decides among equal keys), so it comes out the same however the work is split.
+    std::thread other;
+    const std::size_t half = n / 2;
+    if (n >= ParallelSortKeys && std::thread::hardware_concurrency() > 1) {
+        try {
+            other = std::thread([&] { std::sort(keyed + half, keyed + n, before); });
+        } catch (const std::system_error &) {
+            // no thread to spare: one sorts it all
+        }
+    }
+    if (!other.joinable()) {
+        std::sort(keyed, keyed + n, before);
+        return keyed;
+    }
+    std::sort(keyed, keyed + half, before);
+    other.join();
+    std::inplace_merge(keyed, keyed + half, keyed + n, before);
     return keyed;
 }
 
