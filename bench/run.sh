@@ -96,8 +96,8 @@ awk -v files="$files" -v baseline="$baseline" '
             printf "  %-16s ncdu %.2f   gdu %.2f   find-sort %.2f   greatest %.2f\n", order[i],
                    w[order[i]] / w["ncdu"], w[order[i]] / w["gdu"], w[order[i]] / w["find-sort"],
                    w[order[i]] / w["vorlant-greatest"]
-        printf "\n--list --count 1000000 / --count 20 (greatest): wall %.2f (target: <= 2)\n",
-               w["vorlant-count1m"] / w["vorlant-greatest"]
+        printf "\n--list --count 1000000 / --count 20 (greatest): wall %.2f (target: <= 2), processor time %.2f\n",
+               w["vorlant-count1m"] / w["vorlant-greatest"], c["vorlant-count1m"] / c["vorlant-greatest"]
         printf "\nvorlant peak memory above its empty baseline (%.1f MiB): %.1f bytes per file\n",
                baseline / 1024, (mem["vorlant-greatest"] - baseline) * 1024 / files
     }' "$results"

@@ -67,7 +67,7 @@ baseline=$(/usr/bin/time -f "%M" "$vorlant" --list "$work" 2>&1 >/dev/null | tai
 echo
 echo "Saved scans and exclude rules: $tree ($files files), warm cache, $rounds interleaved rounds (medians)"
 awk -v files="$files" -v baseline="$baseline" -v ours="$(stat -c %s "$ours")" -v theirs="$(stat -c %s "$ncdus")" '
-    { wall[$1] = wall[$1] " " $2; if ($5 > mem[$1]) mem[$1] = $5 }
+    { wall[$1] = wall[$1] " " $2; cpu[$1] = cpu[$1] " " ($3 + $4); if ($5 > mem[$1]) mem[$1] = $5 }
     function median(list,   n, a, i, j, t) {
         n = split(list, a, " ")
         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
@@ -75,16 +75,18 @@ awk -v files="$files" -v baseline="$baseline" -v ours="$(stat -c %s "$ours")" -v
     }
     END {
         split("vorlant-list vorlant-export ncdu-export vorlant-from ncdu-read gdu-read vorlant-exclude20", order, " ")
-        printf "%-18s %8s %10s\n", "program", "wall s", "peak MiB"
+        printf "%-18s %8s %8s %10s\n", "program", "wall s", "cpu s", "peak MiB"
         for (i = 1; i <= 7; i++) {
-            n = order[i]; w[n] = median(wall[n])
-            printf "%-18s %8.2f %10.1f\n", n, w[n], mem[n] / 1024
+            n = order[i]; w[n] = median(wall[n]); c[n] = median(cpu[n])
+            printf "%-18s %8.2f %8.2f %10.1f\n", n, w[n], c[n], mem[n] / 1024
         }
         printf "\n--export / --list:                 %.2f (target: <= 1.15)\n", w["vorlant-export"] / w["vorlant-list"]
-        printf "--export / ncdu -e -o:             %.2f (target: <= 0.6)\n", w["vorlant-export"] / w["ncdu-export"]
+        printf "--export / ncdu -e -o:             %.2f (target: <= 0.6; processor time %.2f)\n",
+               w["vorlant-export"] / w["ncdu-export"], c["vorlant-export"] / c["ncdu-export"]
         printf "export size, ours / ncdu -e:       %.2f (%.1f MiB / %.1f MiB; target: <= 1)\n", ours / theirs,
                ours / 1048576, theirs / 1048576
-        printf "--list --from / ncdu -f -o:        %.2f (target: <= 1)\n", w["vorlant-from"] / w["ncdu-read"]
+        printf "--list --from / ncdu -f -o:        %.2f (target: <= 1; processor time %.2f)\n",
+               w["vorlant-from"] / w["ncdu-read"], c["vorlant-from"] / c["ncdu-read"]
         printf "--list --from / gdu -f:            %.2f (target: <= 0.25)\n", w["vorlant-from"] / w["gdu-read"]
         printf "--list --from peak memory above the empty baseline: %.1f bytes per file\n",
                (mem["vorlant-from"] - baseline) * 1024 / files

@@ -324,43 +324,84 @@ struct TBlock
     bool NoDates = false; ///< a saved scan without last-write times: its mtime is left empty
 };
 
-std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode, TSizeKind kind)
+// Standard output a block at a time: a listing of a million rows is never held as one text. A
+// write error is reported once (WriteOutput), and what follows is dropped.
+class TBlockOutput
+{
+public:
+    explicit TBlockOutput(const char *what)
+        : FWhat(what)
+    {
+        FText.reserve(BlockSize + 64 * 1024);
+    }
+    std::string &Text() { return FText; }
+    /// After a row: writes the text when a block is full.
+    void RowDone()
+    {
+        if (FText.size() >= BlockSize)
+            Flush();
+    }
+    /// Writes the rest; ExitOk, or ExitFailure when any write failed.
+    int Finish()
+    {
+        Flush();
+        return FCode;
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 1024 * 1024;
+    void Flush()
+    {
+        if (FCode == ExitOk && !FText.empty())
+            FCode = WriteOutput(FText, FWhat);
+        FText.clear();
+    }
+    const char *FWhat;
+    std::string FText;
+    int FCode = ExitOk;
+};
+
+void Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode, TSizeKind kind, TBlockOutput &output)
 {
     const auto sizeOf = [kind](const TBarRow &row) { return kind == TSizeKind::OnDisk ? row.DiskSize : row.Size; };
     const bool several = blocks.size() > 1;
-    std::string out;
+    std::string &out = output.Text();
     switch (format) {
-    case TFormat::Text:
-        for (const auto &block : blocks) {
+    case TFormat::Text: {
+        // Asked once: per row, the user's locale would be looked up a million times.
+        const TNumberFormat numbers = UserNumberFormat();
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const TBlock &block = blocks[b];
             if (several)
-                out += (out.empty() ? "" : "\n") + DisplayName(block.Drive) + "\n";
+                out += (b == 0 ? "" : "\n") + DisplayName(block.Drive) + "\n";
             int rank = 0;
             const double now = NowDateTime();
             // The legend's texts: its size or date (the bar's value), its age where the ranking
             // shows one, and its path; then the share line. A row is appended piece by piece: a
             // million rows must not cost a million temporaries each.
             const std::int64_t ageAt = block.Bars.AgeAt();
-            out.reserve(out.size() + block.Bars.Rows().size() * 64);
             for (const TBarRow &row : block.Bars.Rows()) {
                 char number[24];
                 out.append(number, std::to_chars(number, number + sizeof number, ++rank).ptr);
                 out += '\t';
-                out += ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(sizeOf(row));
+                out += ShowsDateTimes(mode) ? FormatDateTimeC(row.Value) : FormatFileSize(sizeOf(row), numbers);
                 if (ageAt >= 0) {
                     out += ", ";
                     out += AgeText(ageAt - row.MTime);
                 }
                 out += '\t';
-                out += DisplayName(row.Label);
+                AppendDisplayName(out, row.Label);
                 if (row.Links > 1)
                     out += OtherNamesNote(row.Links);
                 if (ShowsDateTimes(mode))
                     out += FutureDateNote(row.Value, now);
                 out += '\n';
+                output.RowDone();
             }
             out += ShareLine(block.Bars.Share()) + "\n";
         }
         break;
+    }
     case TFormat::Csv:
         out += several ? "drive,rank,size,mtime,path,links\r\n" : "rank,size,mtime,path,links\r\n";
         for (const auto &block : blocks) {
@@ -371,6 +412,7 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
                 out += std::to_string(++rank) + "," + std::to_string(sizeOf(row)) + ","
                     + (block.NoDates ? std::string() : std::to_string(row.MTime)) + "," + CsvField(row.Label) + ","
                     + std::to_string(row.Links) + "\r\n";
+                output.RowDone();
             }
         }
         break;
@@ -396,6 +438,7 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
                 out += "\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(sizeOf(row))
                     + ", \"mtime\": " + (block.NoDates ? std::string("null") : std::to_string(row.MTime))
                     + ", \"path\": " + JsonString(row.Label) + ", \"links\": " + std::to_string(row.Links) + "}";
+                output.RowDone();
             }
             out += (rank == 0 ? "]}" : "\n" + indent + "]}")
                 + std::string(several && b + 1 < blocks.size() ? ",\n" : "\n");
@@ -405,7 +448,6 @@ std::string Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode 
         break;
     }
     }
-    return out;
 }
 
 } // namespace
@@ -484,7 +526,9 @@ int RunList(const TOptions &o)
         excludedFolders += worker.ExcludedFolders();
         excludedFiles += worker.ExcludedFiles();
     }
-    const int code = WriteOutput(Render(blocks, o.Format, o.Mode, o.Size), "list");
+    TBlockOutput output("list");
+    Render(blocks, o.Format, o.Mode, o.Size, output);
+    const int code = output.Finish();
     ReportUnreadable(unreadable);
     ReportExcluded(excludedFolders, excludedFiles);
     return code;

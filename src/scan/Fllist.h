@@ -175,6 +175,8 @@ public:
     int Count() const { return static_cast<int>(FOrder.size()); }
     /// The record at ranked position `index` (0 .. Count-1).
     const TFileObject *Items(int index) const { return &Record(FOrder[static_cast<size_t>(index)]); }
+    /// The number (Appended) of the record at ranked position `index` (0 .. Count-1).
+    std::uint32_t Number(int index) const { return FOrder[static_cast<size_t>(index)]; }
 
     /// Keeps `text` in the list's storage for the list's lifetime (NUL-terminated); for the folder
     /// texts given to Append.

@@ -6,6 +6,8 @@
 #include "platform/os/FileEnum.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <thread>
 
@@ -107,9 +109,9 @@ void TDiskThread::Execute()
             const TStaleRule stale = FixedStaleRule();
             FAgeAt = FMode == TRankMode::Stale ? stale.Now : -1;
             const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount, stale);
-            std::vector<TPendingBar> batch;
+            TBarBatch batch;
             for (std::size_t next = 0, size = FirstBatchBars; next < shown.size() && !Terminated() && !FAborted;
-                 next += batch.size(), size *= 2) {
+                 next += batch.Bars.size(), size *= 2) {
                 PrepareBars(shown, next, std::min(shown.size(), next + size), batch);
                 Synchronize([this, &batch] { AddBarsSync(batch); });
             }
@@ -217,45 +219,121 @@ void TDiskThread::ClearSync()
     FSink->Clear();
 }
 
-void TDiskThread::PrepareBars(
-    const std::vector<int> &shown, std::size_t from, std::size_t to, std::vector<TPendingBar> &batch) const
+namespace {
+
+// The labels of records met folder by folder: the folder's part of a label is made once for each
+// run of records found in the same folder. A name holding a separator (which no walk gives) is not
+// trusted to leave the folder's part alone and gets its label made whole.
+class TLabelRun
 {
-    batch.resize(to - from);
-    // Labels take processor time only: one part per core, however large the read-ahead pool.
+public:
+    /// Appends the label of `record` to `text`.
+    void Append(const TFileObject &record, std::string &text)
+    {
+        const char *name = record.NameData();
+        if (*name == 0 || std::strpbrk(name, "/\\") != nullptr) {
+            text += BarLabel(record);
+            return;
+        }
+        const std::size_t length = std::strlen(name);
+        if (record.PathData() != FPath) {
+            const std::string label = BarLabel(record);
+            text += label;
+            // The clean-up leaves a plain name at the end as it is, so the rest is the folder's part.
+            const bool plainEnd = label.size() > length && label.compare(label.size() - length, length, name) == 0;
+            FPath = plainEnd ? record.PathData() : nullptr;
+            if (plainEnd)
+                FPrefix.assign(label, 0, label.size() - length);
+            return;
+        }
+        text += FPrefix;
+        text.append(name, length);
+    }
+
+private:
+    const char *FPath = nullptr;
+    std::string FPrefix;
+};
+
+} // namespace
+
+void TDiskThread::PrepareBars(const std::vector<int> &shown, std::size_t from, std::size_t to, TBarBatch &batch) const
+{
+    batch.Bars.resize(to - from);
+    // Labels take processor time only: one part per core, however large the read-ahead pool. A
+    // label costs a few look-ups scattered over memory: with many, the cores make them in parallel.
     const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
     std::vector<std::exception_ptr> errors(std::min<std::size_t>(cores, static_cast<std::size_t>(FHelperThreads) + 1));
-    const auto fill = [&](std::size_t part, std::size_t parts) {
-        try {
-            const std::size_t end = from + (to - from) * (part + 1) / parts;
-            for (std::size_t k = from + (to - from) * part / parts; k < end; ++k) {
-                // The records lie scattered in memory: a few ahead are fetched while this one is done.
-                if (k + 16 < end)
-                    Prefetch(FList->Items(shown[k + 16]));
-                if (k + 8 < end) {
-                    const TFileObject *ahead = FList->Items(shown[k + 8]);
-                    Prefetch(ahead->PathData());
-                    Prefetch(ahead->NameData());
-                }
-                const TFileObject &record = *FList->Items(shown[k]);
-                batch[k - from]
-                    = TPendingBar { shown[k], BarValue(record, FMode, FList->SizeKind()), BarLabel(record) };
+    const std::size_t parts = to - from >= ParallelBars ? errors.size() : 1;
+    batch.Texts.resize(parts);
+    for (std::string &text : batch.Texts)
+        text.clear();
+    // A batch that is a good part of the list is made in the order the records were stored, not in
+    // ranked order: memory is then read in sequence rather than at random, and a folder's records
+    // lie side by side, so its text is cleaned once per run of them. `at`: a record's place in the
+    // batch, by record number.
+    constexpr std::uint32_t NotInBatch = UINT32_MAX;
+    const bool stored = (to - from) * 16 >= FList->RecordCount();
+    std::vector<std::uint32_t> at;
+    if (stored) {
+        at.assign(FList->RecordCount(), NotInBatch);
+        for (std::size_t k = from; k < to; ++k)
+            at[FList->Number(shown[k])] = static_cast<std::uint32_t>(k - from);
+    }
+    const auto fillStored = [&](std::size_t part) {
+        std::string &text = batch.Texts[part];
+        TLabelRun run;
+        const std::size_t end = at.size() * (part + 1) / parts;
+        for (std::size_t number = at.size() * part / parts; number < end; ++number) {
+            const std::uint32_t place = at[number];
+            if (place == NotInBatch)
+                continue;
+            const TFileObject &record = FList->Appended(number);
+            const std::size_t offset = text.size();
+            run.Append(record, text);
+            batch.Bars[place] = { shown[from + place], BarValue(record, FMode, FList->SizeKind()),
+                static_cast<std::uint32_t>(part), static_cast<std::uint32_t>(text.size() - offset), offset };
+        }
+    };
+    const auto fillRanked = [&](std::size_t part) {
+        std::string &text = batch.Texts[part];
+        const std::size_t end = from + (to - from) * (part + 1) / parts;
+        for (std::size_t k = from + (to - from) * part / parts; k < end; ++k) {
+            // The records lie scattered in memory: a few ahead are fetched while this one is done.
+            if (k + 16 < end)
+                Prefetch(FList->Items(shown[k + 16]));
+            if (k + 8 < end) {
+                const TFileObject *ahead = FList->Items(shown[k + 8]);
+                Prefetch(ahead->PathData());
+                Prefetch(ahead->NameData());
             }
+            const TFileObject &record = *FList->Items(shown[k]);
+            const std::size_t offset = text.size();
+            text += BarLabel(record);
+            batch.Bars[k - from] = { shown[k], BarValue(record, FMode, FList->SizeKind()),
+                static_cast<std::uint32_t>(part), static_cast<std::uint32_t>(text.size() - offset), offset };
+        }
+    };
+    const auto fill = [&](std::size_t part) {
+        try {
+            if (stored)
+                fillStored(part);
+            else
+                fillRanked(part);
         } catch (...) {
             errors[part] = std::current_exception();
         }
     };
-    // A label costs a few look-ups scattered over memory: with many, the cores make them in parallel.
-    const std::size_t parts = to - from >= ParallelBars ? errors.size() : 1;
     std::vector<std::thread> helpers;
     try {
         for (std::size_t part = 1; part < parts; ++part)
-            helpers.emplace_back(fill, part, parts);
+            helpers.emplace_back(fill, part);
     } catch (...) {
         for (auto &helper : helpers)
             helper.join();
         throw;
     }
-    fill(0, parts);
+    fill(0);
     for (auto &helper : helpers)
         helper.join();
     for (const auto &error : errors)
@@ -263,7 +341,7 @@ void TDiskThread::PrepareBars(
             std::rethrow_exception(error);
 }
 
-void TDiskThread::AddBarsSync(const std::vector<TPendingBar> &bars)
+void TDiskThread::AddBarsSync(const TBarBatch &batch)
 {
     TSinkUpdate update(*FSink);
     if (FLiveShown) { // the walk's last live bars give way to the fill
@@ -272,6 +350,7 @@ void TDiskThread::AddBarsSync(const std::vector<TPendingBar> &bars)
     }
     FSink->SetDateTime(ShowsDateTimes(FMode));
     FSink->SetAgeAt(FAgeAt);
+    const auto &bars = batch.Bars;
     // The growing range needs the first bar only: the one shown before, or this batch's first.
     std::vector<int> first;
     if (!FShown.empty())
@@ -280,14 +359,16 @@ void TDiskThread::AddBarsSync(const std::vector<TPendingBar> &bars)
         first.push_back(bars.front().Index);
     if (const auto range = AxisRangeFor(*FList, first, FMode, TAxisFit::Growing))
         FSink->SetAxisRange(*range);
+    std::string label;
     for (std::size_t k = 0; k < bars.size(); ++k) {
         if (Terminated() || FAborted)
             break; // stopped by the GUI thread in the middle of the batch
         if (k + 8 < bars.size())
             Prefetch(FList->Items(bars[k + 8].Index));
-        const TPendingBar &bar = bars[k];
+        const TBarBatch::TBar &bar = bars[k];
         FShown.push_back(bar.Index);
-        FSink->AddBar(bar.Value, bar.Label, *FList->Items(bar.Index));
+        label.assign(batch.Label(bar));
+        FSink->AddBar(bar.Value, label, *FList->Items(bar.Index));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// TDiskThread: one worker per drive (or folder). Created suspended; Resume() starts it. It walks
@@ -171,13 +172,32 @@ private:
         double Value;
         std::string Label;
     };
-    // Fills `bars` with the bars of the shown records shown[from .. to).
-    void PrepareBars(
-        const std::vector<int> &shown, std::size_t from, std::size_t to, std::vector<TPendingBar> &bars) const;
+    // A batch of the fill's bars, made on the worker for the GUI thread: a bar's label lies in the
+    // text of the part of the batch it was made in, so that a million labels are not a million
+    // allocations.
+    struct TBarBatch
+    {
+        struct TBar
+        {
+            int Index; // in the list
+            double Value;
+            std::uint32_t Part; // in Texts
+            std::uint32_t Length;
+            std::size_t Offset;
+        };
+        std::vector<TBar> Bars;
+        std::vector<std::string> Texts;
+        std::string_view Label(const TBar &bar) const
+        {
+            return std::string_view(Texts[bar.Part]).substr(bar.Offset, bar.Length);
+        }
+    };
+    // Fills `batch` with the bars of the shown records shown[from .. to).
+    void PrepareBars(const std::vector<int> &shown, std::size_t from, std::size_t to, TBarBatch &batch) const;
     /// Sorts the list when the run has not done its final sort yet (stopped, or ended by an error).
     void SortOwed();
     void ClearSync();
-    void AddBarsSync(const std::vector<TPendingBar> &bars);
+    void AddBarsSync(const TBarBatch &batch);
     void DoneSync();
     /// The rule with Now fixed to one reading of the clock, for one fill or re-rank.
     TStaleRule FixedStaleRule() const;

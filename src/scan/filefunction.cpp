@@ -35,6 +35,11 @@ void GetDrivesIfType(std::vector<std::string> *list, std::uint16_t driveType, bo
 
 std::string FormatFileSize(std::int64_t n)
 {
+    return FormatFileSize(n, UserNumberFormat());
+}
+
+std::string FormatFileSize(std::int64_t n, const TNumberFormat &format)
+{
     if (n < 1024)
         return std::to_string(n) + " Bytes";
     static const char *const units[] = { " KB", " MB", " GB", " TB", " PB", " EB" };
@@ -50,7 +55,7 @@ std::string FormatFileSize(std::int64_t n)
     char buffer[64];
     const auto rounded = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
     std::from_chars(buffer, rounded.ptr, value);
-    return FormatNumber(value, 2) + units[unit];
+    return FormatNumber(value, 2, format) + units[unit];
 }
 
 void Delay(std::uint32_t ms)

@@ -9,6 +9,8 @@
 
 #include "platform/os/Paths.h"
 
+struct TNumberFormat;
+
 /// The native folder separator: "\" on Windows, "/" elsewhere (PathSeparator of platform/os/Paths.h).
 constexpr char PathDelim = PathSeparator;
 
@@ -33,6 +35,8 @@ void GetDrivesIfType(std::vector<std::string> *list, std::uint16_t driveType, bo
 /// 1048575 "1,024.00 KB" in English, "1,50 KB" and "1.024,00 KB" in German. The unit names are the
 /// same in every language.
 std::string FormatFileSize(std::int64_t n);
+/// The same in `format`, for a caller that makes many sizes and asks for the user's format once.
+std::string FormatFileSize(std::int64_t n, const TNumberFormat &format);
 
 /// GUI thread: waits `ms` milliseconds while the application keeps processing messages (workers'
 /// synchronous calls included); returns early when the application terminates. Delay(0) returns

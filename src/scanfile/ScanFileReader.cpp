@@ -7,6 +7,7 @@
 #include "platform/os/Translate.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -456,6 +457,43 @@ private:
         return static_cast<std::int64_t>(n.Magnitude);
     }
 
+    // The keys of an entry's object that mean something here.
+    enum class TKey { Name, Asize, Dsize, Mtime, Ino, Dev, Nlink, Hlnkc, ReadError, Notreg, Excluded, Other };
+    // A million entries have some four keys each: told apart by length first, not by a chain of
+    // comparisons.
+    static TKey KeyOf(std::string_view key)
+    {
+        switch (key.size()) {
+        case 3:
+            return key == "ino" ? TKey::Ino : key == "dev" ? TKey::Dev : TKey::Other;
+        case 4:
+            return key == "name" ? TKey::Name : TKey::Other;
+        case 5:
+            switch (key[0]) {
+            case 'a':
+                return key == "asize" ? TKey::Asize : TKey::Other;
+            case 'd':
+                return key == "dsize" ? TKey::Dsize : TKey::Other;
+            case 'm':
+                return key == "mtime" ? TKey::Mtime : TKey::Other;
+            case 'n':
+                return key == "nlink" ? TKey::Nlink : TKey::Other;
+            case 'h':
+                return key == "hlnkc" ? TKey::Hlnkc : TKey::Other;
+            default:
+                return TKey::Other;
+            }
+        case 6:
+            return key == "notreg" ? TKey::Notreg : TKey::Other;
+        case 8:
+            return key == "excluded" ? TKey::Excluded : TKey::Other;
+        case 10:
+            return key == "read_error" ? TKey::ReadError : TKey::Other;
+        default:
+            return TKey::Other;
+        }
+    }
+
     void Object(TItem &item)
     {
         item.Reset();
@@ -467,18 +505,25 @@ private:
         for (;;) {
             FIn.String(&FKey, 64, VORLANT_TRANSLATE_NOOP("ScanFile", "a key longer than 64 bytes"));
             FIn.Expect(':', "':'");
-            if (FKey == "name") {
+            switch (KeyOf(FKey)) {
+            case TKey::Name: {
                 FIn.PeekToken();
                 item.NameOffset = FIn.Offset();
                 FIn.String(&item.Name, MaxScanNameLength,
                     VORLANT_TRANSLATE_NOOP("ScanFile", "a name longer than 65535 bytes"));
                 item.HasName = true;
-            } else if (FKey == "asize") {
+                break;
+            }
+            case TKey::Asize: {
                 item.Size = NonNegative(VORLANT_TRANSLATE_NOOP("ScanFile", "size"));
-            } else if (FKey == "dsize") {
+                break;
+            }
+            case TKey::Dsize: {
                 item.DiskSize = NonNegative(VORLANT_TRANSLATE_NOOP("ScanFile", "size on disk"));
                 item.HasDiskSize = true;
-            } else if (FKey == "mtime") {
+                break;
+            }
+            case TKey::Mtime: {
                 const TInput::TNumber n = FIn.Number();
                 // Times before 1970 come as the 64-bit two's complement from some writers.
                 if (n.Negative && n.Magnitude > static_cast<std::uint64_t>(MaxInt64))
@@ -486,27 +531,43 @@ private:
                 item.Stamp
                     = n.Negative ? -static_cast<std::int64_t>(n.Magnitude) : static_cast<std::int64_t>(n.Magnitude);
                 item.HasStamp = true;
-            } else if (FKey == "ino") {
+                break;
+            }
+            case TKey::Ino: {
                 item.Inode = static_cast<std::uint64_t>(Unsigned(VORLANT_TRANSLATE_NOOP("ScanFile", "inode number")));
-            } else if (FKey == "dev") {
+                break;
+            }
+            case TKey::Dev: {
                 item.Device = Unsigned(VORLANT_TRANSLATE_NOOP("ScanFile", "device number"));
                 item.HasDevice = true;
-            } else if (FKey == "nlink") {
+                break;
+            }
+            case TKey::Nlink: {
                 item.Links = static_cast<std::uint32_t>(std::min<std::uint64_t>(
                     Unsigned(VORLANT_TRANSLATE_NOOP("ScanFile", "count of names")), UINT32_MAX));
-            } else if (FKey == "hlnkc") {
+                break;
+            }
+            case TKey::Hlnkc: {
                 item.HardLink = FIn.Literal();
-            } else if (FKey == "read_error") {
+                break;
+            }
+            case TKey::ReadError: {
                 item.ReadError = FIn.Literal();
-            } else if (FKey == "notreg") {
+                break;
+            }
+            case TKey::Notreg: {
                 item.NotRegular = FIn.Literal();
-            } else if (FKey == "excluded") {
+                break;
+            }
+            case TKey::Excluded: {
                 if (FIn.PeekToken() == '"')
                     FIn.String(&item.Excluded, 64,
                         VORLANT_TRANSLATE_NOOP("ScanFile", "an exclusion reason longer than 64 bytes"));
                 else
                     item.Excluded = FIn.Literal() ? "yes" : "";
-            } else {
+                break;
+            }
+            case TKey::Other:
                 FIn.SkipValue();
             }
             if (!ListGoesOn('}'))
@@ -528,13 +589,24 @@ private:
     // A name below the root: never a way out of its folder.
     void CheckName(const TItem &item)
     {
+        // The bytes that separate folders here, asked for once rather than for each byte of each name.
+        static const std::array<bool, 256> separators = [] {
+            std::array<bool, 256> table {};
+            for (int c = 0; c < 256; ++c)
+                table[static_cast<std::size_t>(c)] = c == '/' || IsPathSeparator(static_cast<char>(c));
+            return table;
+        }();
         const std::string &name = item.Name;
+        bool separator = false, nul = false;
+        for (const char c : name) {
+            separator |= separators[static_cast<unsigned char>(c)];
+            nul |= c == '\0';
+        }
         const char *problem = name.empty() ? VORLANT_TRANSLATE_NOOP("ScanFile", "an empty name")
             : name == "." || name == ".."  ? VORLANT_TRANSLATE_NOOP("ScanFile", "the name \".\" or \"..\"")
-            : std::any_of(name.begin(), name.end(), [](char c) { return c == '/' || IsPathSeparator(c); })
-            ? VORLANT_TRANSLATE_NOOP("ScanFile", "a name holding '/' (or another path separator)")
-            : name.find('\0') != std::string::npos ? VORLANT_TRANSLATE_NOOP("ScanFile", "a name holding a NUL byte")
-                                                   : nullptr;
+            : separator ? VORLANT_TRANSLATE_NOOP("ScanFile", "a name holding '/' (or another path separator)")
+            : nul       ? VORLANT_TRANSLATE_NOOP("ScanFile", "a name holding a NUL byte")
+                        : nullptr;
         if (problem)
             FIn.FailAt(item.NameOffset, problem);
     }

@@ -288,6 +288,36 @@ TEST(TDiskThread, AwkwardTreesAndLinks)
     EXPECT_EQ(link->Attr() & faReparsePoint, faReparsePoint);
 }
 
+// A fill makes each label once per run of records from one folder when it shows much of the list,
+// and record by record in ranked order when it shows little: both give each record's own label,
+// whatever the folder texts need cleaning and however the folders' records interleave in storage.
+TEST(TDiskThread, LabelsOfFoldersInRunsAndApart)
+{
+    const std::string sep(1, PathDelim);
+    const std::vector<std::string> folders = { sep + "srv" + sep + sep + "a" + sep, sep, sep + "srv" + sep + "b" };
+    const std::vector<std::string> names = { "f", "back\\slash", "g.txt", "sl/ash", "h" };
+    for (const int count : { 2, 1000 }) {
+        TRun run("unused", count, TRankMode::Greatest);
+        run.Worker->SetSource([&](TFilesList &list, TWalkControl &) {
+            std::vector<const char *> interned;
+            for (const auto &folder : folders)
+                interned.push_back(list.InternText(folder));
+            for (int i = 0; i < 60; ++i) // runs of two of one folder, then the next folder's
+                list.Append(names[static_cast<std::size_t>(i) % names.size()], interned[(i / 2) % interned.size()],
+                    1000 + (i * 37) % 60, faArchive, 0);
+        });
+        run.Run();
+        ASSERT_EQ(run.Bars.Count(), std::min(count + 1, 60)) << count;
+        for (int k = 0; k < run.Bars.Count(); ++k) {
+            const TFileObject &record = *run.Worker->ShownRecord(k);
+            EXPECT_EQ(run.Bars.Rows()[static_cast<std::size_t>(k)].Label,
+                NormalizePath(record.Path() + PathDelim + record.Name()))
+                << count << " " << k;
+            EXPECT_EQ(run.Bars.Rows()[static_cast<std::size_t>(k)].Size, 1059 - k) << count;
+        }
+    }
+}
+
 // A sparse file is long and occupies nothing; a file of data occupies what it holds. Which one
 // ranks first depends on the size chosen, at the start or by a re-rank.
 TEST(TDiskThread, SizeOnDiskRanksSparseFilesByWhatTheyOccupy)

@@ -15,6 +15,9 @@
 
 namespace {
 
+// How much of a streamed file is written before it is handed on to the disk in the background.
+constexpr off_t WriteBackStep = 8 * 1024 * 1024;
+
 std::string Reason()
 {
     return std::strerror(errno);
@@ -132,6 +135,7 @@ std::string WriteTemporary(const std::string &folder, const std::string &stem, c
     {
     };
     off_t total = 0;
+    [[maybe_unused]] off_t handedOn = 0;
     bool writeFailed = false;
     try {
         produce([&](std::string_view piece) {
@@ -140,6 +144,14 @@ std::string WriteTemporary(const std::string &folder, const std::string &stem, c
                 throw EFileWriteError("write failed");
             }
             total += static_cast<off_t>(piece.size());
+#ifdef SYNC_FILE_RANGE_WRITE
+            // A large file (a saved scan) goes to the disk while it is still being made, so that
+            // the sync below has little left to wait for. Failures show at that sync.
+            if (total - handedOn >= WriteBackStep) {
+                ::sync_file_range(out.Get(), handedOn, total - handedOn, SYNC_FILE_RANGE_WRITE);
+                handedOn = total;
+            }
+#endif
         });
     } catch (...) {
         if (!writeFailed) { // the producer's own failure: it passes through

@@ -113,10 +113,16 @@ std::size_t Utf8Length(std::string_view s, std::size_t i)
 
 std::string DisplayName(std::string_view name)
 {
-    // Where "\" separates folders it cannot be part of a name, and escaping it would garble paths.
-    constexpr bool escapeBackslash = PathSeparator != '\\';
     std::string out;
     out.reserve(name.size());
+    AppendDisplayName(out, name);
+    return out;
+}
+
+void AppendDisplayName(std::string &out, std::string_view name)
+{
+    // Where "\" separates folders it cannot be part of a name, and escaping it would garble paths.
+    constexpr bool escapeBackslash = PathSeparator != '\\';
     for (size_t i = 0; i < name.size();) {
         // Printable ASCII, most of every name, goes over in runs.
         size_t plain = i;
@@ -155,5 +161,4 @@ std::string DisplayName(std::string_view name)
             out.append(name.substr(i, n));
         i += n;
     }
-    return out;
 }

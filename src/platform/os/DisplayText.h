@@ -51,6 +51,8 @@ std::string FormatCount(std::int64_t n);
 ///   where it is the path separator and stays as it is), so an escape cannot be faked.
 /// The result is valid UTF-8 on one line. Thread-safe.
 std::string DisplayName(std::string_view name);
+/// DisplayName(name) appended to `out`: a listing of a million paths makes no text per path.
+void AppendDisplayName(std::string &out, std::string_view name);
 
 /// The length of the valid UTF-8 sequence at s[i] (1 to 4), or 0 when the bytes there are not one
 /// (overlong forms, surrogates and values beyond U+10FFFF included). `i` must be below s.size().
