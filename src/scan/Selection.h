@@ -9,6 +9,7 @@
 #include "Fllist.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,8 +72,11 @@ std::string FutureDateNote(double dateTime, double now);
 /// tail backwards (Count-1, Count-2 ...), so the oldest file comes first; Stale takes the head's
 /// records that are stale by `stale` (time stamp at most stale.Cutoff(stale.Present())). At most N + 1
 /// indices, and one whenever the list holds a record that the mode admits, even for N below 0; none
-/// for an empty list. `list` must be sorted in SortModeFor(mode).
-std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount, const TStaleRule &stale = {});
+/// for an empty list. `list` must be sorted in SortModeFor(mode). With `admit` set, only the records
+/// it admits count (the files of one folder, or of one type), as if the list held no others.
+using TRecordFilter = std::function<bool(const TFileObject &record)>;
+std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount, const TStaleRule &stale = {},
+    const TRecordFilter &admit = {});
 
 /// The share figures of the records `shown` (list indices) of `list`, sizes of the list's SizeKind:
 /// `total` is the whole of `base`; `files` the files scanned; `inUse` the file system's space in

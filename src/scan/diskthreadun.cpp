@@ -106,7 +106,7 @@ void TDiskThread::Execute()
             SortOwed();
             const TStaleRule stale = FixedStaleRule();
             FAgeAt = FMode == TRankMode::Stale ? stale.Now : -1;
-            const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount, stale);
+            const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount, stale, FFilter);
             std::vector<TPendingBar> batch;
             for (std::size_t next = 0, size = FirstBatchBars; next < shown.size() && !Terminated() && !FAborted;
                  next += batch.size(), size *= 2) {
@@ -331,7 +331,7 @@ void TDiskThread::Rerank(int showCount, TRankMode mode, TSizeKind kind)
     const TStaleRule stale = FixedStaleRule();
     FAgeAt = mode == TRankMode::Stale ? stale.Now : -1;
     FSink->SetAgeAt(FAgeAt);
-    FShown = SelectShown(*FList, mode, showCount, stale);
+    FShown = SelectShown(*FList, mode, showCount, stale, FFilter);
     for (int index : FShown) {
         const TFileObject &r = *FList->Items(index);
         FSink->AddBar(BarValue(r, mode, kind), BarLabel(r), r);

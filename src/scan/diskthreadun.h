@@ -67,6 +67,12 @@ public:
     /// The same, ranking Greatest (and giving its bar values) by the size `kind` names.
     void Rerank(int showCount, TRankMode mode, TSizeKind kind);
 
+    /// Which files the fills and re-rankings rank (the files of one folder or one type; empty: all),
+    /// as if the list held no others (SelectShown's `admit`). GUI thread, while !Running(); takes
+    /// effect at the next Rerank. The share line still compares against every scanned file.
+    const TRecordFilter &Filter() const { return FFilter; }
+    void SetFilter(TRecordFilter filter) { FFilter = std::move(filter); }
+
     /// The age rule of the Stale ranking (default: 365 days, the system clock). Set it before
     /// Resume or before a Rerank; each fill reads the clock once, and the bars' ages count to that
     /// time (TBarSink::SetAgeAt).
@@ -205,6 +211,7 @@ private:
     std::vector<int> FShown; // list index behind each bar of the last fill
     bool FSortOwed = false; // the walk's records still wait for the run's final sort
     TStaleRule FStale;
+    TRecordFilter FFilter;
     std::int64_t FAgeAt = -1; // the time the shown bars' ages count to, -1 for none
     TShare FShare;
     TVolumeSpace FVolume;
