@@ -812,6 +812,60 @@ Geändert: %4</translation>
     </message>
 </context>
 <context>
+    <name>TFolderModel</name>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Anteil</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Newest change</source>
+        <translation>Letzte Änderung</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderPanel</name>
+    <message>
+        <source>Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Back to the folder above (Backspace)</source>
+        <translation>Zurück zum übergeordneten Ordner (Rücktaste)</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>File types</source>
+        <translation>Dateitypen</translation>
+    </message>
+    <message>
+        <source>Folders and file types</source>
+        <translation>Ordner und Dateitypen</translation>
+    </message>
+    <message>
+        <source>files without extension</source>
+        <translation>Dateien ohne Endung</translation>
+    </message>
+    <message>
+        <source>*.%1 files</source>
+        <translation>*.%1-Dateien</translation>
+    </message>
+</context>
+<context>
     <name>THistoryStore</name>
     <message>
         <source>a new history database could not be started</source>
@@ -1033,6 +1087,36 @@ Geändert: %4</translation>
     <message>
         <source>Wert muß zwischen %1 und %2 liegen</source>
         <translation>Wert muß zwischen %1 und %2 liegen</translation>
+    </message>
+</context>
+<context>
+    <name>TTreemapView</name>
+    <message>
+        <source>Treemap</source>
+        <translation>Treemap</translation>
+    </message>
+</context>
+<context>
+    <name>TTypesModel</name>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Anteil</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>ohne Endung</translation>
     </message>
 </context>
 <context>

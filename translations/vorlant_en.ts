@@ -809,6 +809,60 @@ Changed: %4</translation>
     </message>
 </context>
 <context>
+    <name>TFolderModel</name>
+    <message>
+        <source>Folder</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Newest change</source>
+        <translation>Newest change</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderPanel</name>
+    <message>
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Back to the folder above (Backspace)</source>
+        <translation>Back to the folder above (Backspace)</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>File types</source>
+        <translation>File types</translation>
+    </message>
+    <message>
+        <source>Folders and file types</source>
+        <translation>Folders and file types</translation>
+    </message>
+    <message>
+        <source>files without extension</source>
+        <translation>files without extension</translation>
+    </message>
+    <message>
+        <source>*.%1 files</source>
+        <translation>*.%1 files</translation>
+    </message>
+</context>
+<context>
     <name>THistoryStore</name>
     <message>
         <source>a new history database could not be started</source>
@@ -1030,6 +1084,36 @@ Changed: %4</translation>
     <message>
         <source>Wert muß zwischen %1 und %2 liegen</source>
         <translation>Value must be between %1 and %2</translation>
+    </message>
+</context>
+<context>
+    <name>TTreemapView</name>
+    <message>
+        <source>Treemap</source>
+        <translation>Treemap</translation>
+    </message>
+</context>
+<context>
+    <name>TTypesModel</name>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>no extension</translation>
     </message>
 </context>
 <context>

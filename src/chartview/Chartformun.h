@@ -10,6 +10,7 @@
 
 #include "platform/chart/Series.h"
 #include "scan/BarSink.h"
+#include "scan/Selection.h"
 #include "toolkit/Chart.h"
 #include "toolkit/QtForm.h"
 
@@ -22,6 +23,9 @@
 
 class QLabel;
 class QMenu;
+class QSplitter;
+class TFolderPanel;
+class TFolderTree;
 class QPushButton;
 class QUrl;
 class TFileObject;
@@ -135,6 +139,21 @@ public:
     /// Whether folder bars are shown.
     bool ShowsFolderBars() const { return FFolderMode; }
 
+    /// Beside the chart (a splitter between them), the drive's folder tree, types list and treemap
+    /// (TFolderPanel); hidden until SetFolderTree gives it a tree.
+    QSplitter *Splitter = nullptr;
+    TFolderPanel *FolderPanel = nullptr;
+    /// Shows `tree` in the folder panel with sizes of `kind` (nullptr or an empty tree: hides the
+    /// panel). The tree must outlive the view or the next call.
+    void SetFolderTree(const TFolderTree *tree, TSizeKind kind);
+    /// Called when the user picks another folder or file type in the panel (or goes "Up", the
+    /// button or Backspace anywhere in the view): the owner ranks the files of that scope
+    /// (ScopeFilter) anew. The chart's title names the scope (SetTitleScope) before the call.
+    void SetOnScope(std::function<void()> handler) { FOnScope = std::move(handler); }
+    /// Which files the panel's scope holds (the folder's files and those below it, of the type
+    /// picked); empty for the whole drive.
+    TRecordFilter ScopeFilter() const;
+
     /// Shows the progress of a running scan in the middle of the chart; an empty text removes it.
     void SetScanStatus(const std::string &text);
 
@@ -175,5 +194,8 @@ private:
     std::vector<std::int64_t> FBarTimes; // each bar's file time, for its age
     std::string FShareText;
     std::vector<TFolderBar> FFolderBars;
+    std::function<void()> FOnScope;
+    std::string FTitleBase; // the title without the scope; empty while no scope is named
+    void ScopeChanged();
     bool FFolderMode = false;
 };

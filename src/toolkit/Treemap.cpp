@@ -234,9 +234,20 @@ std::vector<QRectF> SquarifiedLayout(const std::vector<double> &sizes, const QRe
     return out;
 }
 
-QColor TreemapTypeColour(std::string_view extension)
+std::uint32_t TreemapTypeKey(std::string_view extension)
 {
-    if (extension.empty())
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char ch : extension) {
+        hash ^= static_cast<unsigned char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+QColor TreemapTypeColour(std::uint32_t key)
+{
+    static const std::uint32_t none = TreemapTypeKey({});
+    if (key == none)
         return QColor(160, 160, 160);
     // Mid-tone colours that differ in hue and stay apart after shading.
     static const std::array<QColor, 12> colours {
@@ -253,12 +264,7 @@ QColor TreemapTypeColour(std::string_view extension)
         QColor(100, 110, 210),
         QColor(200, 160, 110),
     };
-    std::uint32_t hash = 2166136261u; // FNV-1a
-    for (const char ch : extension) {
-        hash ^= static_cast<unsigned char>(ch);
-        hash *= 16777619u;
-    }
-    return colours[hash % colours.size()];
+    return colours[key % colours.size()];
 }
 
 int TTreemapPicture::TileAt(int x, int y) const

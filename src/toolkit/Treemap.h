@@ -45,15 +45,18 @@ public:
     virtual void Children(std::uint64_t folder, std::vector<TTreemapItem> &items) const = 0;
     /// The tile's hover text: the entry's path and size as people read them.
     virtual std::string Hint(const TTreemapItem &item) const = 0;
-    /// The colour of file type `type` (TreemapTypeColour of its name, as a rule).
+    /// The colour of file type `type` (TreemapTypeColour, as a rule).
     virtual QColor TypeColour(std::uint32_t type) const = 0;
 };
 
-/// The colour of the files named `extension` (lower case, without the dot; empty for files
-/// without one): one of a fixed set of mid-tone colours picked by a hash of the name, so that a
-/// type keeps its colour in every tab, every scan and every run, and the shaded tiles stay
-/// readable on light and dark schemes alike. Files without an extension are grey.
-QColor TreemapTypeColour(std::string_view extension);
+/// The number of a file type (the extension without the dot, empty for files without one; ASCII
+/// letters count in lower case): a 32-bit hash of its text, so that a type keeps its number in
+/// every tab, every scan and every run, without a table.
+std::uint32_t TreemapTypeKey(std::string_view extension);
+/// The colour of the type numbered `key`: one of a fixed set of mid-tone colours picked by the
+/// number, so that the shaded tiles stay readable on light and dark schemes alike; grey for files
+/// without an extension.
+QColor TreemapTypeColour(std::uint32_t key);
 
 /// One tile of a rendered treemap: a file, or a folder too small to show its entries.
 struct TTreemapTile

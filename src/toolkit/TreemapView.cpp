@@ -54,13 +54,23 @@ TTreemapView::TTreemapView(QWidget *parent)
 
 TTreemapView::~TTreemapView()
 {
-    // The worker holds the job and the source; it ends soon after the cancel and frees them.
-    if (FPending)
+    Stop();
+}
+
+void TTreemapView::Stop()
+{
+    // The worker reads the source, and the source may read data its owner frees next: wait for it
+    // (it stops at the next folder it would lay out).
+    if (FPending) {
         FPending->Cancel = true;
+        FWatcher->waitForFinished();
+        FPending.reset();
+    }
 }
 
 void TTreemapView::SetSource(std::shared_ptr<const TTreemapSource> source, std::uint64_t root)
 {
+    Stop();
     FSource = std::move(source);
     FRoot = root;
     FCache.clear();

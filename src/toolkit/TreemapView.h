@@ -34,7 +34,8 @@ public:
     ~TTreemapView() override;
 
     /// What the treemap shows, and from which folder (nullptr: nothing). Shared with the workers
-    /// that draw it, so it lives while a picture of it is being made.
+    /// that draw it; a picture of the previous source still being made is cancelled and waited
+    /// for, so the data behind that source may go once this returns (and once the view is gone).
     void SetSource(std::shared_ptr<const TTreemapSource> source, std::uint64_t root);
     std::uint64_t Root() const { return FRoot; }
     void SetRoot(std::uint64_t root);
@@ -79,6 +80,8 @@ private:
     struct TJob;
     /// Shows a cached picture for the current request, or starts a worker for it.
     void Request();
+    /// Cancels the picture being made and waits for its worker.
+    void Stop();
     void Finished(std::shared_ptr<TJob> job);
     TTreemapRequest CurrentRequest() const;
 

@@ -529,6 +529,22 @@ void TVorlantMainform::Timer1Timer()
                 if (TChartform *other = TabChartform(tab); other && ScannedIn(path, TabDrive(tab)))
                     other->MarkGone(path);
         });
+        // Another folder or type picked in the tab's folder panel: its files are ranked anew.
+        view->SetOnScope([this, w, view] {
+            w->SetFilter(view->ScopeFilter());
+            const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
+            if (w->Running() || mode == TRankMode::Grew)
+                return;
+            int showCount = w->ShowCount();
+            try {
+                showCount = FilesCount();
+            } catch (const EConvertInt &) {
+                // A count being typed: the last one stands.
+            }
+            for (auto &p : FPickedDrives)
+                if (p.Worker.get() == w)
+                    RerankPicked(p, showCount, mode);
+        });
         view->SetOnReadNew([this] {
             if (brnreadNew->Enabled())
                 brnreadNewClick();
@@ -579,8 +595,10 @@ void TVorlantMainform::ScanDone(TObject *sender)
                         FromQString(tr("Drive %1 (%2)").arg(ToQString(DisplayName(saved->Root)), ToQString(origin))));
             }
             MarkTab(index, false, tip + UnreadableNote(*worker) + ExcludedNote(*worker));
-            if (auto *view = TabChartform(index))
+            if (auto *view = TabChartform(index)) {
                 view->SetScanStatus(status);
+                view->SetFolderTree(&worker->Folders(), worker->SizeKind());
+            }
             const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
             if ((FRerankOwed || mode == TRankMode::Grew) && worker->ErrorMessage().empty()) {
                 // The other drives were re-ranked while this one was scanned: it follows them; and
@@ -688,6 +706,8 @@ bool TVorlantMainform::eventFilter(QObject *watched, QEvent *e)
 
 void TVorlantMainform::ClearScans()
 {
+    for (auto &view : FChartViews)
+        view->SetFolderTree(nullptr, TSizeKind::Length); // the trees go with their workers
     for (auto &p : FPickedDrives) {
         if (!p.Worker)
             continue;

@@ -109,6 +109,8 @@ void TVorlantMainform::RerankPicked(TPicked &picked, int showCount, TRankMode mo
     }
     picked.Worker->SetStaleRule(TStaleRule { StaleDays() });
     picked.Worker->Rerank(showCount, mode, SizeKindShown());
+    if (TChartform *view = TabChartform(TabOf(picked.Drive)))
+        view->SetFolderTree(&picked.Worker->Folders(), SizeKindShown());
 }
 
 void TVorlantMainform::ShowGrowth(TPicked &picked, int showCount)
