@@ -129,7 +129,7 @@ void TChartform::SetFolderTree(const TFolderTree *tree, TSizeKind kind)
     if (shown && FolderPanel->isHidden()) {
         FolderPanel->show();
         const int w = std::max(Splitter->width(), 600);
-        Splitter->setSizes({ w * 3 / 5, w * 2 / 5 });
+        Splitter->setSizes({ w * 11 / 20, w * 9 / 20 });
     } else if (!shown) {
         FolderPanel->hide();
     }

@@ -312,6 +312,37 @@ QTreeView *NewListView(QWidget *parent, const QString &name, const QString &acce
     return view;
 }
 
+// The first column takes what the others leave, but at least MinNameWidth (a narrow view scrolls
+// sideways).
+constexpr int MinNameWidth = 160;
+void FitFirstColumn(QTreeView *view)
+{
+    QHeaderView *header = view->header();
+    int used = 0;
+    for (int c = 1; c < header->count(); ++c)
+        used += header->sectionSize(c);
+    header->resizeSection(0, std::max(view->viewport()->width() - used, MinNameWidth));
+}
+
+// Columns after the first as wide as their widest `samples` text (never measured over the rows,
+// which may be many), the first one taking what is left (FitFirstColumn).
+void FitColumns(QTreeView *view, std::initializer_list<const char *> samples)
+{
+    QHeaderView *header = view->header();
+    header->setStretchLastSection(false);
+    const QFontMetrics fm(view->font());
+    int c = 1;
+    for (const char *sample : samples) {
+        const int width = std::max(fm.horizontalAdvance(QString::fromLatin1(sample)),
+                              fm.horizontalAdvance(view->model()->headerData(c, Qt::Horizontal).toString()))
+            + 16;
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
+        header->resizeSection(c++, width);
+    }
+    header->setSectionResizeMode(0, QHeaderView::Interactive);
+    FitFirstColumn(view);
+}
+
 } // namespace
 
 TFolderPanel::TFolderPanel(QWidget *parent)
@@ -363,6 +394,8 @@ TFolderPanel::TFolderPanel(QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(split, 1);
 
+    FolderTreeView->viewport()->installEventFilter(this);
+    TypesView->viewport()->installEventFilter(this);
     connect(UpButton, &QPushButton::clicked, this, &TFolderPanel::Up);
     Treemap->SetOnSelect([this](const TTreemapTile &tile) {
         SelectFolder(
@@ -404,9 +437,7 @@ void TFolderPanel::SetTree(const TFolderTree *tree, TSizeKind kind)
     FModel = std::make_unique<TFolderModel>(*FTree, kind);
     FolderTreeView->setModel(FModel.get());
     FolderTreeView->expand(FModel->IndexOf(0));
-    FolderTreeView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < TFolderModel::ColumnCount; ++c)
-        FolderTreeView->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    FitColumns(FolderTreeView, { "9,999.99 MB", "100.0 %", "9,999,999", "01/01/2000 12:00:00 PM" });
     FolderTreeView->setCurrentIndex(FModel->IndexOf(0));
     connect(FolderTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
         &TFolderPanel::TreeCurrentChanged);
@@ -430,9 +461,7 @@ void TFolderPanel::ShowTypes(std::vector<TTypeTotal> totals)
         if (FTypes && index.isValid())
             SelectType(TreemapTypeKey(FTypes->Total(index.row()).Type), FTypes->Total(index.row()).Type);
     });
-    TypesView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < 4; ++c)
-        TypesView->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    FitColumns(TypesView, { "9,999.99 MB", "100.0 %", "9,999,999" });
 }
 
 void TFolderPanel::SetSizeKind(TSizeKind kind)
@@ -528,4 +557,13 @@ void TFolderPanel::ScopeChanged()
     FScopeLabel->setText(scope.empty() && FTree ? ToQString(DisplayName(FTree->Drive())) : ToQString(scope));
     if (FOnScope)
         FOnScope();
+}
+
+bool TFolderPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        for (QTreeView *view : { FolderTreeView, TypesView })
+            if (watched == view->viewport() && view->model())
+                FitFirstColumn(view);
+    return QWidget::eventFilter(watched, event);
 }

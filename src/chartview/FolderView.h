@@ -140,6 +140,9 @@ public:
     QPushButton *UpButton;
     QTabWidget *Switch;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void ScopeChanged();
     /// The user moved the tree's current row: scope and treemap follow.

@@ -108,8 +108,8 @@ TCushion AddRidge(TCushion c, const TBox &box, double h)
 
 constexpr double RidgeHeight = 0.5; // the root's ridge
 constexpr double RidgeFactor = 0.75; // each level's ridge against its parent's
-constexpr double Ambient = 0.22;
-constexpr double Diffuse = 0.88;
+constexpr double Ambient = 0.38;
+constexpr double Diffuse = 0.72;
 // The light: from the top left, mostly from the front (x, y, z normalised).
 constexpr double LightX = -0.09759, LightY = -0.19518, LightZ = 0.9759;
 
