@@ -435,6 +435,10 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
         <source> — %1 excluded</source>
         <translation> — %1 ausgeschlossen</translation>
     </message>
+    <message>
+        <source>Treemap of %1</source>
+        <translation>Treemap von %1</translation>
+    </message>
 </context>
 <context>
     <name>ScanFile</name>
@@ -1334,6 +1338,10 @@ Geändert: %4</translation>
     <message>
         <source>Nothing changed since the previous scan</source>
         <translation>Seit der vorigen Suche hat sich nichts geändert</translation>
+    </message>
+    <message>
+        <source>With the treemap</source>
+        <translation>Mit der Treemap</translation>
     </message>
 </context>
 </TS>

@@ -432,6 +432,10 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
         <source> — %1 excluded</source>
         <translation> — %1 excluded</translation>
     </message>
+    <message>
+        <source>Treemap of %1</source>
+        <translation>Treemap of %1</translation>
+    </message>
 </context>
 <context>
     <name>ScanFile</name>
@@ -1331,6 +1335,10 @@ Changed: %4</translation>
     <message>
         <source>Nothing changed since the previous scan</source>
         <translation>Nothing changed since the previous scan</translation>
+    </message>
+    <message>
+        <source>With the treemap</source>
+        <translation>With the treemap</translation>
     </message>
 </context>
 </TS>

@@ -354,6 +354,7 @@ TFolderPanel::TFolderPanel(QWidget *parent)
         TPanelData data = FWatcher->result();
         if (data.Generation != FGeneration || !FTree)
             return;
+        FSource = data.Source;
         Treemap->SetSource(data.Source, FFolder);
         Treemap->SetHighlight(FType);
         ShowTypes(std::move(data.Types));
@@ -424,6 +425,7 @@ void TFolderPanel::SetTree(const TFolderTree *tree, TSizeKind kind)
     FType = TTreemapItem::NoType;
     FTypeText.clear();
     Treemap->SetSource(nullptr, 0);
+    FSource.reset();
     Treemap->SetHighlight(TTreemapItem::NoType);
     FolderTreeView->setModel(nullptr);
     TypesView->setModel(nullptr);
@@ -451,6 +453,18 @@ void TFolderPanel::SetTree(const TFolderTree *tree, TSizeKind kind)
         return d;
     }));
     ScopeChanged();
+}
+
+QImage TFolderPanel::PrintTreemap(const QSize &size) const
+{
+    if (!FTree)
+        return {};
+    const auto source = FSource ? FSource : std::make_shared<const TFolderTreemapSource>(*FTree, FKind);
+    TTreemapRequest request;
+    request.Root = Treemap->Root();
+    request.Size = size;
+    request.Highlight = FType;
+    return RenderTreemap(*source, request).Image;
 }
 
 void TFolderPanel::ShowTypes(std::vector<TTypeTotal> totals)

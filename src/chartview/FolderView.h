@@ -133,6 +133,9 @@ public:
     std::string ScopeText() const;
 
     void SetOnScope(std::function<void()> handler) { FOnScope = std::move(handler); }
+    /// The treemap of the folder it shows, drawn at `size` on white for a report (on the calling
+    /// thread); a null image without a tree.
+    QImage PrintTreemap(const QSize &size) const;
 
     QTreeView *FolderTreeView;
     QTreeView *TypesView;
@@ -160,5 +163,6 @@ private:
     struct TPanelData;
     QFutureWatcher<TPanelData> *FWatcher;
     int FGeneration = 0; // the tree the worker's result must be of
+    std::shared_ptr<const TFolderTreemapSource> FSource; // once the worker made it
     std::function<void()> FOnScope;
 };

@@ -236,6 +236,10 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     auto *printMenu = new QMenu(this);
     printMenu->addAction(tr("Active tab"), this, [this] { btnprintClick(); });
     printMenu->addAction(FPrintAllAction);
+    printMenu->addSeparator();
+    PrintTreemapAction = printMenu->addAction(tr("With the treemap"));
+    PrintTreemapAction->setObjectName(QStringLiteral("btnprintTreemap"));
+    PrintTreemapAction->setCheckable(true);
     if (auto *printButton = qobject_cast<QToolButton *>(dxBarManager1->widgetForAction(btnprint->Action()))) {
         printButton->setMenu(printMenu);
         printButton->setPopupMode(QToolButton::MenuButtonPopup);
