@@ -200,6 +200,7 @@ int main(int argc, char **argv)
         const TSizeKind kind = worker->SizeKind();
         QElapsedTimer t;
         t.start();
+        const double cpuStart = ThreadCpuMs();
         TFolderModel model(folders, kind);
         model.rowCount(model.IndexOf(0));
         const qint64 modelMs = t.elapsed();
@@ -211,11 +212,13 @@ int main(int argc, char **argv)
         request.Size = QSize(1600, 1000);
         const TTreemapPicture picture = RenderTreemap(*source, request);
         const qint64 totalMs = t.elapsed();
+        const double totalCpu = ThreadCpuMs() - cpuStart;
         std::printf("folder panel of %zu folders: model %lld ms, treemap source %lld ms, %zu types %lld ms, first "
-                    "treemap 1600x1000 (%zu tiles) %lld ms; together %lld ms off the GUI thread (target: <= 300 ms)\n",
+                    "treemap 1600x1000 (%zu tiles) %lld ms; together %lld ms wall, %.0f ms CPU, off the GUI thread "
+                    "(target: <= 300 ms)\n",
             folders.Count(), static_cast<long long>(modelMs), static_cast<long long>(sourceMs), types.size(),
             static_cast<long long>(typesMs), picture.Tiles.size(),
-            static_cast<long long>(totalMs - typesMs - modelMs - sourceMs), static_cast<long long>(totalMs));
+            static_cast<long long>(totalMs - typesMs - modelMs - sourceMs), static_cast<long long>(totalMs), totalCpu);
 
         // Expanding: the folders with the most sub-folders, each opened for the first time with its
         // first screenful of rows read.
@@ -226,19 +229,22 @@ int main(int argc, char **argv)
             [&](TFolderIndex a, TFolderIndex b) { return folders.ChildCount(a) > folders.ChildCount(b); });
         widest.resize(std::min<std::size_t>(50, widest.size()));
         TFolderModel fresh(folders, kind);
-        double worstExpand = 0;
+        double worstExpand = 0, worstExpandCpu = 0;
         for (const TFolderIndex f : widest) {
             QElapsedTimer e;
             e.start();
+            const double cpu0 = ThreadCpuMs();
             const QModelIndex parent = fresh.IndexOf(f);
             const int rows = fresh.rowCount(parent);
             for (int r = 0; r < std::min(rows, 60); ++r)
                 for (int c = 0; c < TFolderModel::ColumnCount; ++c)
                     fresh.index(r, c, parent).data();
             worstExpand = std::max(worstExpand, e.nsecsElapsed() / 1e6);
+            worstExpandCpu = std::max(worstExpandCpu, ThreadCpuMs() - cpu0);
         }
-        std::printf("expanding a folder (the %zu widest, up to %u sub-folders): worst %.2f ms (target: <= 16 ms)\n",
-            widest.size(), widest.empty() ? 0u : folders.ChildCount(widest.front()), worstExpand);
+        std::printf("expanding a folder (the %zu widest, up to %u sub-folders): worst %.2f ms wall, %.2f ms CPU "
+                    "(target: <= 16 ms)\n",
+            widest.size(), widest.empty() ? 0u : folders.ChildCount(widest.front()), worstExpand, worstExpandCpu);
 
         // Resizing the window while the treemap follows: the GUI thread's longest gap.
         TTreemapView *map = view->FolderPanel->Treemap;

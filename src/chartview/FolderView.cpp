@@ -395,6 +395,7 @@ TFolderPanel::TFolderPanel(QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(split, 1);
 
+    connect(TypesView, &QTreeView::clicked, this, &TFolderPanel::TypePicked); // the same row again after "Up"
     FolderTreeView->viewport()->installEventFilter(this);
     TypesView->viewport()->installEventFilter(this);
     connect(UpButton, &QPushButton::clicked, this, &TFolderPanel::Up);
@@ -471,10 +472,7 @@ void TFolderPanel::ShowTypes(std::vector<TTypeTotal> totals)
 {
     FTypes = std::make_unique<TTypesModel>(std::move(totals), FKind);
     TypesView->setModel(FTypes.get());
-    connect(TypesView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
-        if (FTypes && index.isValid())
-            SelectType(TreemapTypeKey(FTypes->Total(index.row()).Type), FTypes->Total(index.row()).Type);
-    });
+    connect(TypesView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFolderPanel::TypePicked);
     FitColumns(TypesView, { "9,999.99 MB", "100.0 %", "9,999,999" });
 }
 
@@ -524,6 +522,12 @@ void TFolderPanel::TreeCurrentChanged(const QModelIndex &index)
     }
 }
 
+void TFolderPanel::TypePicked(const QModelIndex &index)
+{
+    if (FTypes && index.isValid())
+        SelectType(TreemapTypeKey(FTypes->Total(index.row()).Type), FTypes->Total(index.row()).Type);
+}
+
 void TFolderPanel::SelectType(std::uint32_t key, const std::string &text)
 {
     if (key == FType)
@@ -546,7 +550,7 @@ void TFolderPanel::Up()
             Treemap->SetRoot(up);
     } else if (FType != TTreemapItem::NoType) {
         SelectType(TTreemapItem::NoType, {});
-        TypesView->clearSelection();
+        TypesView->setCurrentIndex(QModelIndex());
     }
 }
 

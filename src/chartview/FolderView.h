@@ -150,6 +150,8 @@ private:
     void ScopeChanged();
     /// The user moved the tree's current row: scope and treemap follow.
     void TreeCurrentChanged(const QModelIndex &index);
+    /// The user picked a row of the types list.
+    void TypePicked(const QModelIndex &index);
     void ShowTypes(std::vector<TTypeTotal> totals);
     const TFolderTree *FTree = nullptr;
     TSizeKind FKind = TSizeKind::Length;

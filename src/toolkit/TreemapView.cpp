@@ -61,11 +61,12 @@ void TTreemapView::Stop()
 {
     // The worker reads the source, and the source may read data its owner frees next: wait for it
     // (it stops at the next folder it would lay out).
-    if (FPending) {
+    if (FPending)
         FPending->Cancel = true;
-        FWatcher->waitForFinished();
-        FPending.reset();
-    }
+    FPending.reset();
+    for (QFuture<void> &f : FStarted)
+        f.waitForFinished();
+    FStarted.clear();
 }
 
 void TTreemapView::SetSource(std::shared_ptr<const TTreemapSource> source, std::uint64_t root)
@@ -139,11 +140,16 @@ void TTreemapView::Request()
     job->Source = FSource;
     job->Request = wanted;
     FPending = job;
-    FWatcher->setFuture(QtConcurrent::run([job] {
+    // Cancelled pictures still end on their own; Stop waits for them all.
+    FStarted.erase(
+        std::remove_if(FStarted.begin(), FStarted.end(), [](const QFuture<void> &f) { return f.isFinished(); }),
+        FStarted.end());
+    FStarted.push_back(QtConcurrent::run([job] {
         TTreemapPicture picture = RenderTreemap(*job->Source, job->Request, &job->Cancel);
         if (!job->Cancel)
             job->Result = std::make_shared<const TTreemapPicture>(std::move(picture));
     }));
+    FWatcher->setFuture(FStarted.back());
 }
 
 void TTreemapView::Finished(std::shared_ptr<TJob> job) // by value: FPending is reset below

@@ -92,6 +92,7 @@ private:
     TTreemapRequest FShown; // what FPicture was made for
     std::shared_ptr<TJob> FPending;
     QFutureWatcher<void> *FWatcher;
+    std::vector<QFuture<void>> FStarted; // every worker that may still run, cancelled or not
     struct TCached
     {
         const TTreemapSource *Source;
