@@ -554,16 +554,21 @@ void TFolderPanel::Up()
     }
 }
 
+std::string TFolderPanel::TypeText(const std::string &type)
+{
+    return type.empty() ? FromQString(tr("files without extension"))
+                        : FromQString(tr("*.%1 files").arg(ToQString(DisplayName(type))));
+}
+
 std::string TFolderPanel::ScopeText() const
 {
     std::string text;
     if (FTree && FFolder != 0)
-        text = DisplayName(FTree->Path(FFolder));
+        text = DisplayName(FTree->RelativePath(FFolder));
     if (FType != TTreemapItem::NoType) {
         if (!text.empty())
             text += ", ";
-        text += FTypeText.empty() ? FromQString(tr("files without extension"))
-                                  : FromQString(tr("*.%1 files").arg(ToQString(DisplayName(FTypeText))));
+        text += TypeText(FTypeText);
     }
     return text;
 }
@@ -571,8 +576,11 @@ std::string TFolderPanel::ScopeText() const
 void TFolderPanel::ScopeChanged()
 {
     UpButton->setEnabled(FTree && (FFolder != 0 || FType != TTreemapItem::NoType));
-    const std::string scope = ScopeText();
-    FScopeLabel->setText(scope.empty() && FTree ? ToQString(DisplayName(FTree->Drive())) : ToQString(scope));
+    // Beside "Up": the folder's whole path, and the type.
+    std::string where = FTree ? DisplayName(FTree->Path(FFolder)) : std::string();
+    if (FType != TTreemapItem::NoType)
+        where += ", " + TypeText(FTypeText);
+    FScopeLabel->setText(ToQString(where));
     if (FOnScope)
         FOnScope();
 }

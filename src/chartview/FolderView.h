@@ -128,11 +128,13 @@ public:
     void SelectType(std::uint32_t key, const std::string &text);
     /// "Up": the parent folder; at the drive, all types again.
     void Up();
-    /// The scope as the chart's title names it: the folder's path (as DisplayName shows it) and
-    /// "*.jpg files" (or "files without extension"); empty for the whole drive.
+    /// The scope as the chart's title names it: the folder's path below the drive (as DisplayName
+    /// shows it) and TypeText; empty for the whole drive.
     std::string ScopeText() const;
 
     void SetOnScope(std::function<void()> handler) { FOnScope = std::move(handler); }
+    /// "*.jpg files" for the type "jpg", "files without extension" for none.
+    static std::string TypeText(const std::string &type);
     /// The treemap of the folder it shows, drawn at `size` on white for a report (on the calling
     /// thread); a null image without a tree.
     QImage PrintTreemap(const QSize &size) const;

@@ -303,7 +303,7 @@ public: // the steps, named by the test that runs them
 
         // A folder picked in the tree: the chart ranks its files and names it.
         panel->FolderTreeView->setCurrentIndex(model->index(0, 0, root));
-        EXPECT_EQ(FAlpha->Chart1->Title(), title + " \u2014 " + Alpha.toStdString() + "/deep");
+        EXPECT_EQ(FAlpha->Chart1->Title(), title + " \u2014 deep");
         ASSERT_EQ(FAlpha->Series1->Count(), 1);
         EXPECT_EQ(QString::fromStdString(FAlpha->Series1->Point(0).Label), Label(Alpha + "/deep/er/big.bin"));
         QTest::mouseClick(panel->UpButton, Qt::LeftButton);
