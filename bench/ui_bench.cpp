@@ -252,15 +252,29 @@ int main(int argc, char **argv)
         gaps.clear();
         maxGap = 0;
         maxCpu = 0;
+        // From now: the work above (the panel's, done here on the GUI thread) is no gap of the resizing.
+        QCoreApplication::processEvents();
+        last = clock.elapsed();
+        lastCpu = ThreadCpuMs();
         measuring = true;
         const QSize start = form->size();
+        double worstLayout = 0, worstTurn = 0; // CPU ms: the resize's own layout, one turn of the loop
         for (int step = 0; step < 40; ++step) {
+            const double cpu0 = ThreadCpuMs();
             form->resize(start.width() + (step % 10) * 40, start.height() + (step % 7) * 30);
+            worstLayout = std::max(worstLayout, ThreadCpuMs() - cpu0);
             QElapsedTimer wait;
             wait.start();
-            while (wait.elapsed() < 25)
+            while (wait.elapsed() < 25) {
+                const double cpu1 = ThreadCpuMs();
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                worstTurn = std::max(worstTurn, ThreadCpuMs() - cpu1);
+            }
         }
+        std::printf(
+            "resizing: the layout of one resize at most %.1f ms CPU, one turn of the event loop at most %.1f ms "
+            "CPU\n",
+            worstLayout, worstTurn);
         WaitUntil([&] { return !map->Rendering(); });
         measuring = false;
         std::printf("resizing the window 40 times, treemap %dx%d at the end: GUI thread gap max %lld ms, own CPU work "
