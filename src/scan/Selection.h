@@ -67,6 +67,9 @@ std::string OtherNamesNote(std::uint32_t links);
 /// future)"; empty for any other file. Only the date-time modes show it.
 std::string FutureDateNote(double dateTime, double now);
 
+/// Which records a ranking takes (true: the record counts); empty: every record.
+using TRecordFilter = std::function<bool(const TFileObject &record)>;
+
 /// The selection rule: the list indices of the records shown for `mode` and N = `showCount`, in the
 /// order the bars stand. Greatest and Newest take the head of the list (0, 1, 2 ...), Oldest the
 /// tail backwards (Count-1, Count-2 ...), so the oldest file comes first; Stale takes the head's
@@ -74,7 +77,6 @@ std::string FutureDateNote(double dateTime, double now);
 /// indices, and one whenever the list holds a record that the mode admits, even for N below 0; none
 /// for an empty list. `list` must be sorted in SortModeFor(mode). With `admit` set, only the records
 /// it admits count (the files of one folder, or of one type), as if the list held no others.
-using TRecordFilter = std::function<bool(const TFileObject &record)>;
 std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount, const TStaleRule &stale = {},
     const TRecordFilter &admit = {});
 
