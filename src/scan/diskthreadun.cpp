@@ -93,6 +93,7 @@ void TDiskThread::Execute()
         FLeading.clear();
         FLeadingSeen = 0;
         FLiveAt = std::chrono::steady_clock::now();
+        FFolders.Clear();
         ScanFolder(FDrive);
         FVolumeKnown = VolumeSpace(FDrive, FVolume);
         FWholeVolume = IsVolumeRoot(FDrive);
@@ -104,6 +105,8 @@ void TDiskThread::Execute()
         // in its place (SortOwed).
         if (!Terminated() && !FAborted) {
             SortOwed();
+            // After the sort, whose buffers are gone by then: the peak of memory stays the sort's.
+            FFolders.Build(*FList, FFolderRoot);
             const TStaleRule stale = FixedStaleRule();
             FAgeAt = FMode == TRankMode::Stale ? stale.Now : -1;
             const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount, stale);
@@ -203,6 +206,7 @@ void TDiskThread::ScanFolder(const std::string &dir)
     else
         WalkFolders(dir, *FList, control);
     FUnreadable = std::move(control.Unreadable);
+    FFolderRoot = control.Root.empty() ? dir : control.Root;
     // The read-ahead buffers are gone: their memory goes back before the sort asks for more.
     if (FHelperThreads > 0)
         ReturnFreeMemory();

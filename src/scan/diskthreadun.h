@@ -5,6 +5,7 @@
 
 #include "BarSink.h"
 #include "Fllist.h"
+#include "FolderTree.h"
 #include "NTObj.h"
 #include "Selection.h"
 #include "diskthreadun_walk.h"
@@ -119,6 +120,12 @@ public:
     /// GUI thread, while !Running(): the ranked list (for tests and the command line). After a
     /// stopped run the records wait unranked (RecordCount, not Count) until the first Rerank.
     const TFilesList &List() const { return *FList; }
+    /// GUI thread, while !Running(): the folders of the last run with their totals, built on the
+    /// worker once the walk has ended (also when StopWalk cut it short), before the first bar is
+    /// handed over; empty (Count() 0) after a run that was stopped or ended by an error. Valid until
+    /// the next run or destruction. Its root is the drive, or the root a saved scan names
+    /// (TWalkControl::Root).
+    const TFolderTree &Folders() const { return FFolders; }
 
     /// Threads that read folders ahead of the walk (default: DefaultHelperThreads; 0: the walking
     /// thread reads every folder itself), held at 0 .. MaxHelperThreads. The records enter the list
@@ -194,6 +201,8 @@ private:
     TNotifyEvent FOnDone;
     std::string FDrive;
     std::unique_ptr<TFilesList> FList;
+    TFolderTree FFolders;
+    std::string FFolderRoot; // the text the records' folder texts start with
     int FShowCount;
     TRankMode FMode;
     int FHelperThreads;
