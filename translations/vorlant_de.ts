@@ -120,6 +120,14 @@
                                largest (csv: kind,delta,size,path)
        vorlant --history [--format text|csv|json] [PATH]
                                list the recorded scans (of PATH), newest first
+       vorlant --folders [--count N] [--depth D] [--size length|disk] [--format text|csv|json]
+               PATH...
+                               scan each PATH and print the N + 1 largest folders by the size
+                               of everything in them, PATH itself included, at most D levels
+                               below it (csv: rank,size,files,path)
+       vorlant --types [--count N] [--size length|disk] [--format text|csv|json] PATH...
+                               scan each PATH and print the N + 1 largest file types, by
+                               extension (csv: rank,size,files,type; no extension: empty)
        vorlant --export FILE|- [EXCLUDES] PATH
                                scan PATH and save the whole scan to FILE (- for standard
                                output) in the common JSON export format, version 1.2
@@ -184,6 +192,14 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
                                 gewachsene Dateien unter den größten (csv: kind,delta,size,path)
         vorlant --history [--format text|csv|json] [PFAD]
                                 listet die gespeicherten Suchen (von PFAD) auf, neueste zuerst
+        vorlant --folders [--count N] [--depth T] [--size length|disk] [--format text|csv|json]
+                PFAD...
+                                durchsucht jeden PFAD und gibt die N + 1 größten Ordner nach der Größe
+                                von allem darin aus, PFAD selbst eingeschlossen, höchstens T Ebenen
+                                darunter (csv: rank,size,files,path)
+        vorlant --types [--count N] [--size length|disk] [--format text|csv|json] PFAD...
+                                durchsucht jeden PFAD und gibt die N + 1 größten Dateitypen nach
+                                Endung aus (csv: rank,size,files,type; ohne Endung: leer)
         vorlant --export DATEI|- [AUSSCHLÜSSE] PFAD
                                 durchsucht PFAD und speichert die ganze Suche in DATEI (- für die
                                 Standardausgabe) im verbreiteten JSON-Exportformat, Version 1.2
@@ -237,12 +253,32 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
         <translation>--export braucht einen Dateinamen (oder - für die Standardausgabe)</translation>
     </message>
     <message>
-        <source>--drives, --list, --export, --changes and --history cannot be combined</source>
-        <translation>--drives, --list, --export, --changes und --history lassen sich nicht verbinden</translation>
+        <source>--drives, --list, --export, --changes, --history, --folders and --types cannot be combined</source>
+        <translation>--drives, --list, --export, --changes, --history, --folders und --types lassen sich nicht verbinden</translation>
     </message>
     <message>
-        <source>say what to do: --list, --export, --changes, --history or --drives</source>
-        <translation>sagen Sie, was zu tun ist: --list, --export, --changes, --history oder --drives</translation>
+        <source>say what to do: --list, --folders, --types, --export, --changes, --history or --drives</source>
+        <translation>sagen Sie, was zu tun ist: --list, --folders, --types, --export, --changes, --history oder --drives</translation>
+    </message>
+    <message>
+        <source>--depth takes a number of folder levels, not &apos;%1&apos;</source>
+        <translation>--depth erwartet eine Zahl von Ordnerebenen, nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--depth goes with --folders</source>
+        <translation>--depth gehört zu --folders</translation>
+    </message>
+    <message>
+        <source>--folders and --types rank by size: they take no --show</source>
+        <translation>--folders und --types ordnen nach Größe: sie nehmen kein --show</translation>
+    </message>
+    <message>
+        <source>--folders and --types need at least one PATH</source>
+        <translation>--folders und --types brauchen mindestens einen PFAD</translation>
+    </message>
+    <message>
+        <source>(no extension)</source>
+        <translation>(ohne Endung)</translation>
     </message>
     <message>
         <source>--since goes with --changes</source>

@@ -120,6 +120,14 @@
                                largest (csv: kind,delta,size,path)
        vorlant --history [--format text|csv|json] [PATH]
                                list the recorded scans (of PATH), newest first
+       vorlant --folders [--count N] [--depth D] [--size length|disk] [--format text|csv|json]
+               PATH...
+                               scan each PATH and print the N + 1 largest folders by the size
+                               of everything in them, PATH itself included, at most D levels
+                               below it (csv: rank,size,files,path)
+       vorlant --types [--count N] [--size length|disk] [--format text|csv|json] PATH...
+                               scan each PATH and print the N + 1 largest file types, by
+                               extension (csv: rank,size,files,type; no extension: empty)
        vorlant --export FILE|- [EXCLUDES] PATH
                                scan PATH and save the whole scan to FILE (- for standard
                                output) in the common JSON export format, version 1.2
@@ -183,6 +191,14 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
                                largest (csv: kind,delta,size,path)
        vorlant --history [--format text|csv|json] [PATH]
                                list the recorded scans (of PATH), newest first
+       vorlant --folders [--count N] [--depth D] [--size length|disk] [--format text|csv|json]
+               PATH...
+                               scan each PATH and print the N + 1 largest folders by the size
+                               of everything in them, PATH itself included, at most D levels
+                               below it (csv: rank,size,files,path)
+       vorlant --types [--count N] [--size length|disk] [--format text|csv|json] PATH...
+                               scan each PATH and print the N + 1 largest file types, by
+                               extension (csv: rank,size,files,type; no extension: empty)
        vorlant --export FILE|- [EXCLUDES] PATH
                                scan PATH and save the whole scan to FILE (- for standard
                                output) in the common JSON export format, version 1.2
@@ -234,12 +250,32 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
         <translation>--export needs a file name (or - for standard output)</translation>
     </message>
     <message>
-        <source>--drives, --list, --export, --changes and --history cannot be combined</source>
-        <translation>--drives, --list, --export, --changes and --history cannot be combined</translation>
+        <source>--drives, --list, --export, --changes, --history, --folders and --types cannot be combined</source>
+        <translation>--drives, --list, --export, --changes, --history, --folders and --types cannot be combined</translation>
     </message>
     <message>
-        <source>say what to do: --list, --export, --changes, --history or --drives</source>
-        <translation>say what to do: --list, --export, --changes, --history or --drives</translation>
+        <source>say what to do: --list, --folders, --types, --export, --changes, --history or --drives</source>
+        <translation>say what to do: --list, --folders, --types, --export, --changes, --history or --drives</translation>
+    </message>
+    <message>
+        <source>--depth takes a number of folder levels, not &apos;%1&apos;</source>
+        <translation>--depth takes a number of folder levels, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--depth goes with --folders</source>
+        <translation>--depth goes with --folders</translation>
+    </message>
+    <message>
+        <source>--folders and --types rank by size: they take no --show</source>
+        <translation>--folders and --types rank by size: they take no --show</translation>
+    </message>
+    <message>
+        <source>--folders and --types need at least one PATH</source>
+        <translation>--folders and --types need at least one PATH</translation>
+    </message>
+    <message>
+        <source>(no extension)</source>
+        <translation>(no extension)</translation>
     </message>
     <message>
         <source>--since goes with --changes</source>

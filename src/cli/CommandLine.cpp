@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 
 #include "CliText.h"
+#include "FoldersCommand.h"
 #include "Options.h"
 #include "Progress.h"
 #include "platform/os/AtomicFile.h"
@@ -66,6 +67,14 @@ const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
       "                               largest (csv: kind,delta,size,path)\n"
       "       vorlant --history [--format text|csv|json] [PATH]\n"
       "                               list the recorded scans (of PATH), newest first\n"
+      "       vorlant --folders [--count N] [--depth D] [--size length|disk] [--format text|csv|json]\n"
+      "               PATH...\n"
+      "                               scan each PATH and print the N + 1 largest folders by the size\n"
+      "                               of everything in them, PATH itself included, at most D levels\n"
+      "                               below it (csv: rank,size,files,path)\n"
+      "       vorlant --types [--count N] [--size length|disk] [--format text|csv|json] PATH...\n"
+      "                               scan each PATH and print the N + 1 largest file types, by\n"
+      "                               extension (csv: rank,size,files,type; no extension: empty)\n"
       "       vorlant --export FILE|- [EXCLUDES] PATH\n"
       "                               scan PATH and save the whole scan to FILE (- for standard\n"
       "                               output) in the common JSON export format, version 1.2\n"
@@ -116,6 +125,8 @@ struct TOptions
 {
     bool Drives = false, List = false, Help = false, Version = false;
     bool Changes = false, History = false, NoHistory = false;
+    bool Folders = false, Types = false;
+    int Depth = -1; ///< --depth of --folders; negative: every depth
     std::string Since;
     int Count = 20;
     TRankMode Mode = TRankMode::Greatest;
@@ -151,6 +162,15 @@ TOptions ParseOptions(int argc, char **argv)
             o.Drives = true;
         } else if (args.Flag("--list")) {
             o.List = true;
+        } else if (args.Flag("--folders")) {
+            o.Folders = true;
+        } else if (args.Flag("--types")) {
+            o.Types = true;
+        } else if (args.Option("--depth")) {
+            const std::string depth = args.Value();
+            if (ParseCountText(depth, o.Depth) != TCountCheck::Ok)
+                throw EUsage(FormatText(
+                    Translate("CommandLine", "--depth takes a number of folder levels, not '%1'"), { depth }));
         } else if (args.Flag("--changes")) {
             o.Changes = true;
         } else if (args.Flag("--history")) {
@@ -199,10 +219,20 @@ TOptions ParseOptions(int argc, char **argv)
     if (o.Help || o.Version)
         return o;
     const bool exporting = !o.Export.empty();
-    if (o.Drives + o.List + o.Changes + o.History + exporting != 1)
-        throw EUsage(o.Drives + o.List + o.Changes + o.History + exporting > 1
-                ? Translate("CommandLine", "--drives, --list, --export, --changes and --history cannot be combined")
-                : Translate("CommandLine", "say what to do: --list, --export, --changes, --history or --drives"));
+    const int commands = o.Drives + o.List + o.Changes + o.History + exporting + o.Folders + o.Types;
+    if (commands != 1)
+        throw EUsage(commands > 1 ? Translate("CommandLine",
+                         "--drives, --list, --export, --changes, --history, --folders and --types "
+                         "cannot be combined")
+                                  : Translate("CommandLine",
+                                      "say what to do: --list, --folders, --types, --export, --changes, --history "
+                                      "or --drives"));
+    if (o.Depth >= 0 && !o.Folders)
+        throw EUsage(Translate("CommandLine", "--depth goes with --folders"));
+    if ((o.Folders || o.Types) && (o.ShowGiven || o.OlderThanGiven))
+        throw EUsage(Translate("CommandLine", "--folders and --types rank by size: they take no --show"));
+    if ((o.Folders || o.Types) && o.Paths.empty())
+        throw EUsage(Translate("CommandLine", "--folders and --types need at least one PATH"));
     if (!o.Since.empty() && !o.Changes)
         throw EUsage(Translate("CommandLine", "--since goes with --changes"));
     if (o.Changes && o.Paths.empty())
@@ -557,6 +587,11 @@ int RunCommandLine(int argc, char **argv)
             return ExitFailure;
         }
 #endif
+        if (options.Folders || options.Types) {
+            CatchInterrupts();
+            return RunFolders(TFoldersRequest { options.Types, options.Paths, options.Saved, options.Count,
+                options.Depth, options.Size, options.Format, options.Threads, &options.Exclude, !options.NoHistory });
+        }
         return options.Drives ? RunDrives() : !options.Export.empty() ? RunExport(options) : RunList(options);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "vorlant: %s\n", e.what());

@@ -52,193 +52,239 @@ void TFolderTree::Build(const TFilesList &list, const std::string &drive)
         FList = &list;
         FDrive = drive;
         const std::string cleanDrive = CleanPath(drive);
-        const std::size_t records = list.RecordCount();
-
-        // The records' folders by the address of their interned text: one look-up per run of records
-        // in the same folder, so only the folders cost a hash.
-        struct TGroup
-        {
-            const char *Text;
-            TFolderIndex Node;
-        };
-        std::vector<TGroup> groups;
-        std::unordered_map<const char *, std::uint32_t> groupOf;
-        std::vector<std::uint32_t> recordGroup; // only while the order is not yet known to be depth-first
-        FNodes.emplace_back(); // the root
-        FNodes[0].NameLength = static_cast<std::uint32_t>(drive.size());
-        FNames = drive;
-
-        // Folders by their relative path while building (views into the list's folder texts, which
-        // stay put); a folder's parent is made before it.
-        std::unordered_map<std::string_view, TFolderIndex> nodeOf;
-        nodeOf.emplace(std::string_view(), 0);
-        const auto nodeFor = [&](std::string_view rel) -> TFolderIndex {
-            if (auto it = nodeOf.find(rel); it != nodeOf.end())
-                return it->second;
-            // Make the missing ancestors, nearest existing one first.
-            std::vector<std::string_view> missing;
-            std::string_view at = rel;
-            TFolderIndex up = 0;
-            for (;;) {
-                missing.push_back(at);
-                const std::size_t cut = at.rfind(PathDelim);
-                if (cut == std::string_view::npos)
-                    break;
-                at = at.substr(0, cut);
-                if (auto it = nodeOf.find(at); it != nodeOf.end()) {
-                    up = it->second;
-                    break;
-                }
-            }
-            for (auto m = missing.rbegin(); m != missing.rend(); ++m) {
-                const std::size_t cut = m->rfind(PathDelim);
-                const std::string_view name = cut == std::string_view::npos ? *m : m->substr(cut + 1);
-                TNode node;
-                node.Parent = up;
-                node.Depth = FNodes[up].Depth + 1;
-                node.NameOffset = static_cast<std::uint32_t>(FNames.size());
-                node.NameLength = static_cast<std::uint32_t>(name.size());
-                FNames.append(name);
-                const TFolderIndex index = static_cast<TFolderIndex>(FNodes.size());
-                FNodes.push_back(node);
-                nodeOf.emplace(*m, index);
-                up = index;
-            }
-            return up;
-        };
-
-        const char *lastText = nullptr;
-        TNode *last = nullptr;
-        for (std::size_t n = 0; n < records; ++n) {
-            const TFileObject &r = list.Appended(n);
-            const char *text = r.PathData();
-            if (text != lastText || !last) {
-                auto [it, added] = groupOf.emplace(text, static_cast<std::uint32_t>(groups.size()));
-                if (added) {
-                    bool ok;
-                    const std::string_view rel = RelativeTo(drive, cleanDrive, text, ok);
-                    const TFolderIndex node = ok ? nodeFor(rel) : 0;
-                    groups.push_back({ text, node });
-                }
-                lastText = text;
-                // Making folders may have moved the nodes: take the address anew.
-                last = &FNodes[groups[it->second].Node];
-                if (!last->Text)
-                    last->Text = text;
-            }
-            TNode &t = *last;
-            t.OwnLength += r.Size();
-            t.OwnDisk += r.DiskSize();
-            ++t.OwnFiles;
-            t.Newest = std::max(t.Newest, r.TimeStamp());
-        }
-
-        // Sub-folders by name.
-        std::vector<std::uint32_t> childCount(FNodes.size(), 0);
-        for (std::size_t i = 1; i < FNodes.size(); ++i)
-            ++FNodes[FNodes[i].Parent].ChildCount;
-        std::uint32_t at = 0;
-        for (TNode &node : FNodes) {
-            node.FirstChild = at;
-            at += node.ChildCount;
-        }
-        FChildren.assign(at, 0);
-        for (std::size_t i = 1; i < FNodes.size(); ++i) {
-            TNode &p = FNodes[FNodes[i].Parent];
-            FChildren[p.FirstChild + childCount[FNodes[i].Parent]++] = static_cast<TFolderIndex>(i);
-        }
-        for (TNode &node : FNodes)
-            std::sort(FChildren.begin() + node.FirstChild, FChildren.begin() + node.FirstChild + node.ChildCount,
-                [this](TFolderIndex a, TFolderIndex b) { return Name(a) < Name(b); });
-
-        // Totals: every folder's number is above its parent's, so backwards each one is complete
-        // when it passes its own to the parent.
-        for (TNode &node : FNodes) {
-            node.TotalLength = node.OwnLength;
-            node.TotalDisk = node.OwnDisk;
-            node.RecordEnd = node.OwnFiles; // the subtree's files, for now
-        }
-        for (std::size_t i = FNodes.size(); i-- > 1;) {
-            TNode &node = FNodes[i];
-            TNode &p = FNodes[node.Parent];
-            p.TotalLength += node.TotalLength;
-            p.TotalDisk += node.TotalDisk;
-            p.RecordEnd += node.RecordEnd;
-            p.Newest = std::max(p.Newest, node.Newest);
-        }
-
-        FTexts.reserve(groups.size());
-        for (const TGroup &g : groups)
-            FTexts.emplace_back(g.Text, g.Node);
-        std::sort(FTexts.begin(), FTexts.end());
-
-        // Record ranges: after a walk each subtree's files are one run of record numbers. Check that
-        // they are (first and last number per subtree span exactly its files); otherwise keep an order
-        // of the records by folder, depth first, each folder's own files before its sub-folders'.
-        std::vector<std::uint32_t> first(FNodes.size(), UINT32_MAX), lastNumber(FNodes.size(), 0);
-        {
-            const char *text = nullptr;
-            TFolderIndex node = 0;
-            for (std::size_t n = 0; n < records; ++n) {
-                const char *t = list.Appended(n).PathData();
-                if (t != text || n == 0) {
-                    text = t;
-                    node = FolderOf(static_cast<std::uint32_t>(n));
-                }
-                first[node] = std::min(first[node], static_cast<std::uint32_t>(n));
-                lastNumber[node] = static_cast<std::uint32_t>(n);
-            }
-        }
-        for (std::size_t i = FNodes.size(); i-- > 1;) {
-            const TFolderIndex p = FNodes[i].Parent;
-            first[p] = std::min(first[p], first[i]);
-            lastNumber[p] = std::max(lastNumber[p], lastNumber[i]);
-        }
-        bool runs = true;
-        for (std::size_t i = 0; i < FNodes.size() && runs; ++i) {
-            TNode &node = FNodes[i];
-            const std::uint32_t files = node.RecordEnd;
-            if (files == 0) {
-                node.RecordBegin = node.RecordEnd = 0;
-                continue;
-            }
-            runs = lastNumber[i] - first[i] + 1 == files;
-            node.RecordBegin = first[i];
-            node.RecordEnd = first[i] + files;
-        }
-        if (!runs) {
-            // Positions in depth-first order (children by name), own files first.
-            std::vector<TFolderIndex> stack { 0 };
-            std::vector<std::uint32_t> cursor(FNodes.size(), 0);
-            std::uint32_t position = 0;
-            while (!stack.empty()) {
-                const TFolderIndex f = stack.back();
-                stack.pop_back();
-                TNode &node = FNodes[f];
-                const std::uint32_t files = node.RecordEnd - node.RecordBegin;
-                node.RecordBegin = position;
-                node.RecordEnd = position + files;
-                cursor[f] = position;
-                position += node.OwnFiles;
-                for (std::uint32_t c = node.ChildCount; c-- > 0;)
-                    stack.push_back(FChildren[node.FirstChild + c]);
-            }
-            FOrder.assign(records, 0);
-            const char *text = nullptr;
-            TFolderIndex node = 0;
-            for (std::size_t n = 0; n < records; ++n) {
-                const char *t = list.Appended(n).PathData();
-                if (t != text || n == 0) {
-                    text = t;
-                    node = FolderOf(static_cast<std::uint32_t>(n));
-                }
-                FOrder[cursor[node]++] = static_cast<std::uint32_t>(n);
-            }
+        if (!BuildWalkOrder(cleanDrive)) {
+            Clear();
+            FList = &list;
+            FDrive = drive;
+            BuildAnyOrder(cleanDrive);
         }
     } catch (...) {
         Clear();
         throw;
     }
+}
+
+TFolderIndex TFolderTree::AddFolder(TFolderIndex parent, std::string_view name, std::uint32_t first)
+{
+    TNode node;
+    node.Parent = parent;
+    node.Depth = parent == NoFolder ? 0 : FNodes[parent].Depth + 1;
+    node.NameOffset = static_cast<std::uint32_t>(FNames.size());
+    node.NameLength = static_cast<std::uint32_t>(name.size());
+    node.RecordBegin = node.RecordEnd = first;
+    FNames.append(name);
+    FNodes.push_back(node);
+    return static_cast<TFolderIndex>(FNodes.size() - 1);
+}
+
+bool TFolderTree::BuildWalkOrder(const std::string &cleanDrive)
+{
+    const TFilesList &list = *FList;
+    const std::size_t records = list.RecordCount();
+    AddFolder(NoFolder, FDrive, 0);
+    // The open folders from the root down to the one of the last run of records, each with the
+    // length of its relative path within `current`, that run's relative path.
+    struct TOpen
+    {
+        TFolderIndex Node;
+        std::size_t Length;
+    };
+    std::vector<TOpen> open { { 0, 0 } };
+    std::string_view current;
+    const char *lastText = nullptr;
+    TNode *last = &FNodes[0];
+    for (std::size_t n = 0; n < records; ++n) {
+        const TFileObject &r = list.Appended(n);
+        if (r.PathData() != lastText) {
+            lastText = r.PathData();
+            bool ok;
+            std::string_view rel = RelativeTo(FDrive, cleanDrive, lastText, ok);
+            if (!ok)
+                rel = {};
+            std::size_t common = 0;
+            while (common < rel.size() && common < current.size() && rel[common] == current[common])
+                ++common;
+            // Close the folders the run is not in: their files are done.
+            while (open.size() > 1) {
+                const std::size_t length = open.back().Length;
+                if (length <= common && (length == rel.size() || rel[length] == PathDelim))
+                    break;
+                FNodes[open.back().Node].RecordEnd = static_cast<std::uint32_t>(n);
+                open.pop_back();
+            }
+            // Open the ones below it down to the run's folder.
+            for (std::size_t at = open.back().Length; at < rel.size();) {
+                const std::size_t begin = at == 0 ? 0 : at + 1;
+                std::size_t end = rel.find(PathDelim, begin);
+                if (end == std::string_view::npos)
+                    end = rel.size();
+                if (end > begin)
+                    open.push_back(
+                        { AddFolder(open.back().Node, rel.substr(begin, end - begin), static_cast<std::uint32_t>(n)),
+                            end });
+                at = end;
+            }
+            current = rel;
+            last = &FNodes[open.back().Node];
+            if (last->Text && last->Text != lastText)
+                return false; // one folder under two texts (or files out of the root): not a walk's list
+            last->Text = lastText;
+        }
+        TNode &t = *last;
+        t.TotalLength += r.Size();
+        t.TotalDisk += r.DiskSize();
+        ++t.OwnFiles;
+        t.Newest = std::max(t.Newest, r.TimeStamp());
+    }
+    for (const TOpen &o : open)
+        FNodes[o.Node].RecordEnd = static_cast<std::uint32_t>(records);
+    // A folder met again after it was closed was made twice: the list is in another order.
+    if (!LinkChildren())
+        return false;
+    AddUp();
+    return true;
+}
+
+void TFolderTree::BuildAnyOrder(const std::string &cleanDrive)
+{
+    const TFilesList &list = *FList;
+    const std::size_t records = list.RecordCount();
+    AddFolder(NoFolder, FDrive, 0);
+    // Folders by their relative path (views into the list's folder texts, which stay put); a
+    // folder's parent is made before it.
+    std::unordered_map<std::string_view, TFolderIndex> nodeOf;
+    nodeOf.emplace(std::string_view(), 0);
+    const auto nodeFor = [&](std::string_view rel) -> TFolderIndex {
+        if (auto it = nodeOf.find(rel); it != nodeOf.end())
+            return it->second;
+        std::vector<std::string_view> missing; // from `rel` up to the nearest folder made already
+        TFolderIndex up = 0;
+        for (std::string_view at = rel;;) {
+            missing.push_back(at);
+            const std::size_t cut = at.rfind(PathDelim);
+            if (cut == std::string_view::npos)
+                break;
+            at = at.substr(0, cut);
+            if (auto it = nodeOf.find(at); it != nodeOf.end()) {
+                up = it->second;
+                break;
+            }
+        }
+        for (auto m = missing.rbegin(); m != missing.rend(); ++m) {
+            const std::size_t cut = m->rfind(PathDelim);
+            up = AddFolder(up, cut == std::string_view::npos ? *m : m->substr(cut + 1), 0);
+            nodeOf.emplace(*m, up);
+        }
+        return up;
+    };
+    std::unordered_map<const char *, TFolderIndex> textNode;
+    const char *lastText = nullptr;
+    TNode *last = nullptr;
+    for (std::size_t n = 0; n < records; ++n) {
+        const TFileObject &r = list.Appended(n);
+        if (r.PathData() != lastText || !last) {
+            lastText = r.PathData();
+            auto [it, added] = textNode.emplace(lastText, 0);
+            if (added) {
+                bool ok;
+                const std::string_view rel = RelativeTo(FDrive, cleanDrive, lastText, ok);
+                it->second = ok ? nodeFor(rel) : 0;
+                FTexts.emplace_back(lastText, it->second);
+            }
+            // Making folders may have moved the nodes: take the address anew.
+            last = &FNodes[it->second];
+            if (!last->Text)
+                last->Text = lastText;
+        }
+        TNode &t = *last;
+        t.TotalLength += r.Size();
+        t.TotalDisk += r.DiskSize();
+        ++t.OwnFiles;
+        t.Newest = std::max(t.Newest, r.TimeStamp());
+    }
+    std::sort(FTexts.begin(), FTexts.end());
+    LinkChildren();
+    AddUp();
+    // Positions in depth-first order (sub-folders by name), each folder's own files first.
+    std::vector<TFolderIndex> stack { 0 };
+    std::vector<std::uint32_t> cursor(FNodes.size(), 0);
+    std::uint32_t position = 0;
+    while (!stack.empty()) {
+        const TFolderIndex f = stack.back();
+        stack.pop_back();
+        TNode &node = FNodes[f];
+        const std::uint32_t files = node.RecordEnd; // AddUp left the subtree's count there
+        node.RecordBegin = cursor[f] = position;
+        node.RecordEnd = position + files;
+        position += node.OwnFiles;
+        for (std::uint32_t c = node.ChildCount; c-- > 0;)
+            stack.push_back(FChildren[node.FirstChild + c]);
+    }
+    FOrder.assign(records, 0);
+    TFolderIndex node = 0;
+    lastText = nullptr;
+    for (std::size_t n = 0; n < records; ++n) {
+        if (const char *t = list.Appended(n).PathData(); t != lastText || n == 0) {
+            lastText = t;
+            node = FolderOf(static_cast<std::uint32_t>(n));
+        }
+        FOrder[cursor[node]++] = static_cast<std::uint32_t>(n);
+    }
+}
+
+bool TFolderTree::LinkChildren()
+{
+    std::vector<std::uint32_t> placed(FNodes.size(), 0);
+    for (std::size_t i = 1; i < FNodes.size(); ++i)
+        ++FNodes[FNodes[i].Parent].ChildCount;
+    std::uint32_t at = 0;
+    for (TNode &node : FNodes) {
+        node.FirstChild = at;
+        at += node.ChildCount;
+    }
+    FChildren.assign(at, 0);
+    for (std::size_t i = 1; i < FNodes.size(); ++i) {
+        const TFolderIndex p = FNodes[i].Parent;
+        FChildren[FNodes[p].FirstChild + placed[p]++] = static_cast<TFolderIndex>(i);
+    }
+    bool unique = true;
+    for (const TNode &node : FNodes) {
+        const auto begin = FChildren.begin() + node.FirstChild, end = begin + node.ChildCount;
+        std::sort(begin, end, [this](TFolderIndex a, TFolderIndex b) { return Name(a) < Name(b); });
+        unique = unique && std::adjacent_find(begin, end, [this](TFolderIndex a, TFolderIndex b) {
+            return Name(a) == Name(b);
+        }) == end;
+    }
+    return unique;
+}
+
+void TFolderTree::AddUp()
+{
+    // A walk's list knows each subtree's run of records; another counts them here (RecordEnd).
+    const bool counting = FOrder.empty() && !FTexts.empty();
+    if (counting)
+        for (TNode &node : FNodes)
+            node.RecordEnd = node.OwnFiles;
+    // Every folder's number is above its parent's: backwards each one is complete when it passes
+    // its totals to the parent.
+    for (std::size_t i = FNodes.size(); i-- > 1;) {
+        const TNode &node = FNodes[i];
+        TNode &p = FNodes[node.Parent];
+        p.TotalLength += node.TotalLength;
+        p.TotalDisk += node.TotalDisk;
+        p.Newest = std::max(p.Newest, node.Newest);
+        if (counting)
+            p.RecordEnd += node.RecordEnd;
+    }
+}
+
+std::int64_t TFolderTree::OwnSize(TFolderIndex f, TSizeKind kind) const
+{
+    std::int64_t own = Size(f, kind);
+    const TNode &node = FNodes[f];
+    for (std::uint32_t c = 0; c < node.ChildCount; ++c)
+        own -= Size(FChildren[node.FirstChild + c], kind);
+    return own;
 }
 
 std::string_view TFolderTree::Name(TFolderIndex f) const
@@ -334,6 +380,10 @@ std::vector<TFolderIndex> TFolderTree::Largest(TSizeKind kind, int count, int ma
 TFolderIndex TFolderTree::FolderOf(std::uint32_t number) const
 {
     const char *text = FList->Appended(number).PathData();
+    if (FTexts.empty()) {
+        const TFolderIndex f = Find(text);
+        return f == NoFolder ? 0 : f;
+    }
     const auto it = std::lower_bound(FTexts.begin(), FTexts.end(), text,
         [](const std::pair<const char *, TFolderIndex> &e, const char *t) { return e.first < t; });
     return it != FTexts.end() && it->first == text ? it->second : 0;

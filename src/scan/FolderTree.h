@@ -102,11 +102,8 @@ public:
     {
         return kind == TSizeKind::OnDisk ? FNodes[f].TotalDisk : FNodes[f].TotalLength;
     }
-    /// The folder's own files (directly in it) added up, in bytes of `kind`.
-    std::int64_t OwnSize(TFolderIndex f, TSizeKind kind) const
-    {
-        return kind == TSizeKind::OnDisk ? FNodes[f].OwnDisk : FNodes[f].OwnLength;
-    }
+    /// The folder's own files (directly in it) added up, in bytes of `kind`. O(sub-folders).
+    std::int64_t OwnSize(TFolderIndex f, TSizeKind kind) const;
     /// The files in the folder and below it (each file with several names once).
     std::uint64_t Files(TFolderIndex f) const { return FNodes[f].RecordEnd - FNodes[f].RecordBegin; }
     /// The files directly in the folder.
@@ -130,7 +127,7 @@ public:
         const TNode &n = FNodes[f];
         for (std::uint32_t p = n.RecordBegin; p < n.RecordEnd; ++p) {
             const std::uint32_t number = RecordAt(p);
-            if (subtree || FolderOf(number) == f)
+            if (subtree || Holds(f, number))
                 visit(number);
         }
     }
@@ -142,8 +139,13 @@ public:
     }
     /// The record number at `position` (0 .. the root's Files() - 1).
     std::uint32_t RecordAt(std::uint32_t position) const { return FOrder.empty() ? position : FOrder[position]; }
-    /// The folder that holds record number `number` directly.
+    /// The folder that holds record number `number` directly. O(depth log sub-folders).
     TFolderIndex FolderOf(std::uint32_t number) const;
+    /// True when folder `f` holds record number `number` directly. O(1) for a list in walk order.
+    bool Holds(TFolderIndex f, std::uint32_t number) const
+    {
+        return FTexts.empty() ? FList->Appended(number).PathData() == FNodes[f].Text : FolderOf(number) == f;
+    }
 
     /// The files of folder `f` and below it added up by type, largest first by `kind`, equal sizes
     /// by type. Linear in the subtree's files (computed anew on each call: run it off the GUI thread
@@ -154,17 +156,31 @@ public:
     static std::string_view ExtensionOf(std::string_view name);
 
 private:
+    // Builds the tree of a list in walk order (every folder's files and sub-folders one run of
+    // records, as a walk or a saved scan adds them) with no look-up but a stack of the open folders;
+    // false, leaving the tree to be cleared, when the list is in another order.
+    bool BuildWalkOrder(const std::string &cleanDrive);
+    // Builds the tree of a list in any order (folders by their texts), with an order of positions.
+    void BuildAnyOrder(const std::string &cleanDrive);
+    // Makes the folder `name` below `parent`, its files starting at position `first`.
+    TFolderIndex AddFolder(TFolderIndex parent, std::string_view name, std::uint32_t first);
+    // Sorts the sub-folders by name; false when two share a name.
+    bool LinkChildren();
+    // Adds the own totals kept in each folder up into the recursive ones.
+    void AddUp();
+
     struct TNode
     {
-        std::int64_t OwnLength = 0, OwnDisk = 0, TotalLength = 0, TotalDisk = 0;
+        // The own files' totals while building, then everything below the folder as well.
+        std::int64_t TotalLength = 0, TotalDisk = 0;
         std::int64_t Newest = std::numeric_limits<std::int64_t>::min();
+        const char *Text = nullptr; // the list's folder text of the folder's own files, if it has any
         std::uint32_t RecordBegin = 0, RecordEnd = 0; // positions of the subtree's files
         std::uint32_t OwnFiles = 0;
         TFolderIndex Parent = NoFolder;
         std::uint32_t FirstChild = 0, ChildCount = 0; // in FChildren
         std::uint32_t NameOffset = 0, NameLength = 0; // in FNames
         std::uint32_t Depth = 0;
-        const char *Text = nullptr; // the list's folder text for the folder's own files, if it has any
     };
 
     const TFilesList *FList = nullptr;
@@ -172,9 +188,10 @@ private:
     std::vector<TNode> FNodes;
     std::vector<TFolderIndex> FChildren; // each folder's sub-folders together, by name
     std::string FNames;
-    // Positions -> record numbers when the list's records are not in depth-first folder order
-    // (empty when they are, as after a walk or a saved scan: then position = number).
+    // Positions -> record numbers when the list's records are not in walk order (empty when they
+    // are, as after a walk or a saved scan: then position = number).
     std::vector<std::uint32_t> FOrder;
-    // Folder texts -> folders, for FolderOf; sorted by the text's address.
+    // Folder texts -> folders, sorted by the text's address; only for a list not in walk order
+    // (else a folder's one Text tells its own files).
     std::vector<std::pair<const char *, TFolderIndex>> FTexts;
 };

@@ -106,7 +106,7 @@ void TDiskThread::Execute()
         if (!Terminated() && !FAborted) {
             SortOwed();
             // After the sort, whose buffers are gone by then: the peak of memory stays the sort's.
-            FFolders.Build(*FList, FDrive);
+            FFolders.Build(*FList, FFolderRoot);
             const TStaleRule stale = FixedStaleRule();
             FAgeAt = FMode == TRankMode::Stale ? stale.Now : -1;
             const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount, stale, FFilter);
@@ -206,6 +206,7 @@ void TDiskThread::ScanFolder(const std::string &dir)
     else
         WalkFolders(dir, *FList, control);
     FUnreadable = std::move(control.Unreadable);
+    FFolderRoot = control.Root.empty() ? dir : control.Root;
     // The read-ahead buffers are gone: their memory goes back before the sort asks for more.
     if (FHelperThreads > 0)
         ReturnFreeMemory();

@@ -129,7 +129,8 @@ public:
     /// GUI thread, while !Running(): the folders of the last run with their totals, built on the
     /// worker once the walk has ended (also when StopWalk cut it short), before the first bar is
     /// handed over; empty (Count() 0) after a run that was stopped or ended by an error. Valid until
-    /// the next run or destruction.
+    /// the next run or destruction. Its root is the drive, or the root a saved scan names
+    /// (TWalkControl::Root).
     const TFolderTree &Folders() const { return FFolders; }
 
     /// Threads that read folders ahead of the walk (default: DefaultHelperThreads; 0: the walking
@@ -207,6 +208,7 @@ private:
     std::string FDrive;
     std::unique_ptr<TFilesList> FList;
     TFolderTree FFolders;
+    std::string FFolderRoot; // the text the records' folder texts start with
     int FShowCount;
     TRankMode FMode;
     int FHelperThreads;

@@ -127,6 +127,7 @@ TEST(FolderTreeTest, WalkedTreeAddsUpLikeAnIndependentSumHardLinksOnce)
         EXPECT_EQ(tree.Newest(f), e.Newest);
         EXPECT_EQ(tree.Find(tree.Path(f)), f);
         EXPECT_EQ(FilesOf(tree, f, true).size(), e.Files);
+        EXPECT_EQ(FilesOf(tree, f, false).size(), e.OwnFiles);
     }
     EXPECT_EQ(tree.Path(tree.Find("a/b")), t.Path("a/b"));
     EXPECT_EQ(tree.Find("a/nothing"), NoFolder);
