@@ -6,6 +6,10 @@
 //     (a 1 ms timer measures the gaps; target: no gap above 50 ms),
 //   - the time of each re-rank to another mode including the chart's redraw (target: <= 300 ms),
 //   - the GUI thread's longest gap while "Duplicates" searches (target: no gap above 50 ms),
+//   - the folder panel: its model and the first treemap of the whole drive at 1600 x 1000 pixels
+//     (target: <= 300 ms together, off the GUI thread), the first expansion of the widest folders
+//     (target: <= 16 ms each), and the GUI thread's longest gap while the window is resized and
+//     the treemap follows (target: <= 50 ms),
 //   - with a files count of 5,000, a new scan's time from the walk's end until the chart is filled
 //     and drawn (target: <= 1 s).
 // Usage: vorlant-ui-bench [--files N] [--tree DIR]   (defaults: 1000000, /tmp/vorlant-bench-<N>)
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <time.h>
@@ -25,8 +30,10 @@
 #include <vector>
 
 #include "chartview/Chartformun.h"
+#include "chartview/FolderView.h"
 #include "scan/diskthreadun.h"
 #include "toolkit/QtApplication.h"
+#include "toolkit/TreemapView.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
 #include "ui/mainun.h"
@@ -215,6 +222,94 @@ int main(int argc, char **argv)
         static_cast<long long>(gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100]), maxCpu);
     form->dxBarCombo1->SetItemIndex(0);
     form->resortTimerTimer();
+    // The folder panel: its model and the first treemap of the whole drive at 1600 x 1000 pixels, as
+    // the panel's worker makes them (the tree itself comes with the scan).
+    {
+        const TFolderTree &folders = worker->Folders();
+        const TSizeKind kind = worker->SizeKind();
+        QElapsedTimer t;
+        t.start();
+        const double cpuStart = ThreadCpuMs();
+        TFolderModel model(folders, kind);
+        model.rowCount(model.IndexOf(0));
+        const qint64 modelMs = t.elapsed();
+        const auto source = std::make_shared<TFolderTreemapSource>(folders, kind);
+        const qint64 sourceMs = t.elapsed() - modelMs;
+        const std::vector<TTypeTotal> types = folders.TypeTotals(0, kind);
+        const qint64 typesMs = t.elapsed() - modelMs - sourceMs;
+        TTreemapRequest request;
+        request.Size = QSize(1600, 1000);
+        const TTreemapPicture picture = RenderTreemap(*source, request);
+        const qint64 totalMs = t.elapsed();
+        const double totalCpu = ThreadCpuMs() - cpuStart;
+        std::printf("folder panel of %zu folders: model %lld ms, treemap source %lld ms, %zu types %lld ms, first "
+                    "treemap 1600x1000 (%zu tiles) %lld ms; together %lld ms wall, %.0f ms CPU, off the GUI thread "
+                    "(target: <= 300 ms)\n",
+            folders.Count(), static_cast<long long>(modelMs), static_cast<long long>(sourceMs), types.size(),
+            static_cast<long long>(typesMs), picture.Tiles.size(),
+            static_cast<long long>(totalMs - typesMs - modelMs - sourceMs), static_cast<long long>(totalMs), totalCpu);
+
+        // Expanding: the folders with the most sub-folders, each opened for the first time with its
+        // first screenful of rows read.
+        std::vector<TFolderIndex> widest(folders.Count());
+        for (std::size_t f = 0; f < widest.size(); ++f)
+            widest[f] = static_cast<TFolderIndex>(f);
+        std::partial_sort(widest.begin(), widest.begin() + std::min<std::size_t>(50, widest.size()), widest.end(),
+            [&](TFolderIndex a, TFolderIndex b) { return folders.ChildCount(a) > folders.ChildCount(b); });
+        widest.resize(std::min<std::size_t>(50, widest.size()));
+        TFolderModel fresh(folders, kind);
+        double worstExpand = 0, worstExpandCpu = 0;
+        for (const TFolderIndex f : widest) {
+            QElapsedTimer e;
+            e.start();
+            const double cpu0 = ThreadCpuMs();
+            const QModelIndex parent = fresh.IndexOf(f);
+            const int rows = fresh.rowCount(parent);
+            for (int r = 0; r < std::min(rows, 60); ++r)
+                for (int c = 0; c < TFolderModel::ColumnCount; ++c)
+                    fresh.index(r, c, parent).data();
+            worstExpand = std::max(worstExpand, e.nsecsElapsed() / 1e6);
+            worstExpandCpu = std::max(worstExpandCpu, ThreadCpuMs() - cpu0);
+        }
+        std::printf("expanding a folder (the %zu widest, up to %u sub-folders): worst %.2f ms wall, %.2f ms CPU "
+                    "(target: <= 16 ms)\n",
+            widest.size(), widest.empty() ? 0u : folders.ChildCount(widest.front()), worstExpand, worstExpandCpu);
+
+        // Resizing the window while the treemap follows: the GUI thread's longest gap.
+        TTreemapView *map = view->FolderPanel->Treemap;
+        WaitUntil([&] { return !map->Rendering(); });
+        gaps.clear();
+        maxGap = 0;
+        maxCpu = 0;
+        // From now: the work above (the panel's, done here on the GUI thread) is no gap of the resizing.
+        QCoreApplication::processEvents();
+        last = clock.elapsed();
+        lastCpu = ThreadCpuMs();
+        measuring = true;
+        const QSize start = form->size();
+        double worstLayout = 0, worstTurn = 0; // CPU ms: the resize's own layout, one turn of the loop
+        for (int step = 0; step < 40; ++step) {
+            const double cpu0 = ThreadCpuMs();
+            form->resize(start.width() + (step % 10) * 40, start.height() + (step % 7) * 30);
+            worstLayout = std::max(worstLayout, ThreadCpuMs() - cpu0);
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < 25) {
+                const double cpu1 = ThreadCpuMs();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                worstTurn = std::max(worstTurn, ThreadCpuMs() - cpu1);
+            }
+        }
+        std::printf(
+            "resizing: the layout of one resize at most %.1f ms CPU, one turn of the event loop at most %.1f ms "
+            "CPU\n",
+            worstLayout, worstTurn);
+        WaitUntil([&] { return !map->Rendering(); });
+        measuring = false;
+        std::printf("resizing the window 40 times, treemap %dx%d at the end: GUI thread gap max %lld ms, own CPU work "
+                    "max %.1f ms (target: <= 50 ms)\n",
+            map->width(), map->height(), static_cast<long long>(maxGap), maxCpu);
+    }
 
     // "Files count: 5000" and a new scan of the same tree. The walk has ended when the files found
     // stop growing; from there the worker ranks and hands over the bars, and the chart draws them.

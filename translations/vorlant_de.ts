@@ -106,6 +106,26 @@
         <translation>--export braucht einen Dateinamen (oder - für die Standardausgabe)</translation>
     </message>
     <message>
+        <source>--depth takes a number of folder levels, not &apos;%1&apos;</source>
+        <translation>--depth erwartet eine Zahl von Ordnerebenen, nicht &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--depth goes with --folders</source>
+        <translation>--depth gehört zu --folders</translation>
+    </message>
+    <message>
+        <source>--folders and --types rank by size: they take no --show</source>
+        <translation>--folders und --types ordnen nach Größe: sie nehmen kein --show</translation>
+    </message>
+    <message>
+        <source>--folders and --types need at least one PATH</source>
+        <translation>--folders und --types brauchen mindestens einen PFAD</translation>
+    </message>
+    <message>
+        <source>(no extension)</source>
+        <translation>(ohne Endung)</translation>
+    </message>
+    <message>
         <source>--since goes with --changes</source>
         <translation>--since gehört zu --changes</translation>
     </message>
@@ -254,6 +274,14 @@
                                scan each PATH and print the N + 1 groups of identical files
                                that waste most space (csv: group,wasted,size,copies,path);
                                --list --show duplicates prints the same
+       vorlant --folders [--count N] [--depth D] [--size length|disk] [--format text|csv|json]
+               PATH...
+                               scan each PATH and print the N + 1 largest folders by the size
+                               of everything in them, PATH itself included, at most D levels
+                               below it (csv: rank,size,files,path)
+       vorlant --types [--count N] [--size length|disk] [--format text|csv|json] PATH...
+                               scan each PATH and print the N + 1 largest file types, by
+                               extension (csv: rank,size,files,type; no extension: empty)
        vorlant --export FILE|- [EXCLUDES] PATH
                                scan PATH and save the whole scan to FILE (- for standard
                                output) in the common JSON export format, version 1.2
@@ -331,6 +359,14 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
                                 aus, die am meisten Platz verschwenden (csv:
                                 group,wasted,size,copies,path); --list --show duplicates gibt
                                 dasselbe aus
+        vorlant --folders [--count N] [--depth T] [--size length|disk] [--format text|csv|json]
+                PFAD...
+                                durchsucht jeden PFAD und gibt die N + 1 größten Ordner nach der Größe
+                                von allem darin aus, PFAD selbst eingeschlossen, höchstens T Ebenen
+                                darunter (csv: rank,size,files,path)
+        vorlant --types [--count N] [--size length|disk] [--format text|csv|json] PFAD...
+                                durchsucht jeden PFAD und gibt die N + 1 größten Dateitypen nach
+                                Endung aus (csv: rank,size,files,type; ohne Endung: leer)
         vorlant --export DATEI|- [AUSSCHLÜSSE] PFAD
                                 durchsucht PFAD und speichert die ganze Suche in DATEI (- für die
                                 Standardausgabe) im verbreiteten JSON-Exportformat, Version 1.2
@@ -390,12 +426,12 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
 </translation>
     </message>
     <message>
-        <source>--drives, --list, --duplicates, --export, --changes and --history cannot be combined</source>
-        <translation>--drives, --list, --duplicates, --export, --changes und --history lassen sich nicht kombinieren</translation>
+        <source>--drives, --list, --duplicates, --export, --changes, --history, --folders and --types cannot be combined</source>
+        <translation>--drives, --list, --duplicates, --export, --changes, --history, --folders und --types lassen sich nicht kombinieren</translation>
     </message>
     <message>
-        <source>say what to do: --list, --duplicates, --export, --changes, --history or --drives</source>
-        <translation>sagen Sie, was zu tun ist: --list, --duplicates, --export, --changes, --history oder --drives</translation>
+        <source>say what to do: --list, --duplicates, --folders, --types, --export, --changes, --history or --drives</source>
+        <translation>sagen Sie, was zu tun ist: --list, --duplicates, --folders, --types, --export, --changes, --history oder --drives</translation>
     </message>
     <message>
         <source>--duplicates ranks duplicates: it takes no other --show</source>
@@ -509,6 +545,10 @@ Rückgabewerte: 0 Erfolg, 1 Fehler, 2 falscher Aufruf, 130 unterbrochen (143 nac
     <message>
         <source> — %1 excluded</source>
         <translation> — %1 ausgeschlossen</translation>
+    </message>
+    <message>
+        <source>Treemap of %1</source>
+        <translation>Treemap von %1</translation>
     </message>
 </context>
 <context>
@@ -1030,6 +1070,60 @@ Sie gleichen „%3“, das bleibt. Das gibt %4 frei.</translation>
     </message>
 </context>
 <context>
+    <name>TFolderModel</name>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Anteil</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Newest change</source>
+        <translation>Letzte Änderung</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderPanel</name>
+    <message>
+        <source>Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Back to the folder above (Backspace)</source>
+        <translation>Zurück zum übergeordneten Ordner (Rücktaste)</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>File types</source>
+        <translation>Dateitypen</translation>
+    </message>
+    <message>
+        <source>Folders and file types</source>
+        <translation>Ordner und Dateitypen</translation>
+    </message>
+    <message>
+        <source>files without extension</source>
+        <translation>Dateien ohne Endung</translation>
+    </message>
+    <message>
+        <source>*.%1 files</source>
+        <translation>*.%1-Dateien</translation>
+    </message>
+</context>
+<context>
     <name>THistoryStore</name>
     <message>
         <source>a new history database could not be started</source>
@@ -1251,6 +1345,36 @@ Sie gleichen „%3“, das bleibt. Das gibt %4 frei.</translation>
     <message>
         <source>Wert muß zwischen %1 und %2 liegen</source>
         <translation>Wert muß zwischen %1 und %2 liegen</translation>
+    </message>
+</context>
+<context>
+    <name>TTreemapView</name>
+    <message>
+        <source>Treemap</source>
+        <translation>Treemap</translation>
+    </message>
+</context>
+<context>
+    <name>TTypesModel</name>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Anteil</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>ohne Endung</translation>
     </message>
 </context>
 <context>
@@ -1530,6 +1654,10 @@ Sie gleichen „%3“, das bleibt. Das gibt %4 frei.</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>With the treemap</source>
+        <translation>Mit der Treemap</translation>
     </message>
 </context>
 </TS>

@@ -106,6 +106,26 @@
         <translation>--export needs a file name (or - for standard output)</translation>
     </message>
     <message>
+        <source>--depth takes a number of folder levels, not &apos;%1&apos;</source>
+        <translation>--depth takes a number of folder levels, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--depth goes with --folders</source>
+        <translation>--depth goes with --folders</translation>
+    </message>
+    <message>
+        <source>--folders and --types rank by size: they take no --show</source>
+        <translation>--folders and --types rank by size: they take no --show</translation>
+    </message>
+    <message>
+        <source>--folders and --types need at least one PATH</source>
+        <translation>--folders and --types need at least one PATH</translation>
+    </message>
+    <message>
+        <source>(no extension)</source>
+        <translation>(no extension)</translation>
+    </message>
+    <message>
         <source>--since goes with --changes</source>
         <translation>--since goes with --changes</translation>
     </message>
@@ -254,6 +274,14 @@
                                scan each PATH and print the N + 1 groups of identical files
                                that waste most space (csv: group,wasted,size,copies,path);
                                --list --show duplicates prints the same
+       vorlant --folders [--count N] [--depth D] [--size length|disk] [--format text|csv|json]
+               PATH...
+                               scan each PATH and print the N + 1 largest folders by the size
+                               of everything in them, PATH itself included, at most D levels
+                               below it (csv: rank,size,files,path)
+       vorlant --types [--count N] [--size length|disk] [--format text|csv|json] PATH...
+                               scan each PATH and print the N + 1 largest file types, by
+                               extension (csv: rank,size,files,type; no extension: empty)
        vorlant --export FILE|- [EXCLUDES] PATH
                                scan PATH and save the whole scan to FILE (- for standard
                                output) in the common JSON export format, version 1.2
@@ -329,6 +357,14 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
                                scan each PATH and print the N + 1 groups of identical files
                                that waste most space (csv: group,wasted,size,copies,path);
                                --list --show duplicates prints the same
+       vorlant --folders [--count N] [--depth D] [--size length|disk] [--format text|csv|json]
+               PATH...
+                               scan each PATH and print the N + 1 largest folders by the size
+                               of everything in them, PATH itself included, at most D levels
+                               below it (csv: rank,size,files,path)
+       vorlant --types [--count N] [--size length|disk] [--format text|csv|json] PATH...
+                               scan each PATH and print the N + 1 largest file types, by
+                               extension (csv: rank,size,files,type; no extension: empty)
        vorlant --export FILE|- [EXCLUDES] PATH
                                scan PATH and save the whole scan to FILE (- for standard
                                output) in the common JSON export format, version 1.2
@@ -384,12 +420,12 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
 </translation>
     </message>
     <message>
-        <source>--drives, --list, --duplicates, --export, --changes and --history cannot be combined</source>
-        <translation>--drives, --list, --duplicates, --export, --changes and --history cannot be combined</translation>
+        <source>--drives, --list, --duplicates, --export, --changes, --history, --folders and --types cannot be combined</source>
+        <translation>--drives, --list, --duplicates, --export, --changes, --history, --folders and --types cannot be combined</translation>
     </message>
     <message>
-        <source>say what to do: --list, --duplicates, --export, --changes, --history or --drives</source>
-        <translation>say what to do: --list, --duplicates, --export, --changes, --history or --drives</translation>
+        <source>say what to do: --list, --duplicates, --folders, --types, --export, --changes, --history or --drives</source>
+        <translation>say what to do: --list, --duplicates, --folders, --types, --export, --changes, --history or --drives</translation>
     </message>
     <message>
         <source>--duplicates ranks duplicates: it takes no other --show</source>
@@ -503,6 +539,10 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
     <message>
         <source> — %1 excluded</source>
         <translation> — %1 excluded</translation>
+    </message>
+    <message>
+        <source>Treemap of %1</source>
+        <translation>Treemap of %1</translation>
     </message>
 </context>
 <context>
@@ -1024,6 +1064,60 @@ They equal “%3”, which stays. This frees %4.</translation>
     </message>
 </context>
 <context>
+    <name>TFolderModel</name>
+    <message>
+        <source>Folder</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Newest change</source>
+        <translation>Newest change</translation>
+    </message>
+</context>
+<context>
+    <name>TFolderPanel</name>
+    <message>
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Back to the folder above (Backspace)</source>
+        <translation>Back to the folder above (Backspace)</translation>
+    </message>
+    <message>
+        <source>Folders</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>File types</source>
+        <translation>File types</translation>
+    </message>
+    <message>
+        <source>Folders and file types</source>
+        <translation>Folders and file types</translation>
+    </message>
+    <message>
+        <source>files without extension</source>
+        <translation>files without extension</translation>
+    </message>
+    <message>
+        <source>*.%1 files</source>
+        <translation>*.%1 files</translation>
+    </message>
+</context>
+<context>
     <name>THistoryStore</name>
     <message>
         <source>a new history database could not be started</source>
@@ -1245,6 +1339,36 @@ They equal “%3”, which stays. This frees %4.</translation>
     <message>
         <source>Wert muß zwischen %1 und %2 liegen</source>
         <translation>Value must be between %1 and %2</translation>
+    </message>
+</context>
+<context>
+    <name>TTreemapView</name>
+    <message>
+        <source>Treemap</source>
+        <translation>Treemap</translation>
+    </message>
+</context>
+<context>
+    <name>TTypesModel</name>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>no extension</source>
+        <translation>no extension</translation>
     </message>
 </context>
 <context>
@@ -1524,6 +1648,10 @@ They equal “%3”, which stays. This frees %4.</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>With the treemap</source>
+        <translation>With the treemap</translation>
     </message>
 </context>
 </TS>

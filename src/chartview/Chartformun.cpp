@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -22,9 +24,13 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <cstring>
+#include <utility>
 
+#include "chartview/FolderView.h"
 #include "platform/os/DateTimeText.h"
 #include "platform/os/DisplayText.h"
+#include "platform/os/Paths.h"
 #include "platform/os/Translate.h"
 #include "scan/Fllist.h"
 #include "scan/Selection.h"
@@ -149,8 +155,79 @@ void TChartform::FormCreate(TObject *)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(TrashNotice);
-    layout->addWidget(Chart1, 1); // the notice and the share line take their one line, the chart the rest
+    // The chart stays the first view; the folder panel joins it once a scan has its folders.
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName(QStringLiteral("ChartSplitter"));
+    Splitter->setChildrenCollapsible(false);
+    Splitter->addWidget(Chart1);
+    FolderPanel = new TFolderPanel(Splitter);
+    Splitter->addWidget(FolderPanel);
+    Splitter->setStretchFactor(0, 3);
+    Splitter->setStretchFactor(1, 2);
+    FolderPanel->hide();
+    FolderPanel->SetOnScope([this] { ScopeChanged(); });
+    layout->addWidget(Splitter, 1); // the notice and the share line take their one line, the chart the rest
     layout->addWidget(ShareLabel);
+    auto *back = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, FolderPanel, &TFolderPanel::Up);
+}
+
+void TChartform::SetFolderTree(const TFolderTree *tree, TSizeKind kind)
+{
+    const auto onScope = std::exchange(FOnScope, nullptr); // a new tree or size is no choice of the user's
+    if (tree && tree == FolderPanel->Tree()) {
+        FolderPanel->SetSizeKind(kind);
+        FOnScope = onScope;
+        return;
+    }
+    if (!FTitleBase.empty())
+        Chart1->SetTitle(FTitleBase);
+    FTitleBase.clear();
+    FolderPanel->SetTree(tree, kind);
+    FOnScope = onScope;
+    const bool shown = FolderPanel->Tree() != nullptr;
+    if (shown && FolderPanel->isHidden()) {
+        FolderPanel->show();
+        const int w = std::max(Splitter->width(), 600);
+        Splitter->setSizes({ w * 11 / 20, w * 9 / 20 });
+    } else if (!shown) {
+        FolderPanel->hide();
+    }
+}
+
+TRecordFilter TChartform::ScopeFilter() const
+{
+    const TFolderTree *tree = FolderPanel->Tree();
+    if (!tree || (FolderPanel->Folder() == 0 && FolderPanel->Type() == TTreemapItem::NoType))
+        return {};
+    // The folder's files are those whose folder text is its path or lies below it.
+    std::string folder = FolderPanel->Folder() == 0 ? std::string() : tree->Path(FolderPanel->Folder());
+    const bool anyType = FolderPanel->Type() == TTreemapItem::NoType;
+    const std::uint32_t type = FolderPanel->Type();
+    return [folder, anyType, type](const TFileObject &r) {
+        if (!folder.empty()) {
+            const char *path = r.PathData();
+            if (std::strncmp(path, folder.data(), folder.size()) != 0)
+                return false;
+            const char next = path[folder.size()];
+            if (next != '\0' && !IsPathSeparator(next) && !IsPathSeparator(folder.back()))
+                return false;
+        }
+        return anyType || TreemapTypeKey(TFolderTree::ExtensionOf(r.NameData())) == type;
+    };
+}
+
+void TChartform::ScopeChanged()
+{
+    const std::string scope = FolderPanel->ScopeText();
+    if (FTitleBase.empty())
+        FTitleBase = Chart1->Title();
+    Chart1->SetTitle(scope.empty() ? FTitleBase : FTitleBase + " \u2014 " + scope);
+    if (scope.empty())
+        FTitleBase.clear();
+    if (FOnScope)
+        FOnScope();
 }
 
 void TChartform::Chart1GetLegendText(TChart *, int, int index, std::string &legendText)

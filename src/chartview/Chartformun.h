@@ -12,6 +12,7 @@
 #include "dupes/Duplicates.h"
 #include "platform/chart/Series.h"
 #include "scan/BarSink.h"
+#include "scan/Selection.h"
 #include "toolkit/Chart.h"
 #include "toolkit/QtForm.h"
 
@@ -24,6 +25,9 @@
 
 class QLabel;
 class QMenu;
+class QSplitter;
+class TFolderPanel;
+class TFolderTree;
 class QPushButton;
 class QUrl;
 class TFileObject;
@@ -175,6 +179,20 @@ public:
     /// The copies moved leave the group (a group of one copy leaves the ranking), the bars and the
     /// share line follow without a rescan, and OnTrashed runs for each. The number of copies moved.
     int TrashCopies(int index, const std::vector<std::string> &chosen);
+    /// Beside the chart (a splitter between them), the drive's folder tree, types list and treemap
+    /// (TFolderPanel); hidden until SetFolderTree gives it a tree.
+    QSplitter *Splitter = nullptr;
+    TFolderPanel *FolderPanel = nullptr;
+    /// Shows `tree` in the folder panel with sizes of `kind` (nullptr or an empty tree: hides the
+    /// panel). The tree must outlive the view or the next call.
+    void SetFolderTree(const TFolderTree *tree, TSizeKind kind);
+    /// Called when the user picks another folder or file type in the panel (or goes "Up", the
+    /// button or Backspace anywhere in the view): the owner ranks the files of that scope
+    /// (ScopeFilter) anew. The chart's title names the scope (SetTitleScope) before the call.
+    void SetOnScope(std::function<void()> handler) { FOnScope = std::move(handler); }
+    /// Which files the panel's scope holds (the folder's files and those below it, of the type
+    /// picked); empty for the whole drive.
+    TRecordFilter ScopeFilter() const;
 
     /// Shows the progress of a running scan in the middle of the chart; an empty text removes it.
     void SetScanStatus(const std::string &text);
@@ -221,6 +239,9 @@ private:
     std::vector<std::int64_t> FBarTimes; // each bar's file time, for its age
     std::string FShareText;
     std::vector<TFolderBar> FFolderBars;
+    std::function<void()> FOnScope;
+    std::string FTitleBase; // the title without the scope; empty while no scope is named
+    void ScopeChanged();
     bool FFolderMode = false;
     /// Shows the head of `groups` (sorted, none of fewer than two copies) as folder bars with their
     /// share line, or FGroupNote when none is left, and keeps them all.

@@ -3,6 +3,7 @@
 
 #include "CliText.h"
 #include "DuplicatesCommand.h"
+#include "FoldersCommand.h"
 #include "Options.h"
 #include "Progress.h"
 #include "platform/os/AtomicFile.h"
@@ -71,6 +72,14 @@ const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
       "                               scan each PATH and print the N + 1 groups of identical files\n"
       "                               that waste most space (csv: group,wasted,size,copies,path);\n"
       "                               --list --show duplicates prints the same\n"
+      "       vorlant --folders [--count N] [--depth D] [--size length|disk] [--format text|csv|json]\n"
+      "               PATH...\n"
+      "                               scan each PATH and print the N + 1 largest folders by the size\n"
+      "                               of everything in them, PATH itself included, at most D levels\n"
+      "                               below it (csv: rank,size,files,path)\n"
+      "       vorlant --types [--count N] [--size length|disk] [--format text|csv|json] PATH...\n"
+      "                               scan each PATH and print the N + 1 largest file types, by\n"
+      "                               extension (csv: rank,size,files,type; no extension: empty)\n"
       "       vorlant --export FILE|- [EXCLUDES] PATH\n"
       "                               scan PATH and save the whole scan to FILE (- for standard\n"
       "                               output) in the common JSON export format, version 1.2\n"
@@ -130,6 +139,8 @@ struct TOptions
     bool Drives = false, List = false, Help = false, Version = false;
     bool Changes = false, History = false, NoHistory = false, Duplicates = false;
     std::int64_t MinSize = -1; ///< --min-size, or -1 for the [Options] entry
+    bool Folders = false, Types = false;
+    int Depth = -1; ///< --depth of --folders; negative: every depth
     std::string Since;
     std::string SinceScan; ///< --since-scan: the saved scan --changes compares with, or empty
     int Count = 20;
@@ -170,6 +181,15 @@ TOptions ParseOptions(int argc, char **argv)
             o.Duplicates = true;
         } else if (args.Option("--min-size")) {
             o.MinSize = MinSizeOption(args.Value());
+        } else if (args.Flag("--folders")) {
+            o.Folders = true;
+        } else if (args.Flag("--types")) {
+            o.Types = true;
+        } else if (args.Option("--depth")) {
+            const std::string depth = args.Value();
+            if (ParseCountText(depth, o.Depth) != TCountCheck::Ok)
+                throw EUsage(FormatText(
+                    Translate("CommandLine", "--depth takes a number of folder levels, not '%1'"), { depth }));
         } else if (args.Flag("--changes")) {
             o.Changes = true;
         } else if (args.Flag("--history")) {
@@ -223,13 +243,15 @@ TOptions ParseOptions(int argc, char **argv)
     if (o.Help || o.Version)
         return o;
     const bool exporting = !o.Export.empty();
-    const int commands = o.Drives + o.List + o.Changes + o.History + exporting + o.Duplicates;
+    const int commands
+        = o.Drives + o.List + o.Changes + o.History + exporting + o.Duplicates + o.Folders + o.Types;
     if (commands != 1)
-        throw EUsage(commands > 1
-                ? Translate("CommandLine",
-                    "--drives, --list, --duplicates, --export, --changes and --history cannot be combined")
-                : Translate(
-                    "CommandLine", "say what to do: --list, --duplicates, --export, --changes, --history or --drives"));
+        throw EUsage(commands > 1 ? Translate("CommandLine",
+                         "--drives, --list, --duplicates, --export, --changes, --history, --folders and --types "
+                         "cannot be combined")
+                                  : Translate("CommandLine",
+                                      "say what to do: --list, --duplicates, --folders, --types, --export, --changes, "
+                                      "--history or --drives"));
     if (o.Duplicates && o.ShowGiven && o.Mode != TRankMode::Duplicates)
         throw EUsage(Translate("CommandLine", "--duplicates ranks duplicates: it takes no other --show"));
     if (o.Duplicates)
@@ -238,6 +260,12 @@ TOptions ParseOptions(int argc, char **argv)
         throw EUsage(Translate("CommandLine", "--duplicates needs at least one PATH"));
     if (o.MinSize >= 0 && o.Mode != TRankMode::Duplicates)
         throw EUsage(Translate("CommandLine", "--min-size goes with --duplicates or --show duplicates"));
+    if (o.Depth >= 0 && !o.Folders)
+        throw EUsage(Translate("CommandLine", "--depth goes with --folders"));
+    if ((o.Folders || o.Types) && (o.ShowGiven || o.OlderThanGiven))
+        throw EUsage(Translate("CommandLine", "--folders and --types rank by size: they take no --show"));
+    if ((o.Folders || o.Types) && o.Paths.empty())
+        throw EUsage(Translate("CommandLine", "--folders and --types need at least one PATH"));
     if (!o.Since.empty() && !o.Changes)
         throw EUsage(Translate("CommandLine", "--since goes with --changes"));
     if (!o.SinceScan.empty() && (!o.Changes || !o.Since.empty() || o.Paths.size() != 1))
@@ -659,6 +687,10 @@ int RunCommandLine(int argc, char **argv)
             request.Exclude = &options.Exclude;
             request.History = !options.NoHistory;
             return RunDuplicates(request);
+        if (options.Folders || options.Types) {
+            CatchInterrupts();
+            return RunFolders(TFoldersRequest { options.Types, options.Paths, options.Saved, options.Count,
+                options.Depth, options.Size, options.Format, options.Threads, &options.Exclude, !options.NoHistory });
         }
         return options.Drives ? RunDrives() : !options.Export.empty() ? RunExport(options) : RunList(options);
     } catch (const std::exception &e) {

@@ -54,7 +54,8 @@ THistoryStore *TCliHistory::Store()
 
 TScanRecord TCliHistory::RecordOf(const TDiskThread &worker, std::int64_t started)
 {
-    return MakeScanRecord(worker.Drive(), worker.List(), started, std::time(nullptr), worker.UnreadableFolders());
+    return MakeScanRecord(
+        worker.Drive(), worker.List(), worker.Folders(), started, std::time(nullptr), worker.UnreadableFolders());
 }
 
 std::int64_t TCliHistory::Record(const TDiskThread &worker, std::int64_t started)

@@ -20,17 +20,6 @@ std::string ParentOf(const std::string &relative)
     return cut == std::string::npos ? std::string() : relative.substr(0, cut);
 }
 
-std::string RelativeTo(const std::string &drive, const char *folder)
-{
-    std::string_view path(folder);
-    if (path.size() < drive.size() || path.compare(0, drive.size(), drive) != 0)
-        return std::string(path); // not below the drive: cannot happen for a walk's records
-    path.remove_prefix(drive.size());
-    while (!path.empty() && path.front() == PathDelim)
-        path.remove_prefix(1);
-    return std::string(path);
-}
-
 TTopRecord TopOf(const TFileObject &r)
 {
     std::string path = r.PathData();
@@ -78,6 +67,12 @@ std::int64_t TotalOf(const TFolderTotal &t, TSizeKind kind)
 TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, std::int64_t started, std::int64_t ended,
     std::uint64_t unreadable)
 {
+    return MakeScanRecord(drive, list, TFolderTree(), started, ended, unreadable);
+}
+
+TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, const TFolderTree &built,
+    std::int64_t started, std::int64_t ended, std::uint64_t unreadable)
+{
     TScanRecord scan;
     TScanSummary &s = scan.Summary;
     s.Drive = drive;
@@ -88,57 +83,37 @@ TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, std
         s.FreeSpace = space.Free;
         s.TotalSpace = space.Total;
     }
-
-    // Own totals by the folder text's address first (the walk interns each folder's text once):
-    // only the folders cost a string each. One pass over the records in the order they were added (memory order, folder
-    // by folder): the own totals and the first records of each ranking together. Among equal keys the ranked lists put
-    // the later record first (the oldest ranking reads its list backwards).
-    const int count = list.Count();
-    std::unordered_map<const char *, TFolderTotal> own;
-    TBest greatest, oldest, newest;
-    const char *lastFolder = nullptr;
-    TFolderTotal *lastTotal = nullptr;
     const std::int64_t records = static_cast<std::int64_t>(list.RecordCount());
-    for (std::int64_t n = 0; records == count && n < records; ++n) {
+    if (records == 0 || records != list.Count())
+        return scan;
+    TFolderTree own;
+    if (built.List() != &list || built.Drive() != drive)
+        own.Build(list, drive);
+    const TFolderTree &folders = built.List() == &list && built.Drive() == drive ? built : own;
+
+    // One pass over the records in the order they were added: the first records of each ranking.
+    // Among equal keys the ranked lists put the later record first (the oldest ranking reads its
+    // list backwards).
+    TBest greatest, oldest, newest;
+    for (std::int64_t n = 0; n < records; ++n) {
         const TFileObject &r = list.Appended(static_cast<std::size_t>(n));
         greatest.Offer({ r.Size(), n });
         oldest.Offer({ -r.TimeStamp(), -n });
         newest.Offer({ r.TimeStamp(), n });
-        if (r.PathData() != lastFolder) {
-            lastFolder = r.PathData();
-            lastTotal = &own[lastFolder];
-        }
-        TFolderTotal &t = *lastTotal;
-        t.OwnLength += r.Size();
-        t.OwnDisk += r.DiskSize();
-        ++t.OwnFiles;
-        s.TotalLength += r.Size();
-        s.TotalDisk += r.DiskSize();
     }
-    s.Files = records == count ? count : 0;
-    TFolderTotals &folders = scan.Folders;
-    for (const auto &[text, t] : own) {
-        TFolderTotal &f = folders[RelativeTo(drive, text)];
-        f.OwnLength += t.OwnLength;
-        f.OwnDisk += t.OwnDisk;
-        f.OwnFiles += t.OwnFiles;
+    s.Files = records;
+    s.TotalLength = folders.Size(0, TSizeKind::Length);
+    s.TotalDisk = folders.Size(0, TSizeKind::OnDisk);
+    for (TFolderIndex f = 0; f < folders.Count(); ++f) {
+        TFolderTotal &t = scan.Folders[folders.RelativePath(f)];
+        t.OwnLength = folders.OwnSize(f, TSizeKind::Length);
+        t.OwnDisk = folders.OwnSize(f, TSizeKind::OnDisk);
+        t.OwnFiles = static_cast<std::int64_t>(folders.OwnFiles(f));
+        t.TotalLength = folders.Size(f, TSizeKind::Length);
+        t.TotalDisk = folders.Size(f, TSizeKind::OnDisk);
+        t.TotalFiles = static_cast<std::int64_t>(folders.Files(f));
     }
-    // Every folder below a folder sorts after it, so backwards each folder is complete when its
-    // turn comes and passes its total to its parent (made when it holds no file of its own).
-    for (auto &[path, t] : folders) {
-        t.TotalLength = t.OwnLength;
-        t.TotalDisk = t.OwnDisk;
-        t.TotalFiles = t.OwnFiles;
-    }
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-        if (it->first.empty())
-            continue;
-        TFolderTotal &parent = folders[ParentOf(it->first)];
-        parent.TotalLength += it->second.TotalLength;
-        parent.TotalDisk += it->second.TotalDisk;
-        parent.TotalFiles += it->second.TotalFiles;
-    }
-    s.Folders = static_cast<std::int64_t>(folders.size());
+    s.Folders = static_cast<std::int64_t>(scan.Folders.size());
 
     for (const auto &[best, top] :
         { std::pair(&greatest, &scan.Top[0]), std::pair(&oldest, &scan.Top[1]), std::pair(&newest, &scan.Top[2]) })

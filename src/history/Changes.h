@@ -5,6 +5,7 @@
 
 #include "ScanHistory.h"
 #include "scan/Fllist.h"
+#include "scan/FolderTree.h"
 
 #include <cstdint>
 #include <string>
@@ -17,12 +18,17 @@
 /// tells), the folder totals, and the first TopRecords of the greatest (by length), oldest and
 /// newest rankings (ties in the order the ranked lists give them).
 ///
-/// Folder totals come from the records' folders: every folder that holds a file, and every folder
-/// between it and the drive, is there with its own and recursive totals; a folder without any file
-/// below it has no row (its totals are all 0) and is not counted in Summary.Folders. Linear in the
-/// records plus the folders times their depth.
+/// Folder totals are those of the scan's TFolderTree: every folder that holds a file, and every
+/// folder between it and the drive, is there with its own and recursive totals; a folder without any
+/// file below it has no row (its totals are all 0) and is not counted in Summary.Folders. Linear in
+/// the records plus the folders times their depth.
 TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, std::int64_t started, std::int64_t ended,
     std::uint64_t unreadable);
+/// The same with the folder tree the scan has built already (`folders`, built from `list` below
+/// `drive`), which saves building it again; a tree built from another list or drive (or not built)
+/// is not used.
+TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, const TFolderTree &folders,
+    std::int64_t started, std::int64_t ended, std::uint64_t unreadable);
 
 /// How one folder's recursive total changed between two scans.
 struct TFolderGrowth

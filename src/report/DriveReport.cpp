@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DriveReport.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -34,6 +36,16 @@ void PaintChart(TEmfDevice &emf, const TChartPaint &paint)
     QPainter painter(&emf);
     paint(painter, QRect(QPoint(0, 0), emf.Size()));
     painter.end();
+}
+
+// The one page `report` prepares, for another report; raises std::runtime_error with the errors.
+TPreparedPage PreparedPage(TReport &report)
+{
+    QStringList errors;
+    report.SetOnShowErrors([&errors](const QStringList &e) { errors = e; });
+    if (!report.PrepareReport())
+        throw std::runtime_error(FromQString(errors.join(QLatin1Char('\n'))));
+    return *report.Prepared();
 }
 
 TReportPicture *ChartPicture(TReport &report)
@@ -201,11 +213,26 @@ TPreparedPage DriveSummaryPage(const std::vector<TDriveSummary> &drives)
         ChartToEmf([&drives](QPainter &painter, const QRect &target) { PaintDriveSummary(painter, target, drives); },
             QSize(1108, 668)),
         "the summary chart");
-    QStringList errors;
-    summary.SetOnShowErrors([&errors](const QStringList &e) { errors = e; });
-    if (!summary.PrepareReport())
-        throw std::runtime_error(FromQString(errors.join(QLatin1Char('\n'))));
-    return *summary.Prepared();
+    return PreparedPage(summary);
+}
+
+QString DriveTreemapTitle(const std::string &folder)
+{
+    return QCoreApplication::translate("DriveReport", "Treemap of %1").arg(ToQString(DisplayName(folder)));
+}
+
+TPreparedPage DriveTreemapPage(const std::string &folder, const QImage &treemap)
+{
+    TReport page;
+    BuildDriveReport(page);
+    dynamic_cast<TReportMemo *>(page.FindObject(QStringLiteral("Memo1")))->Text = DriveTreemapTitle(folder);
+    SetDriveReportShare(page, std::string());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    treemap.save(&buffer, "PNG");
+    ChartPicture(page)->LoadFromData(png, "the treemap");
+    return PreparedPage(page);
 }
 
 std::string PictureFolder(const std::string &programFolder)

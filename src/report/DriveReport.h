@@ -16,6 +16,7 @@
 #include "platform/os/DiskSpace.h"
 #include "scan/BarSink.h"
 
+class QImage;
 class QPainter;
 class QRect;
 class TReport;
@@ -71,6 +72,14 @@ void PaintDriveSummary(QPainter &painter, const QRect &target, const std::vector
 /// enhanced metafile, "Memo2" the footer), ready to go in front of the drives' pages
 /// (TReport::InsertPreparedPage). Raises std::runtime_error with the errors when it cannot be made.
 TPreparedPage DriveSummaryPage(const std::vector<TDriveSummary> &drives);
+
+/// The title of a treemap page: "Treemap of /srv/data" (the folder as DisplayName shows it).
+QString DriveTreemapTitle(const std::string &folder);
+/// A treemap page, on a template of its own like BuildDriveReport's: "Memo1" DriveTreemapTitle of
+/// `folder`, "Picture1" `treemap` (best drawn at 1600 x 930 pixels, the picture's proportions),
+/// "Memo2" the footer; ready to go behind the drive's page (TReport::InsertPreparedPage). Raises
+/// std::runtime_error with the errors when it cannot be made.
+TPreparedPage DriveTreemapPage(const std::string &folder, const QImage &treemap);
 
 /// The folder that receives tmp.emf (with its trailing separator): the one set by SetReportFolder,
 /// else PictureFolder of the executable's folder.

@@ -75,15 +75,20 @@ std::string FutureDateNote(double dateTime, double now)
     return dateTime > now ? Translate("Selection", " (dated in the future)") : std::string();
 }
 
-std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount, const TStaleRule &stale)
+std::vector<int> SelectShown(
+    const TFilesList &list, TRankMode mode, int showCount, const TStaleRule &stale, const TRecordFilter &admit)
 {
     const long long wanted = std::max(showCount, 0) + 1LL;
-    if (mode == TRankMode::Stale) {
-        const std::int64_t cutoff = stale.Cutoff(stale.Present());
+    if (mode == TRankMode::Stale || admit) {
+        const bool stales = mode == TRankMode::Stale;
+        const std::int64_t cutoff = stales ? stale.Cutoff(stale.Present()) : 0;
         std::vector<int> shown;
-        for (int k = 0; k < list.Count() && static_cast<long long>(shown.size()) < wanted; ++k)
-            if (list.Items(k)->TimeStamp() <= cutoff)
-                shown.push_back(k);
+        for (int k = 0; k < list.Count() && static_cast<long long>(shown.size()) < wanted; ++k) {
+            const int index = mode == TRankMode::Oldest ? list.Count() - 1 - k : k;
+            const TFileObject &r = *list.Items(index);
+            if ((!stales || r.TimeStamp() <= cutoff) && (!admit || admit(r)))
+                shown.push_back(index);
+        }
         return shown;
     }
     const int n = static_cast<int>(std::min<long long>(list.Count(), wanted));

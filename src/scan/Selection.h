@@ -9,6 +9,7 @@
 #include "Fllist.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,13 +70,18 @@ std::string OtherNamesNote(std::uint32_t links);
 /// future)"; empty for any other file. Only the date-time modes show it.
 std::string FutureDateNote(double dateTime, double now);
 
+/// Which records a ranking takes (true: the record counts); empty: every record.
+using TRecordFilter = std::function<bool(const TFileObject &record)>;
+
 /// The selection rule: the list indices of the records shown for `mode` and N = `showCount`, in the
 /// order the bars stand. Greatest and Newest take the head of the list (0, 1, 2 ...), Oldest the
 /// tail backwards (Count-1, Count-2 ...), so the oldest file comes first; Stale takes the head's
 /// records that are stale by `stale` (time stamp at most stale.Cutoff(stale.Present())). At most N + 1
 /// indices, and one whenever the list holds a record that the mode admits, even for N below 0; none
-/// for an empty list. `list` must be sorted in SortModeFor(mode).
-std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount, const TStaleRule &stale = {});
+/// for an empty list. `list` must be sorted in SortModeFor(mode). With `admit` set, only the records
+/// it admits count (the files of one folder, or of one type), as if the list held no others.
+std::vector<int> SelectShown(const TFilesList &list, TRankMode mode, int showCount, const TStaleRule &stale = {},
+    const TRecordFilter &admit = {});
 
 /// The share figures of the records `shown` (list indices) of `list`, sizes of the list's SizeKind:
 /// `total` is the whole of `base`; `files` the files scanned; `inUse` the file system's space in

@@ -95,6 +95,7 @@ void TDiskThread::Execute()
         FLeading.clear();
         FLeadingSeen = 0;
         FLiveAt = std::chrono::steady_clock::now();
+        FFolders.Clear();
         ScanFolder(FDrive);
         FVolumeKnown = VolumeSpace(FDrive, FVolume);
         FWholeVolume = IsVolumeRoot(FDrive);
@@ -106,9 +107,11 @@ void TDiskThread::Execute()
         // in its place (SortOwed).
         if (!Terminated() && !FAborted) {
             SortOwed();
+            // After the sort, whose buffers are gone by then: the peak of memory stays the sort's.
+            FFolders.Build(*FList, FFolderRoot);
             const TStaleRule stale = FixedStaleRule();
             FAgeAt = FMode == TRankMode::Stale ? stale.Now : -1;
-            const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount, stale);
+            const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount, stale, FFilter);
             TBarBatch batch;
             for (std::size_t next = 0, size = FirstBatchBars; next < shown.size() && !Terminated() && !FAborted;
                  next += batch.Bars.size(), size *= 2) {
@@ -205,6 +208,7 @@ void TDiskThread::ScanFolder(const std::string &dir)
     else
         WalkFolders(dir, *FList, control);
     FUnreadable = std::move(control.Unreadable);
+    FFolderRoot = control.Root.empty() ? dir : control.Root;
     // The read-ahead buffers are gone: their memory goes back before the sort asks for more.
     if (FHelperThreads > 0)
         ReturnFreeMemory();
@@ -412,7 +416,7 @@ void TDiskThread::Rerank(int showCount, TRankMode mode, TSizeKind kind)
     const TStaleRule stale = FixedStaleRule();
     FAgeAt = mode == TRankMode::Stale ? stale.Now : -1;
     FSink->SetAgeAt(FAgeAt);
-    FShown = SelectShown(*FList, mode, showCount, stale);
+    FShown = SelectShown(*FList, mode, showCount, stale, FFilter);
     for (int index : FShown) {
         const TFileObject &r = *FList->Items(index);
         FSink->AddBar(BarValue(r, mode, kind), BarLabel(r), r);

@@ -5,6 +5,7 @@
 
 #include "BarSink.h"
 #include "Fllist.h"
+#include "FolderTree.h"
 #include "NTObj.h"
 #include "Selection.h"
 #include "diskthreadun_walk.h"
@@ -68,6 +69,12 @@ public:
     /// The same, ranking Greatest (and giving its bar values) by the size `kind` names.
     void Rerank(int showCount, TRankMode mode, TSizeKind kind);
 
+    /// Which files the fills and re-rankings rank (the files of one folder or one type; empty: all),
+    /// as if the list held no others (SelectShown's `admit`). GUI thread, while !Running(); takes
+    /// effect at the next Rerank. The share line still compares against every scanned file.
+    const TRecordFilter &Filter() const { return FFilter; }
+    void SetFilter(TRecordFilter filter) { FFilter = std::move(filter); }
+
     /// The age rule of the Stale ranking (default: 365 days, the system clock). Set it before
     /// Resume or before a Rerank; each fill reads the clock once, and the bars' ages count to that
     /// time (TBarSink::SetAgeAt).
@@ -120,6 +127,12 @@ public:
     /// GUI thread, while !Running(): the ranked list (for tests and the command line). After a
     /// stopped run the records wait unranked (RecordCount, not Count) until the first Rerank.
     const TFilesList &List() const { return *FList; }
+    /// GUI thread, while !Running(): the folders of the last run with their totals, built on the
+    /// worker once the walk has ended (also when StopWalk cut it short), before the first bar is
+    /// handed over; empty (Count() 0) after a run that was stopped or ended by an error. Valid until
+    /// the next run or destruction. Its root is the drive, or the root a saved scan names
+    /// (TWalkControl::Root).
+    const TFolderTree &Folders() const { return FFolders; }
 
     /// Threads that read folders ahead of the walk (default: DefaultHelperThreads; 0: the walking
     /// thread reads every folder itself), held at 0 .. MaxHelperThreads. The records enter the list
@@ -214,6 +227,8 @@ private:
     TNotifyEvent FOnDone;
     std::string FDrive;
     std::unique_ptr<TFilesList> FList;
+    TFolderTree FFolders;
+    std::string FFolderRoot; // the text the records' folder texts start with
     int FShowCount;
     TRankMode FMode;
     int FHelperThreads;
@@ -225,6 +240,7 @@ private:
     std::vector<int> FShown; // list index behind each bar of the last fill
     bool FSortOwed = false; // the walk's records still wait for the run's final sort
     TStaleRule FStale;
+    TRecordFilter FFilter;
     std::int64_t FAgeAt = -1; // the time the shown bars' ages count to, -1 for none
     TShare FShare;
     TVolumeSpace FVolume;

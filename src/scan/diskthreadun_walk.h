@@ -95,6 +95,9 @@ struct TWalkControl
     /// False: no record enters the list (an observer takes everything), so memory stays that of
     /// the walk alone.
     bool KeepRecords = true;
+    /// Out, from a source of records other than a walk (a saved scan): the root its records' folder
+    /// texts start with, when that is not the text the scan was started with (empty: it is).
+    std::string Root;
 };
 
 /// Walks the folder `root` depth-first: every entry that is not a folder is appended to `list`

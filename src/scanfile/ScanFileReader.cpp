@@ -629,6 +629,7 @@ private:
                     FIn.FailAt(
                         item.NameOffset, VORLANT_TRANSLATE_NOOP("ScanFile", "the scanned folder has no usable name"));
                 FInfo.Root = item.Name;
+                FControl.Root = item.Name;
                 path = item.Name;
             } else {
                 CheckName(item);

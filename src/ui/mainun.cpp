@@ -243,6 +243,9 @@ TVorlantMainform::TVorlantMainform(std::vector<std::string> offered)
     printMenu->addAction(FPrintAllAction);
     printMenu->addSeparator();
     printMenu->addAction(SaveScanAction);
+    PrintTreemapAction = printMenu->addAction(tr("With the treemap"));
+    PrintTreemapAction->setObjectName(QStringLiteral("btnprintTreemap"));
+    PrintTreemapAction->setCheckable(true);
     if (auto *printButton = qobject_cast<QToolButton *>(dxBarManager1->widgetForAction(btnprint->Action()))) {
         printButton->setMenu(printMenu);
         printButton->setPopupMode(QToolButton::MenuButtonPopup);
@@ -565,6 +568,22 @@ void TVorlantMainform::Timer1Timer()
                 if (TChartform *other = TabChartform(tab); other && ScannedIn(path, TabDrive(tab)))
                     other->MarkGone(path);
         });
+        // Another folder or type picked in the tab's folder panel: its files are ranked anew.
+        view->SetOnScope([this, w, view] {
+            w->SetFilter(view->ScopeFilter());
+            const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
+            if (w->Running() || mode == TRankMode::Grew)
+                return;
+            int showCount = w->ShowCount();
+            try {
+                showCount = FilesCount();
+            } catch (const EConvertInt &) {
+                // A count being typed: the last one stands.
+            }
+            for (auto &p : FPickedDrives)
+                if (p.Worker.get() == w)
+                    RerankPicked(p, showCount, mode);
+        });
         view->SetOnReadNew([this] {
             if (brnreadNew->Enabled())
                 brnreadNewClick();
@@ -618,8 +637,10 @@ void TVorlantMainform::ScanDone(TObject *sender)
                         FromQString(tr("Drive %1 (%2)").arg(ToQString(DisplayName(saved->Root)), ToQString(origin))));
             }
             MarkTab(index, false, tip + UnreadableNote(*worker) + ExcludedNote(*worker));
-            if (auto *view = TabChartform(index))
+            if (auto *view = TabChartform(index)) {
                 view->SetScanStatus(status);
+                view->SetFolderTree(&worker->Folders(), worker->SizeKind());
+            }
             const TRankMode mode = RankModeOfShowItem(dxBarCombo1->ItemIndex());
             if ((FRerankOwed || mode == TRankMode::Grew || mode == TRankMode::Duplicates)
                 && worker->ErrorMessage().empty()) {
@@ -729,6 +750,8 @@ bool TVorlantMainform::eventFilter(QObject *watched, QEvent *e)
 
 void TVorlantMainform::ClearScans()
 {
+    for (auto &view : FChartViews)
+        view->SetFolderTree(nullptr, TSizeKind::Length); // the trees go with their workers
     for (auto &p : FPickedDrives) {
         EndDuplicateSearch(p);
         if (!p.Worker)

@@ -223,6 +223,9 @@ public:
     /// The file name "Save scan…" offers for tab `index`: the scanned folder's last name (the
     /// host name for a root like "/") and the scan's local time, "home-2026-12-13-0830.json".
     std::string SuggestedScanName(int index) const;
+    /// "With the treemap" in the "Print" menu (unchecked when the window opens): each drive's page
+    /// of a report is followed by the treemap of the folder its tab's treemap shows.
+    QAction *PrintTreemapAction = nullptr;
 
     // The scan history (mainun_history.cpp).
     /// "Keep history" of the toolbar (section "Options", ident "History", 1 by default): whether a
@@ -329,6 +332,9 @@ private:
     int ReportTab() const;
     /// Sets the template's footer and share line from tab `index`'s scan and chart.
     void PrepareReportTab(int index);
+    /// With "With the treemap" checked and a folder tree in tab `index`: appends its treemap page to
+    /// the prepared report. False (after a message) when the page cannot be made.
+    bool AppendTreemapPage(int index);
     int TabOf(const std::string &drive) const;
     /// What the saved scan that `worker` reads says of itself, or nullptr when it walks a drive.
     const TScanInfo *SavedScanOf(const TDiskThread *worker) const;

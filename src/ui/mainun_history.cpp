@@ -78,7 +78,7 @@ void TVorlantMainform::WarnHistory(const std::string &message)
 void TVorlantMainform::RecordScan(TPicked &picked)
 {
     auto changes = std::make_shared<TDriveChanges>();
-    TScanRecord scan = MakeScanRecord(picked.Drive, picked.Worker->List(), picked.Started,
+    TScanRecord scan = MakeScanRecord(picked.Drive, picked.Worker->List(), picked.Worker->Folders(), picked.Started,
         static_cast<std::int64_t>(std::time(nullptr)), picked.Worker->UnreadableFolders());
     try {
         THistoryStore &store = History();
@@ -115,6 +115,8 @@ void TVorlantMainform::RerankPicked(TPicked &picked, int showCount, TRankMode mo
     }
     picked.Worker->SetStaleRule(TStaleRule { StaleDays() });
     picked.Worker->Rerank(showCount, mode, SizeKindShown());
+    if (TChartform *view = TabChartform(TabOf(picked.Drive)))
+        view->SetFolderTree(&picked.Worker->Folders(), SizeKindShown());
 }
 
 void TVorlantMainform::ShowGrowth(TPicked &picked, int showCount)

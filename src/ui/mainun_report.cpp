@@ -8,9 +8,11 @@
 #include <QPainter>
 
 #include "chartview/Chartformun.h"
+#include "chartview/FolderView.h"
 #include "report/DriveReport.h"
 #include "scan/diskthreadun.h"
 #include "toolkit/Chart.h"
+#include "toolkit/TreemapView.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ void TVorlantMainform::btnprintClick()
         return;
     }
     PrepareReportTab(ReportTab());
-    if (frxReport1.PrepareReport(true))
+    if (frxReport1.PrepareReport(true) && AppendTreemapPage(ReportTab()))
         frxReport1.ShowPreparedReport(this);
 }
 
@@ -72,7 +74,7 @@ void TVorlantMainform::btnprintAllClick()
     for (int i = 0; i < Page95Control1->count(); ++i) {
         FReportTab = i;
         PrepareReportTab(i);
-        if (!frxReport1.PrepareReport(i == 0))
+        if (!frxReport1.PrepareReport(i == 0) || !AppendTreemapPage(i))
             return;
         TDriveSummary &summary = summaries.emplace_back(TDriveSummary { TabDrive(i), false, {}, {} });
         if (const TDiskThread *worker = FinishedWorker(*this, summary.Drive)) {
@@ -107,6 +109,23 @@ void TVorlantMainform::PrepareReportTab(int index)
     SetDriveReportUnreadable(frxReport1, worker ? worker->UnreadableFolders() : 0);
     const TChartform *view = TabChartform(index);
     SetDriveReportShare(frxReport1, view ? view->ShareText() : std::string());
+}
+
+bool TVorlantMainform::AppendTreemapPage(int index)
+{
+    const TChartform *view = TabChartform(index);
+    if (!PrintTreemapAction->isChecked() || !view || !view->FolderPanel->Tree())
+        return true;
+    const TFolderPanel &panel = *view->FolderPanel;
+    try {
+        const auto root = static_cast<TFolderIndex>(panel.Treemap->Root());
+        frxReport1.InsertPreparedPage(frxReport1.PreparedPages().size(),
+            DriveTreemapPage(panel.Tree()->Path(root), panel.PrintTreemap(QSize(1600, 930))));
+    } catch (const std::exception &e) {
+        QMessageBox::critical(this, tr("Print"), QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
 }
 
 void TVorlantMainform::frxReport1BeforePrint(TReportObject *)

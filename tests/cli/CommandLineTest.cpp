@@ -6,12 +6,16 @@
 #include "scan/TempTree.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -782,4 +786,118 @@ TEST(CommandLine, DuplicatesInEveryFormat)
     EXPECT_EQ(RunVorlant("--duplicates --no-history " + root, {}, "VORLANT_HISTORY_FILE=" + Quote(none) + " ").Out,
         RunVorlant("--duplicates " + root).Out);
     EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+namespace {
+
+// Folder and type totals of every file below `root` summed from GNU find's listing (depth first in
+// listing order, as the walk goes, so a file with several names counts for the first one met).
+struct TIndependentTotals
+{
+    std::map<std::string, std::array<std::int64_t, 3>> Folders, Types; // length, disk, files
+};
+
+TIndependentTotals FindTotals(const std::string &root)
+{
+    TTempTree scratch;
+    std::system(
+        ("find " + Quote(root) + " -xdev -type f -printf '%s\\t%b\\t%D:%i\\t%h\\t%f\\0' >" + scratch.Path("find"))
+            .c_str());
+    const std::string text = ReadText(scratch.Path("find"));
+    TIndependentTotals t;
+    std::set<std::string> seen;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\0', start);
+        std::istringstream fields(text.substr(start, end - start));
+        start = end + 1;
+        std::string length, blocks, id, folder, name;
+        std::getline(fields, length, '\t');
+        std::getline(fields, blocks, '\t');
+        std::getline(fields, id, '\t');
+        std::getline(fields, folder, '\t');
+        std::getline(fields, name);
+        if (!seen.insert(id).second)
+            continue;
+        const std::array<std::int64_t, 3> add { std::stoll(length), std::stoll(blocks) * 512, 1 };
+        const size_t dot = name.rfind('.');
+        std::string type = dot == std::string::npos || dot == 0 || dot + 1 == name.size() ? "" : name.substr(dot + 1);
+        std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (int k = 0; k < 3; ++k)
+            t.Types[type][k] += add[k];
+        for (std::string at = folder;; at = at.substr(0, at.rfind('/'))) {
+            for (int k = 0; k < 3; ++k)
+                t.Folders[at][k] += add[k];
+            if (at.size() <= root.size())
+                break;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+// --folders and --types against sums of an independent listing: recursive totals of both sizes,
+// a file with several names once, types by extension in any case, ties by path or type; --depth,
+// and a saved scan giving the walk's rows.
+TEST(CommandLine, FolderAndTypeTotalsEqualIndependentSums)
+{
+    TTempTree tree, out;
+    tree.File("a/b/film.MKV", 48LL << 20, 10 * Year); // sparse: little on disk
+    tree.DataFile("a/b/data.bin", 70000);
+    tree.File("a/c/film.mkv", 1000, 0);
+    tree.Folder("x/y");
+    ASSERT_EQ(link(tree.Path("a/c/film.mkv").c_str(), tree.Path("x/y/second.mkv").c_str()), 0);
+    tree.File("comma,folder/.profile", 5, 0);
+    tree.File("comma,folder/archive.tar.gz", 5, 0);
+    tree.File("noext", 5, 0);
+    tree.File("dot.", 77, 0);
+    tree.Folder("empty/inner");
+    const TIndependentTotals expected = FindTotals(tree.Root());
+    ASSERT_EQ(expected.Folders.at(tree.Root())[2], 7);
+
+    for (const std::string size : { "length", "disk" }) {
+        const int k = size == "length" ? 0 : 1;
+        const auto sorted = [&](const std::map<std::string, std::array<std::int64_t, 3>> &totals) {
+            std::vector<std::vector<std::string>> rows;
+            for (const auto &[name, t] : totals)
+                rows.push_back({ "", std::to_string(t[k]), std::to_string(t[2]), name });
+            std::stable_sort(rows.begin(), rows.end(),
+                [](const auto &a, const auto &b) { return std::stoll(a[1]) > std::stoll(b[1]); });
+            for (size_t i = 0; i < rows.size(); ++i)
+                rows[i][0] = std::to_string(i + 1);
+            return rows;
+        };
+        for (const std::string command : { "--folders", "--types" }) {
+            const TResult r
+                = RunVorlant(command + " --count 100 --format csv --size " + size + " " + Quote(tree.Root()));
+            ASSERT_EQ(r.Code, 0) << r.Err;
+            auto csv = ParseCsv(r.Out);
+            ASSERT_FALSE(csv.empty());
+            EXPECT_EQ(csv[0],
+                (std::vector<std::string> { "rank", "size", "files", command == "--folders" ? "path" : "type" }));
+            csv.erase(csv.begin());
+            EXPECT_EQ(csv, sorted(command == "--folders" ? expected.Folders : expected.Types))
+                << command << " " << size;
+        }
+    }
+
+    // Depth 1: the root and the folders right below it, N + 1 of them.
+    const auto depth = ParseCsv(RunVorlant("--folders --depth 1 --count 2 --format csv " + Quote(tree.Root())).Out);
+    ASSERT_EQ(depth.size(), 4u);
+    EXPECT_EQ(depth[1][3], tree.Root());
+    EXPECT_EQ(depth[2][3], tree.Path("a"));
+    EXPECT_EQ(depth[3][3], tree.Path("x"));
+
+    // A saved scan of the tree: the same rows.
+    const std::string saved = out.Path("scan.json");
+    ASSERT_EQ(RunVorlant("--export " + Quote(saved) + " " + Quote(tree.Root())).Code, 0);
+    for (const std::string command : { "--folders --size disk", "--types" })
+        EXPECT_EQ(RunVorlant(command + " --format csv --from " + Quote(saved)).Out,
+            RunVorlant(command + " --format csv " + Quote(tree.Root())).Out)
+            << command;
+
+    // Their usage errors.
+    for (const std::string args : { "--folders", "--types --depth 2 /", "--folders --show oldest /",
+             "--folders --depth -1 /", "--folders --list /" })
+        EXPECT_EQ(RunVorlant(args).Code, 2) << args;
 }

@@ -32,6 +32,13 @@ TEST(SelectShown, HeadOrTailAtMostNPlusOne)
     };
     for (const TCase &c : cases)
         EXPECT_EQ(SelectShown(c.List, c.Mode, c.N), c.Shown) << static_cast<int>(c.Mode) << " N " << c.N;
+    // A filter ranks as if the list held only what it admits: the odd files here.
+    const TRecordFilter odd = [](const TFileObject &r) { return (r.NameData()[1] - '0') % 2 == 1; };
+    EXPECT_EQ(SelectShown(list, TRankMode::Greatest, 0, {}, odd), (std::vector<int> { 0 })); // f3
+    EXPECT_EQ(SelectShown(list, TRankMode::Greatest, 5, {}, odd), (std::vector<int> { 0, 2 }));
+    EXPECT_EQ(SelectShown(list, TRankMode::Oldest, 5, {}, odd), (std::vector<int> { 2, 0 }));
+    EXPECT_EQ(SelectShown(list, TRankMode::Greatest, 5, {}, [](const TFileObject &) { return false; }),
+        std::vector<int> {});
     EXPECT_EQ(AxisRangeFor(empty, {}, TRankMode::Greatest, TAxisFit::Growing), std::nullopt);
     EXPECT_EQ(AxisRangeFor(list, { 0 }, TRankMode::Newest, TAxisFit::Growing), std::nullopt);
 }

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
@@ -26,6 +27,7 @@
 #include "QtWait.h"
 #include "TempTrash.h"
 #include "chartview/Chartformun.h"
+#include "chartview/FolderView.h"
 #include "history/ScanHistory.h"
 #include "platform/os/HostName.h"
 #include "scan/Selection.h"
@@ -34,6 +36,7 @@
 #include "scanfile/ScanFileReader.h"
 #include "toolkit/QtText.h"
 #include "toolkit/Translations.h"
+#include "toolkit/TreemapView.h"
 #include "ui/infoun.h"
 #include "ui/listauswahlun.h"
 #include "ui/mainun.h"
@@ -284,6 +287,67 @@ public: // the steps, named by the test that runs them
         ASSERT_EQ(list->childCount(), 11);
         EXPECT_EQ(list->child(0)->text(QAccessible::Name),
             QStringLiteral("1. 48.83 KB ") + Label(Alpha + "/deep/er/big.bin") + QStringLiteral(", value 50,000"));
+    }
+
+    // The folder panel beside alpha's chart: the tree, the types list and the treemap pick what the
+    // chart ranks, and "Up" and Backspace go back out.
+    void FoldersInStep()
+    {
+        TVorlantMainform &form = *FForm;
+        form.Page95Control1->setCurrentIndex(0);
+        TFolderPanel *panel = FAlpha->FolderPanel;
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_NE(panel->Tree(), nullptr);
+        const std::string title = "Drive " + Alpha.toStdString();
+        QAbstractItemModel *model = panel->FolderTreeView->model();
+        const QModelIndex root = model->index(0, 0);
+        ASSERT_EQ(model->rowCount(root), 1); // deep: the root's own files are no folder
+        EXPECT_EQ(model->index(0, TFolderModel::SizeColumn, root).data().toString(), "48.83 KB");
+        EXPECT_EQ(model->index(0, TFolderModel::ShareColumn, root).data(Qt::UserRole).toDouble(), 50000.0 / 50858);
+
+        // A folder picked in the tree: the chart ranks its files and names it.
+        panel->FolderTreeView->setCurrentIndex(model->index(0, 0, root));
+        EXPECT_EQ(FAlpha->Chart1->Title(), title + " \u2014 deep");
+        ASSERT_EQ(FAlpha->Series1->Count(), 1);
+        EXPECT_EQ(QString::fromStdString(FAlpha->Series1->Point(0).Label), Label(Alpha + "/deep/er/big.bin"));
+        QTest::mouseClick(panel->UpButton, Qt::LeftButton);
+        EXPECT_EQ(FAlpha->Chart1->Title(), title);
+        EXPECT_EQ(FAlpha->Series1->Count(), 11);
+        EXPECT_FALSE(panel->UpButton->isEnabled());
+
+        // A type: its files only, its tiles highlighted; Backspace on the chart drops it.
+        ASSERT_TRUE(WaitUntil([&] { return panel->TypesView->model() && !panel->Treemap->Rendering(); }));
+        QAbstractItemModel *types = panel->TypesView->model();
+        ASSERT_EQ(types->rowCount(), 3); // bin, dat, txt by size
+        EXPECT_EQ(types->index(1, 0).data().toString(), "dat");
+        EXPECT_EQ(types->index(1, 3).data().toString(), "8");
+        panel->TypesView->setCurrentIndex(types->index(1, 0));
+        EXPECT_EQ(FAlpha->Chart1->Title(), title + " \u2014 *.dat files");
+        EXPECT_EQ(FAlpha->Series1->Count(), 8);
+        EXPECT_EQ(panel->Treemap->Highlight(), panel->Type());
+        FAlpha->Chart1->setFocus();
+        QTest::keyClick(FAlpha->Chart1, Qt::Key_Backspace);
+        EXPECT_EQ(FAlpha->Series1->Count(), 11);
+        EXPECT_EQ(FAlpha->Chart1->Title(), title);
+
+        // A click on the big file's tile picks its folder in the tree; a double-click zooms there.
+        ASSERT_TRUE(WaitUntil([&] { return !panel->Treemap->Rendering() && !panel->Treemap->Picture().Tiles.empty(); }));
+        const auto &tiles = panel->Treemap->Picture().Tiles;
+        const auto big = std::max_element(
+            tiles.begin(), tiles.end(), [](auto &a, auto &b) { return a.Item.Size < b.Item.Size; });
+        const QPoint at = big->Rect.center().toPoint();
+        QTest::mouseDClick(panel->Treemap, Qt::LeftButton, {}, at);
+        const TFolderIndex er = panel->Tree()->Find(Alpha.toStdString() + "/deep/er");
+        EXPECT_EQ(panel->Folder(), er);
+        EXPECT_EQ(TFolderModel::FolderOf(panel->FolderTreeView->currentIndex()), er);
+        EXPECT_EQ(panel->Treemap->Root(), er);
+        EXPECT_EQ(FAlpha->Series1->Count(), 1);
+        QTest::keyClick(FAlpha->Chart1, Qt::Key_Backspace);
+        QTest::keyClick(FAlpha->Chart1, Qt::Key_Backspace);
+        EXPECT_EQ(panel->Folder(), 0u);
+        EXPECT_EQ(panel->Treemap->Root(), 0u);
+        EXPECT_EQ(FAlpha->Series1->Count(), 11);
+        form.Page95Control1->setCurrentIndex(1);
     }
 
     // Without a mouse: the tab order, the keys, and what "Files count:" takes.
@@ -753,6 +817,7 @@ TEST_F(TMainformFlow, SelectScanRerankReadNew)
         { "select and scan", &TMainformFlow::SelectAndScan },
         { "accessible", &TMainformFlow::Accessible },
         { "keyboard", &TMainformFlow::Keyboard },
+        { "folders in step with the chart", &TMainformFlow::FoldersInStep },
         { "re-rank by Show", &TMainformFlow::RerankByShow },
         { "re-rank by Files count", &TMainformFlow::RerankByCount },
         { "re-rank refuses a count that is no number", &TMainformFlow::RerankRefusesCountThatIsNoNumber },

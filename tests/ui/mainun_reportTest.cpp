@@ -226,3 +226,32 @@ TEST_F(MainformReport, AllTabsGiveASummaryPageThenOnePageEach)
     form->btnprintClick();
     EXPECT_EQ(titles, QStringList { QStringLiteral("Disk Report for Drive ") + d });
 }
+
+// "With the treemap" in the "Print" menu: each drive's page is followed by its treemap.
+TEST_F(MainformReport, TreemapPageFollowsEachDrivesPageWhenAsked)
+{
+    TModalWatch watch;
+    QTemporaryDir folder;
+    SetReportFolder(folder.path().toStdString() + PathDelim);
+    auto form = Scanned();
+    ASSERT_FALSE(form->PrintTreemapAction->isChecked());
+    form->PrintTreemapAction->setChecked(true);
+    QStringList titles;
+    QSize picture;
+    watch.OnPreview = [&](TReportPreview *) {
+        titles.clear();
+        for (const TPreparedPage &page : form->frxReport1.PreparedPages())
+            titles << page.Items.at(0).Text;
+        picture = form->frxReport1.PreparedPages().back().Items.at(1).PixelSize();
+    };
+    form->btnprintAllClick();
+    const QString c = QString::fromStdString(form->TabDrive(0)), d = QString::fromStdString(form->TabDrive(1));
+    EXPECT_EQ(titles,
+        (QStringList { QStringLiteral("Disk Report for 2 Drives"), QStringLiteral("Disk Report for Drive ") + c,
+            QStringLiteral("Treemap of ") + c, QStringLiteral("Disk Report for Drive ") + d,
+            QStringLiteral("Treemap of ") + d }));
+    EXPECT_EQ(picture, QSize(1600, 930));
+    form->PrintTreemapAction->setChecked(false);
+    form->btnprintClick();
+    EXPECT_EQ(titles.size(), 1);
+}
