@@ -23,8 +23,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <cstring>
+#include <future>
 #include <utility>
 
 #include "chartview/FolderView.h"

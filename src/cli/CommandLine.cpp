@@ -243,8 +243,7 @@ TOptions ParseOptions(int argc, char **argv)
     if (o.Help || o.Version)
         return o;
     const bool exporting = !o.Export.empty();
-    const int commands
-        = o.Drives + o.List + o.Changes + o.History + exporting + o.Duplicates + o.Folders + o.Types;
+    const int commands = o.Drives + o.List + o.Changes + o.History + exporting + o.Duplicates + o.Folders + o.Types;
     if (commands != 1)
         throw EUsage(commands > 1 ? Translate("CommandLine",
                          "--drives, --list, --duplicates, --export, --changes, --history, --folders and --types "
@@ -687,6 +686,7 @@ int RunCommandLine(int argc, char **argv)
             request.Exclude = &options.Exclude;
             request.History = !options.NoHistory;
             return RunDuplicates(request);
+        }
         if (options.Folders || options.Types) {
             CatchInterrupts();
             return RunFolders(TFoldersRequest { options.Types, options.Paths, options.Saved, options.Count,

@@ -37,8 +37,8 @@ TEST(SelectShown, HeadOrTailAtMostNPlusOne)
     EXPECT_EQ(SelectShown(list, TRankMode::Greatest, 0, {}, odd), (std::vector<int> { 0 })); // f3
     EXPECT_EQ(SelectShown(list, TRankMode::Greatest, 5, {}, odd), (std::vector<int> { 0, 2 }));
     EXPECT_EQ(SelectShown(list, TRankMode::Oldest, 5, {}, odd), (std::vector<int> { 2, 0 }));
-    EXPECT_EQ(SelectShown(list, TRankMode::Greatest, 5, {}, [](const TFileObject &) { return false; }),
-        std::vector<int> {});
+    EXPECT_EQ(
+        SelectShown(list, TRankMode::Greatest, 5, {}, [](const TFileObject &) { return false; }), std::vector<int> {});
     EXPECT_EQ(AxisRangeFor(empty, {}, TRankMode::Greatest, TAxisFit::Growing), std::nullopt);
     EXPECT_EQ(AxisRangeFor(list, { 0 }, TRankMode::Newest, TAxisFit::Growing), std::nullopt);
 }

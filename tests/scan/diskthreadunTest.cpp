@@ -543,15 +543,31 @@ TEST_F(TDiskThreadStop, BeforeTheWalk)
 }
 
 // With no read-ahead and with a full pool of readers: the stop ends the walk, helpers included.
+// The stop comes as the walk enters its third folder, however fast the readers are.
 TEST_F(TDiskThreadStop, MidWalk)
 {
+    struct TStopAtThirdFolder : TWalkObserver
+    {
+        TDiskThread *Worker = nullptr;
+        int Entered = 0;
+        void EnterFolder(std::string_view, const std::string &) override
+        {
+            if (++Entered == 3)
+                Worker->Stop();
+        }
+        void Entry(const TDirEntry &, TLeftOut) override { }
+        void LeaveFolder() override { }
+    };
     for (int pool : { 0, TDiskThread::MaxHelperThreads }) {
         TRun run(Tree.Root(), 5, TRankMode::Greatest);
+        TStopAtThirdFolder stopper;
+        stopper.Worker = run.Worker.get();
+        run.Worker->SetSource([&](TFilesList &list, TWalkControl &control) {
+            control.Observer = &stopper;
+            WalkFolders(Tree.Root(), list, control);
+        });
         run.Worker->SetHelperThreads(pool);
         run.Worker->Resume();
-        while (run.Worker->FilesSoFar() == 0)
-            Application().ProcessMessages();
-        run.Worker->Stop();
         run.Finish();
         EXPECT_EQ(run.Bars.Count(), 0) << "pool " << pool;
         EXPECT_LT(run.Worker->FilesSoFar(), 10000u) << "pool " << pool;

@@ -12,10 +12,10 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <functional>
@@ -331,10 +331,11 @@ public: // the steps, named by the test that runs them
         EXPECT_EQ(FAlpha->Chart1->Title(), title);
 
         // A click on the big file's tile picks its folder in the tree; a double-click zooms there.
-        ASSERT_TRUE(WaitUntil([&] { return !panel->Treemap->Rendering() && !panel->Treemap->Picture().Tiles.empty(); }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !panel->Treemap->Rendering() && !panel->Treemap->Picture().Tiles.empty(); }));
         const auto &tiles = panel->Treemap->Picture().Tiles;
-        const auto big = std::max_element(
-            tiles.begin(), tiles.end(), [](auto &a, auto &b) { return a.Item.Size < b.Item.Size; });
+        const auto big
+            = std::max_element(tiles.begin(), tiles.end(), [](auto &a, auto &b) { return a.Item.Size < b.Item.Size; });
         const QPoint at = big->Rect.center().toPoint();
         QTest::mouseDClick(panel->Treemap, Qt::LeftButton, {}, at);
         const TFolderIndex er = panel->Tree()->Find(Alpha.toStdString() + "/deep/er");
