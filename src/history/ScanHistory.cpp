@@ -543,10 +543,17 @@ std::vector<std::optional<TKeptHashes>> THistoryStore::FindHashes(const std::vec
                    -1, &FFindHashes, nullptr)
                 != SQLITE_OK)
             throw EHistoryError(sqlite3_errmsg(FDb));
+        // In key order: each page of the table is then read once, not once per key that lies in it.
+        std::vector<std::size_t> order(keys.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+            return std::tie(keys[a].Device, keys[a].Inode) < std::tie(keys[b].Device, keys[b].Inode);
+        });
         Execute(FDb, "BEGIN");
         std::vector<std::optional<TKeptHashes>> found(keys.size());
         sqlite3_stmt *s = FFindHashes;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
+        for (const std::size_t i : order) {
             const TFileKey &key = keys[i];
             sqlite3_bind_int64(s, 1, Signed(key.Device));
             sqlite3_bind_int64(s, 2, Signed(key.Inode));
