@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The duplicate search against jdupes and rdfind on a generated tree (200,000 files, 5,000 groups of 2 to 4 copies
-# of 16 to 512 KiB, a same-length decoy per group differing in its last byte, unique small files; about 5.2 GB,
+# of 16 to 512 KiB, a same-length decoy per group differing in its last byte, unique small files; about 5.5 GB,
 # generated once and kept): warm wall times interleaved over R rounds, and cold ones (page cache dropped) when run
 # as root; the groups compared with jdupes' as sets; the bytes vorlant reads (rchar) against the bound; and a second
 # search after touching 1 % of the files.
