@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The duplicate search against jdupes and rdfind on a generated tree (200,000 files, 5,000 groups of 2 to 4 copies
-# of 16 to 512 KiB, a same-length decoy per group differing in its last byte, unique small files; about 5.2 GB,
+# of 16 to 512 KiB, a same-length decoy per group differing in its last byte, unique small files; about 5.5 GB,
 # generated once and kept): warm wall times interleaved over R rounds, and cold ones (page cache dropped) when run
 # as root; the groups compared with jdupes' as sets; the bytes vorlant reads (rchar) against the bound; and a second
 # search after touching 1 % of the files.
@@ -125,7 +125,7 @@ fi
 
 # The groups: vorlant's against jdupes' as sets of sets of paths.
 "$vorlant" --duplicates --min-size 1 --count 1000000 --format csv --no-history "$tree" 2>/dev/null |
-    awk -F, 'NR > 1 { g[$1] = g[$1] $5 "\n" } END { for (k in g) print g[k] }' >"$work/ours.raw"
+    awk -F, 'NR > 1 { sub(/\r$/, ""); g[$1] = g[$1] $5 "\n" } END { for (k in g) print g[k] }' >"$work/ours.raw"
 jdupes -r -q "$tree" >"$work/theirs.raw"
 canonical() { # groups separated by empty lines -> one sorted line per group, sorted
     awk 'BEGIN { RS = ""; FS = "\n" } { n = split($0, p, "\n"); line = ""
@@ -138,7 +138,7 @@ if cmp -s "$work/ours" "$work/theirs"; then
     echo "Groups: the same as jdupes' ($(wc -l <"$work/ours") groups)"
 else
     echo "Groups: DIFFERENT from jdupes' (vorlant $(wc -l <"$work/ours"), jdupes $(wc -l <"$work/theirs"); diff follows)"
-    diff "$work/ours" "$work/theirs" | head -10
+    diff "$work/ours" "$work/theirs" | head -10 || true
 fi
 
 # Bytes read: rchar of one search with a fresh history, against 1.1 x the duplicates' lengths plus

@@ -346,6 +346,14 @@ auto HashKey(const TContentHash &h)
 
 } // namespace
 
+void THashCache::FindAll(const std::vector<TFileKey> &keys, std::vector<char> &found, std::vector<TFileHashes> &hashes)
+{
+    found.assign(keys.size(), 0);
+    hashes.assign(keys.size(), TFileHashes {});
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        found[i] = Find(keys[i], hashes[i]);
+}
+
 TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions &options)
 {
     TDuplicateResult result;
@@ -420,12 +428,25 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
                 search.Settle(all[byFile[k]]);
             }
     }
-    if (options.Cache)
-        for (TCandidate &c : all)
-            if (!c.Out && options.Cache->Find(c.Key, c.Hashes)) {
+    if (options.Cache) {
+        std::vector<std::size_t> asked;
+        std::vector<TFileKey> keys;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (!all[i].Out) {
+                asked.push_back(i);
+                keys.push_back(all[i].Key);
+            }
+        std::vector<char> found;
+        std::vector<TFileHashes> hashes;
+        options.Cache->FindAll(keys, found, hashes);
+        for (std::size_t k = 0; k < asked.size(); ++k)
+            if (found[k]) {
+                TCandidate &c = all[asked[k]];
+                c.Hashes = hashes[k];
                 c.HasEnds = c.Cached = true;
                 ++result.FromCache;
             }
+    }
 
     // 2. The end blocks of those still sharing their length with another (a short file whole).
     items = KeepAlike(search, [](const TCandidate &c) { return c.Key.Size; });
@@ -437,10 +458,11 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
         TCandidate &c = all[i];
         if (!search.OpenChecked(c, reader.File))
             return;
-        reader.File.Advise(TReadPattern::Sparse);
         reader.Hash.Reset();
         const std::int64_t size = c.Key.Size;
         const bool whole = size <= 2 * EndBlock;
+        if (!whole) // two blocks far apart: what the system would read ahead is wasted
+            reader.File.Advise(TReadPattern::Sparse);
         const bool read = whole ? search.HashRange(c, reader, 0, size, false)
                                 : search.HashRange(c, reader, 0, EndBlock, false)
                 && search.HashRange(c, reader, size - EndBlock, EndBlock, false);

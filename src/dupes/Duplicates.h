@@ -49,6 +49,10 @@ public:
     virtual ~THashCache() = default;
     /// True and `hashes` filled when the cache holds the file `key` names (all four fields equal).
     virtual bool Find(const TFileKey &key, TFileHashes &hashes) = 0;
+    /// Find for each of `keys` at once (a cache may answer many faster than one by one): `found[i]`
+    /// true and `hashes[i]` filled for each key held; both resized to keys.size(). By default, Find
+    /// for each.
+    virtual void FindAll(const std::vector<TFileKey> &keys, std::vector<char> &found, std::vector<TFileHashes> &hashes);
     /// Keeps `hashes` for `key`, replacing what the cache held for the same device and inode. May
     /// hold them back until Flush.
     virtual void Store(const TFileKey &key, const TFileHashes &hashes) = 0;

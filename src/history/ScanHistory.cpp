@@ -8,11 +8,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -75,7 +77,6 @@ const char *const Migrations[] = {
         ends_low INTEGER NOT NULL, ends_high INTEGER NOT NULL, whole_low INTEGER, whole_high INTEGER,
         used INTEGER NOT NULL,
         PRIMARY KEY (device, inode)) WITHOUT ROWID;
-    CREATE INDEX content_hashes_by_use ON content_hashes (used);
     )sql",
 };
 static_assert(std::size(Migrations) == THistoryStore::SchemaVersion);
@@ -526,35 +527,58 @@ std::uint64_t Unsigned(std::int64_t v)
 
 std::optional<TFileHashes> THistoryStore::FindHashes(const TFileKey &key)
 {
-    return Guarded([&]() -> std::optional<TFileHashes> {
-        // A search asks for thousands of files: the statement is prepared once.
+    const std::vector<std::optional<TKeptHashes>> found = FindHashes(std::vector<TFileKey> { key });
+    return found[0] ? std::optional<TFileHashes>(found[0]->Hashes) : std::nullopt;
+}
+
+std::vector<std::optional<TKeptHashes>> THistoryStore::FindHashes(const std::vector<TFileKey> &keys)
+{
+    return Guarded([&] {
+        // A search asks for thousands of files: the statement is prepared once, and all are read
+        // in one transaction rather than one lock each.
         if (!FFindHashes
             && sqlite3_prepare_v2(FDb,
-                   "SELECT ends_low, ends_high, whole_low, whole_high FROM content_hashes "
+                   "SELECT ends_low, ends_high, whole_low, whole_high, used FROM content_hashes "
                    "WHERE device = ? AND inode = ? AND length = ? AND mtime = ?",
                    -1, &FFindHashes, nullptr)
                 != SQLITE_OK)
             throw EHistoryError(sqlite3_errmsg(FDb));
+        // In key order: each page of the table is then read once, not once per key that lies in it.
+        std::vector<std::size_t> order(keys.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+            return std::tie(keys[a].Device, keys[a].Inode) < std::tie(keys[b].Device, keys[b].Inode);
+        });
+        Execute(FDb, "BEGIN");
+        std::vector<std::optional<TKeptHashes>> found(keys.size());
         sqlite3_stmt *s = FFindHashes;
-        sqlite3_bind_int64(s, 1, Signed(key.Device));
-        sqlite3_bind_int64(s, 2, Signed(key.Inode));
-        sqlite3_bind_int64(s, 3, key.Size);
-        sqlite3_bind_int64(s, 4, key.MTime);
-        const int rc = sqlite3_step(s);
-        std::optional<TFileHashes> found;
-        if (rc == SQLITE_ROW) {
-            TFileHashes &h = found.emplace();
-            h.Ends = TContentHash { Unsigned(sqlite3_column_int64(s, 0)), Unsigned(sqlite3_column_int64(s, 1)) };
-            h.HasWhole = sqlite3_column_type(s, 2) != SQLITE_NULL;
-            if (h.HasWhole)
-                h.Whole = TContentHash { Unsigned(sqlite3_column_int64(s, 2)), Unsigned(sqlite3_column_int64(s, 3)) };
+        for (const std::size_t i : order) {
+            const TFileKey &key = keys[i];
+            sqlite3_bind_int64(s, 1, Signed(key.Device));
+            sqlite3_bind_int64(s, 2, Signed(key.Inode));
+            sqlite3_bind_int64(s, 3, key.Size);
+            sqlite3_bind_int64(s, 4, key.MTime);
+            const int rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW) {
+                TKeptHashes &kept = found[i].emplace();
+                TFileHashes &h = kept.Hashes;
+                h.Ends = TContentHash { Unsigned(sqlite3_column_int64(s, 0)), Unsigned(sqlite3_column_int64(s, 1)) };
+                h.HasWhole = sqlite3_column_type(s, 2) != SQLITE_NULL;
+                if (h.HasWhole)
+                    h.Whole
+                        = TContentHash { Unsigned(sqlite3_column_int64(s, 2)), Unsigned(sqlite3_column_int64(s, 3)) };
+                kept.Used = sqlite3_column_int64(s, 4);
+            }
+            sqlite3_reset(s);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+                if (IsDamage(rc))
+                    throw EDamaged {};
+                throw EHistoryError(sqlite3_errstr(rc));
+            }
         }
-        sqlite3_reset(s);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            if (IsDamage(rc))
-                throw EDamaged {};
-            throw EHistoryError(sqlite3_errstr(rc));
-        }
+        Execute(FDb, "COMMIT");
         return found;
     });
 }
@@ -562,10 +586,19 @@ std::optional<TFileHashes> THistoryStore::FindHashes(const TFileKey &key)
 void THistoryStore::StoreHashes(const std::vector<std::pair<TFileKey, TFileHashes>> &hashes)
 {
     Guarded([&] {
+        // In key order, so that the rows go into the table's pages one after the other.
+        std::vector<const std::pair<TFileKey, TFileHashes> *> ordered;
+        ordered.reserve(hashes.size());
+        for (const auto &entry : hashes)
+            ordered.push_back(&entry);
+        std::sort(ordered.begin(), ordered.end(), [](const auto *a, const auto *b) {
+            return std::tie(a->first.Device, a->first.Inode) < std::tie(b->first.Device, b->first.Inode);
+        });
         TTransaction transaction(FDb);
         const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
         TStatement store(FDb, "INSERT OR REPLACE INTO content_hashes VALUES (?,?,?,?,?,?,?,?,?)");
-        for (const auto &[key, h] : hashes) {
+        for (const auto *entry : ordered) {
+            const auto &[key, h] = *entry;
             store.Bind(1, Signed(key.Device)).Bind(2, Signed(key.Inode)).Bind(3, key.Size).Bind(4, key.MTime);
             store.Bind(5, Signed(h.Ends.Low)).Bind(6, Signed(h.Ends.High));
             if (h.HasWhole)
@@ -582,17 +615,34 @@ void THistoryStore::StoreHashes(const std::vector<std::pair<TFileKey, TFileHashe
 
 bool THistoryHashCache::Find(const TFileKey &key, TFileHashes &hashes)
 {
+    std::vector<char> found;
+    std::vector<TFileHashes> all;
+    FindAll({ key }, found, all);
+    if (found[0])
+        hashes = all[0];
+    return found[0];
+}
+
+void THistoryHashCache::FindAll(
+    const std::vector<TFileKey> &keys, std::vector<char> &found, std::vector<TFileHashes> &hashes)
+{
+    found.assign(keys.size(), 0);
+    hashes.assign(keys.size(), TFileHashes {});
     try {
-        const std::optional<TFileHashes> found = FStore.FindHashes(key);
-        if (!found)
-            return false;
-        hashes = *found;
-        FPending.emplace_back(key, hashes); // kept again, so that its use counts
-        return true;
+        const std::vector<std::optional<TKeptHashes>> kept = FStore.FindHashes(keys);
+        // A file's hashes are kept again once a day of use, so that HashDays counts from the last
+        // search that needed them without every search rewriting every row.
+        const std::int64_t dayAgo = static_cast<std::int64_t>(std::time(nullptr)) - 86400;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (kept[i]) {
+                found[i] = 1;
+                hashes[i] = kept[i]->Hashes;
+                if (kept[i]->Used < dayAgo)
+                    FPending.emplace_back(keys[i], hashes[i]);
+            }
     } catch (const EHistoryError &e) {
         if (FError.empty())
             FError = e.what();
-        return false;
     }
 }
 

@@ -66,6 +66,13 @@ struct TScanRecord
     std::vector<TTopRecord> Top[3];
 };
 
+/// Content hashes kept for a file, and when a search last kept or used them (Unix seconds).
+struct TKeptHashes
+{
+    TFileHashes Hashes;
+    std::int64_t Used = 0;
+};
+
 /// THistoryStore: one history database file. Every scan is recorded in one transaction, so a
 /// reader never sees half a scan; several processes may record into the same file at once (WAL
 /// journal, writers wait for each other up to BusyTimeoutMs). Not for use by two threads at once.
@@ -105,6 +112,8 @@ public:
     /// The content hashes kept for the file `key` names (device and inode, with the same length and
     /// last-write time), or nothing.
     std::optional<TFileHashes> FindHashes(const TFileKey &key);
+    /// The same for each of `keys`, read in one transaction, with the time of each one's last use.
+    std::vector<std::optional<TKeptHashes>> FindHashes(const std::vector<TFileKey> &keys);
     /// Keeps the hashes of each file in one transaction, replacing what was kept for the same device
     /// and inode, and forgets hashes no search has used for HashDays days.
     void StoreHashes(const std::vector<std::pair<TFileKey, TFileHashes>> &hashes);
@@ -145,9 +154,10 @@ private:
 std::string DefaultHistoryFile();
 
 /// THistoryHashCache: the duplicate search's hash cache (THashCache) in a history database: Find
-/// looks up the store at once, Store holds the hashes back and Flush writes them in one
-/// transaction. A database error while looking up counts as a miss and one while writing loses the
-/// entries (Error() says it); the search goes on either way. Same thread as the store.
+/// and FindAll look up the store at once (FindAll in one transaction), Store holds the hashes back
+/// and Flush writes them in one transaction; hashes found that no search used for a day are kept
+/// again, so that they stay while searches need them. A database error while looking up counts as a miss and one while
+/// writing loses the entries (Error() says it); the search goes on either way. Same thread as the store.
 class THistoryHashCache : public THashCache
 {
 public:
@@ -157,6 +167,8 @@ public:
     {
     }
     bool Find(const TFileKey &key, TFileHashes &hashes) override;
+    void FindAll(
+        const std::vector<TFileKey> &keys, std::vector<char> &found, std::vector<TFileHashes> &hashes) override;
     void Store(const TFileKey &key, const TFileHashes &hashes) override;
     void Flush() override;
     /// The first database error met, or empty.

@@ -35,6 +35,12 @@ std::int64_t UnixSeconds(const FILETIME &ft)
 
 } // namespace
 
+bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &error, bool *missing)
+{
+    TReadFile file;
+    return file.Open(path, error, missing) && file.Status(status, error);
+}
+
 TReadFile::TReadFile()
     : FImpl(std::make_unique<TImpl>())
 {
