@@ -5,6 +5,7 @@
 #include "platform/os/Paths.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 namespace {
@@ -399,17 +400,25 @@ std::string_view TFolderTree::ExtensionOf(std::string_view name)
 
 std::vector<TTypeTotal> TFolderTree::TypeTotals(TFolderIndex f, TSizeKind kind) const
 {
+    // Types by their lower-case text, looked up without making a string per file.
+    struct THash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
     std::vector<TTypeTotal> out;
-    std::unordered_map<std::string, std::size_t> index;
+    std::unordered_map<std::string, std::size_t, THash, std::equal_to<>> index;
     std::string type;
     ForEachFile(f, true, [&](std::uint32_t number) {
         const TFileObject &r = FList->Appended(number);
         const std::string_view ext = ExtensionOf(r.NameData());
         type.assign(ext);
         std::transform(type.begin(), type.end(), type.begin(), LowerAscii);
-        auto [it, added] = index.emplace(type, out.size());
-        if (added)
+        auto it = index.find(std::string_view(type));
+        if (it == index.end()) {
+            it = index.emplace(type, out.size()).first;
             out.push_back(TTypeTotal { type });
+        }
         TTypeTotal &t = out[it->second];
         t.Length += r.Size();
         t.DiskSize += r.DiskSize();
