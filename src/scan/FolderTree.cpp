@@ -131,11 +131,7 @@ bool TFolderTree::BuildWalkOrder(const std::string &cleanDrive)
                 return false; // one folder under two texts (or files out of the root): not a walk's list
             last->Text = lastText;
         }
-        TNode &t = *last;
-        t.TotalLength += r.Size();
-        t.TotalDisk += r.DiskSize();
-        ++t.OwnFiles;
-        t.Newest = std::max(t.Newest, r.TimeStamp());
+        last->Add(r);
     }
     for (const TOpen &o : open)
         FNodes[o.Node].RecordEnd = static_cast<std::uint32_t>(records);
@@ -197,11 +193,7 @@ void TFolderTree::BuildAnyOrder(const std::string &cleanDrive)
             if (!last->Text)
                 last->Text = lastText;
         }
-        TNode &t = *last;
-        t.TotalLength += r.Size();
-        t.TotalDisk += r.DiskSize();
-        ++t.OwnFiles;
-        t.Newest = std::max(t.Newest, r.TimeStamp());
+        last->Add(r);
     }
     std::sort(FTexts.begin(), FTexts.end());
     LinkChildren();
