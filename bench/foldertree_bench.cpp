@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     const std::string history = std::string(folder) + "/history.sqlite";
     THistoryStore store(history);
     std::size_t files = 0, folders = 0;
-    double treeBytes = 0, longestExpand = 0, types = 0;
+    double treeBytes = 0, longestExpand = 0, types = 0, typesCpu = 0;
     {
         TFilesList warm;
         Scan(root, warm);
@@ -106,14 +106,17 @@ int main(int argc, char **argv)
             files = list.RecordCount();
             folders = tree.Count();
             if (round == 0) {
+                // Processor time: on a busy machine a wall time per call mostly measures preemption.
                 for (TFolderIndex f = 0; f < tree.Count(); ++f) {
-                    const auto at = TClock::now();
+                    const double at = ThreadCpuMs();
                     const auto children = tree.SortedChildren(f, TSizeKind::Length);
-                    longestExpand = std::max(longestExpand, MsSince(at));
+                    longestExpand = std::max(longestExpand, ThreadCpuMs() - at);
                 }
                 const auto at = TClock::now();
-                types = static_cast<double>(tree.TypeTotals(0, TSizeKind::Length).size());
+                const double cpu = ThreadCpuMs();
+                const auto totals = tree.TypeTotals(0, TSizeKind::Length);
                 types = MsSince(at);
+                typesCpu = ThreadCpuMs() - cpu;
             }
             const auto at = TClock::now();
             const double cpuAt = ThreadCpuMs();
@@ -137,8 +140,8 @@ int main(int argc, char **argv)
         "  building the tree           %8.1f ms, %.1f ms processor time (target with the first treemap: <= 300)\n",
         Median(build), Median(buildCpu));
     std::printf("  tree memory                 %8.1f bytes per file\n", files ? treeBytes / files : 0);
-    std::printf("  longest folder expansion    %8.2f ms (target: <= 16)\n", longestExpand);
-    std::printf("  totals by type of the root  %8.1f ms\n", types);
+    std::printf("  longest folder expansion    %8.2f ms processor time (target: <= 16)\n", longestExpand);
+    std::printf("  totals by type of the root  %8.1f ms, %.1f ms processor time\n", types, typesCpu);
     std::printf("  the scan's history record   %8.1f ms, %.1f ms processor time\n", Median(record), Median(recordCpu));
     std::printf("  storing it in the history   %8.1f ms, %.1f ms processor time\n", Median(stored), Median(storedCpu));
     std::filesystem::remove_all(folder);

@@ -4,7 +4,7 @@
 # and find | sort | head, warm cache, interleaved in one run (with `--list --count 1000000` against the
 # default count of 20); then, when it may drop the page cache (root), the same cold: vorlant with its
 # default read-ahead pool and with --threads 0 against ncdu, gdu and a bare walk with 1 to 16 threads;
-# and runs the list benchmarks and the scan history's figures.
+# and runs the list benchmarks, the folder tree's and the scan history's figures.
 # Usage: bench/run.sh [--quick] [--files N] [--rounds R] [--tree DIR]
 #   default: 1,000,000 files in 50,000 folders, 3 rounds; --quick: 100,000 files.
 set -euo pipefail
@@ -169,6 +169,10 @@ echo
 echo "The window on the same tree (offscreen): GUI-thread gaps during the scan, re-rank and redraw:"
 cmake --build --preset bench --target vorlant-ui-bench >/dev/null
 build/bench/bench/vorlant-ui-bench --tree "$tree" 2>/dev/null | grep -v propagateSizeHints
+
+echo
+cmake --build --preset bench --target foldertree_bench >/dev/null
+build/bench/bench/foldertree_bench "$tree" "$rounds" 2>/dev/null
 
 bench/history_bench.sh "$vorlant" "$tree" "$rounds"
 echo

@@ -5,6 +5,7 @@
 #include "platform/os/Paths.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 namespace {
@@ -130,11 +131,7 @@ bool TFolderTree::BuildWalkOrder(const std::string &cleanDrive)
                 return false; // one folder under two texts (or files out of the root): not a walk's list
             last->Text = lastText;
         }
-        TNode &t = *last;
-        t.TotalLength += r.Size();
-        t.TotalDisk += r.DiskSize();
-        ++t.OwnFiles;
-        t.Newest = std::max(t.Newest, r.TimeStamp());
+        last->Add(r);
     }
     for (const TOpen &o : open)
         FNodes[o.Node].RecordEnd = static_cast<std::uint32_t>(records);
@@ -196,11 +193,7 @@ void TFolderTree::BuildAnyOrder(const std::string &cleanDrive)
             if (!last->Text)
                 last->Text = lastText;
         }
-        TNode &t = *last;
-        t.TotalLength += r.Size();
-        t.TotalDisk += r.DiskSize();
-        ++t.OwnFiles;
-        t.Newest = std::max(t.Newest, r.TimeStamp());
+        last->Add(r);
     }
     std::sort(FTexts.begin(), FTexts.end());
     LinkChildren();
@@ -399,17 +392,25 @@ std::string_view TFolderTree::ExtensionOf(std::string_view name)
 
 std::vector<TTypeTotal> TFolderTree::TypeTotals(TFolderIndex f, TSizeKind kind) const
 {
+    // Types by their lower-case text, looked up without making a string per file.
+    struct THash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
     std::vector<TTypeTotal> out;
-    std::unordered_map<std::string, std::size_t> index;
+    std::unordered_map<std::string, std::size_t, THash, std::equal_to<>> index;
     std::string type;
     ForEachFile(f, true, [&](std::uint32_t number) {
         const TFileObject &r = FList->Appended(number);
         const std::string_view ext = ExtensionOf(r.NameData());
         type.assign(ext);
         std::transform(type.begin(), type.end(), type.begin(), LowerAscii);
-        auto [it, added] = index.emplace(type, out.size());
-        if (added)
+        auto it = index.find(std::string_view(type));
+        if (it == index.end()) {
+            it = index.emplace(type, out.size()).first;
             out.push_back(TTypeTotal { type });
+        }
         TTypeTotal &t = out[it->second];
         t.Length += r.Size();
         t.DiskSize += r.DiskSize();

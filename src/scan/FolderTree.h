@@ -5,6 +5,7 @@
 
 #include "Fllist.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -181,6 +182,15 @@ private:
         std::uint32_t FirstChild = 0, ChildCount = 0; // in FChildren
         std::uint32_t NameOffset = 0, NameLength = 0; // in FNames
         std::uint32_t Depth = 0;
+
+        // Counts `r` among the own files.
+        void Add(const TFileObject &r)
+        {
+            TotalLength += r.Size();
+            TotalDisk += r.DiskSize();
+            ++OwnFiles;
+            Newest = std::max(Newest, r.TimeStamp());
+        }
     };
 
     const TFilesList *FList = nullptr;

@@ -154,7 +154,7 @@ TEST(FolderTreeTest, RecordsInAnyOrderGroupByFolder)
     TFolderTree tree;
     tree.Build(list, "/r");
     ASSERT_EQ(tree.Count(), 4u);
-    const TFolderIndex fa = tree.Find("a"), fab = tree.Find("/r/a/b"), fc = tree.Find("c");
+    const TFolderIndex fa = tree.Find("a"), fab = tree.Find(d + "a" + PathDelim + "b"), fc = tree.Find("c");
     ASSERT_NE(fa, NoFolder);
     ASSERT_NE(fab, NoFolder);
     ASSERT_NE(fc, NoFolder);
