@@ -599,6 +599,7 @@ int RunExport(const TOptions &o)
     const std::string root = AbsolutePath(path);
     TWalkControl control;
     control.Helpers = o.Threads;
+    control.StartHelpers = std::min(o.Threads, TDiskThread::StartingHelperThreads());
     try {
         if (o.Export == "-") {
             ExportScan(

@@ -61,6 +61,12 @@ int TDiskThread::DefaultHelperThreads()
     return std::clamp(cores - 1, 4, 8);
 }
 
+int TDiskThread::StartingHelperThreads()
+{
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, 8);
+}
+
 TDiskThread::~TDiskThread()
 {
     // Waits while serving the worker's synchronous calls; its last one delivers OnDone.
@@ -202,6 +208,7 @@ void TDiskThread::ScanFolder(const std::string &dir)
     control.FilesSoFar = &FFilesSoFar;
     control.CurrentFolder = &FCurrentFolder;
     control.Helpers = FHelperThreads;
+    control.StartHelpers = std::min(FHelperThreads, FStartingHelpers);
     control.Exclude = FExclude;
     if (FSource)
         FSource(*FList, control);

@@ -139,13 +139,19 @@ public:
     /// in the same order whatever the number. Before Resume.
     int HelperThreads() const { return FHelperThreads; }
     void SetHelperThreads(int count) { FHelperThreads = std::clamp(count, 0, MaxHelperThreads); }
+    /// Of those, the threads that read from the start (default: StartingHelperThreads); the others
+    /// join while folders come from the disk. Before Resume.
+    void SetStartingHelpers(int count) { FStartingHelpers = std::max(count, 0); }
     /// The read-ahead pool a walk gets unless told otherwise: one reader per core but the walking
     /// thread's, 4 to 8. A read that waits for the disk costs no processor time: on two cores and a
-    /// virtual disk four readers in flight read a cold tree fastest, and cost from the cache no more
-    /// than one, as long as a finished folder wakes only the threads that can take its work. More
-    /// than 8 gain an SSD nothing and cost memory; a disk with a long latency per read (a network
-    /// disk) may want more: SetHelperThreads, --threads, [Options] Threads.
+    /// virtual disk four readers in flight read a cold tree fastest. More than 8 gain an SSD nothing
+    /// and cost memory; a disk with a long latency per read (a network disk) may want more:
+    /// SetHelperThreads, --threads, [Options] Threads.
     static int DefaultHelperThreads();
+    /// Of the pool, the readers that read from the start: one per core but the walking thread's, 1
+    /// to 8. The others join only while folders come from the disk (TWalkControl::StartHelpers): from
+    /// the cache, more readers than cores take turns on the processor and make the walk slower.
+    static int StartingHelperThreads();
     static constexpr int MaxHelperThreads = 64;
 
     /// Where the records come from instead of a walk (a saved scan): called once per run on the
@@ -232,6 +238,7 @@ private:
     int FShowCount;
     TRankMode FMode;
     int FHelperThreads;
+    int FStartingHelpers = StartingHelperThreads();
     std::atomic<bool> FAborted { false };
     std::atomic<std::uint64_t> FFilesSoFar { 0 };
     std::atomic<const char *> FCurrentFolder { nullptr };

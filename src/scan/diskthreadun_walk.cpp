@@ -6,6 +6,7 @@
 #include "platform/os/Paths.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -313,7 +314,7 @@ public:
             return;
         }
         for (int i = 0; i < FControl.Helpers; ++i)
-            FHelpers.emplace_back([this] { HelperLoop(); });
+            FHelpers.emplace_back([this, i] { HelperLoop(i); });
         try {
             Consume(job, root);
         } catch (...) {
@@ -328,6 +329,9 @@ private:
     // hundreds of folders, enough to keep a large pool busy, while a walking thread that gets
     // little processor time does not let the read-ahead grow into the memory the records need.
     static constexpr std::size_t ReadAheadLimit = 1 << 13;
+    // The pool's size is judged over this many folders read. From the cache an entry takes about
+    // 2 us (at most about 5 us over 64 folders), from a virtual disk about 15 us.
+    static constexpr unsigned SampleFolders = 64;
     // Stopped() is asked once per this many entries: often enough to end at once, seldom enough to
     // cost nothing beside the entries themselves.
     static constexpr unsigned StopCheckEntries = 32;
@@ -340,6 +344,7 @@ private:
             std::lock_guard lock(FMutex);
             FFinished = true;
         }
+        FRestCv.notify_all();
         FHelperCv.notify_all();
         for (auto &t : FHelpers)
             t.join();
@@ -350,6 +355,7 @@ private:
     // helpers may take at once (the first sub-folder on top).
     void Process(TJob &job, bool helper)
     {
+        const auto started = std::chrono::steady_clock::now();
         TFolder &folder = *job.Folder;
         std::shared_ptr<TFolderReader> reader = folder.Up ? FHandles.Open(folder, job.Failure) : folder.Handle;
         if (reader) {
@@ -364,10 +370,13 @@ private:
                 job.Error = std::current_exception();
             }
         }
+        const auto took = std::chrono::steady_clock::now() - started;
         std::size_t wake = 0; // helpers that may take the new jobs
-        bool walkerWaits = false;
+        bool walkerWaits = false, resized = false;
         {
             std::lock_guard lock(FMutex);
+            if (FControl.Helpers > FStartHelpers)
+                resized = Sample(took, job.Entries.size());
             if (FControl.Helpers > 0)
                 for (auto it = job.Children.rbegin(); it != job.Children.rend(); ++it)
                     FStack.push_back(*it);
@@ -376,15 +385,41 @@ private:
                 FReadAhead += job.Entries.size();
             job.State.store(TJob::Done, std::memory_order_release);
             if (FReadAhead < ReadAheadLimit)
-                wake = std::min<std::size_t>(job.Children.size(), static_cast<std::size_t>(FControl.Helpers));
+                wake = std::min<std::size_t>(job.Children.size(), static_cast<std::size_t>(FActive));
             walkerWaits = FWalkerWaits;
         }
         // Only those who can act are woken: with a large pool, waking every thread for every folder
         // would cost more than the folders themselves.
         if (walkerWaits)
             FWalkerCv.notify_one();
-        for (; wake > 0; --wake)
-            FHelperCv.notify_one();
+        if (resized) {
+            FRestCv.notify_all();
+            FHelperCv.notify_all();
+        } else
+            for (; wake > 0; --wake)
+                FHelperCv.notify_one();
+    }
+
+    // Under FMutex: counts a folder read that took `took` for `entries` entries; every SampleFolders
+    // folders, the pool grows to all Helpers when reading took long per entry (the disk) and shrinks
+    // to StartHelpers when it took little (the cache). True when it changed.
+    bool Sample(std::chrono::steady_clock::duration took, std::size_t entries)
+    {
+        FSampleTime += took;
+        FSampleEntries += entries + 1; // opening a folder costs about what an entry does
+        if (++FSampleFolders < SampleFolders)
+            return false;
+        const auto perEntry = FSampleTime / FSampleEntries;
+        FSampleTime = {};
+        FSampleEntries = 0;
+        FSampleFolders = 0;
+        const int active = perEntry > FControl.SlowEntry ? FControl.Helpers
+            : perEntry < FControl.FastEntry              ? FStartHelpers
+                                                         : FActive;
+        if (active == FActive)
+            return false;
+        FActive = active;
+        return true;
     }
 
     void Read(TJob &job, TFolderReader &reader)
@@ -448,15 +483,24 @@ private:
         }
     }
 
-    void HelperLoop()
+    void HelperLoop(int index)
     {
         for (;;) {
             std::shared_ptr<TJob> job;
             {
                 std::unique_lock lock(FMutex);
-                FHelperCv.wait(lock, [&] { return FFinished || (!FStack.empty() && FReadAhead < ReadAheadLimit); });
-                if (FFinished)
-                    return;
+                // A helper beyond the pool's size rests apart, so that a folder's wake-ups reach
+                // only those who may read.
+                for (;;) {
+                    if (FFinished)
+                        return;
+                    if (index >= FActive)
+                        FRestCv.wait(lock);
+                    else if (FStack.empty() || FReadAhead >= ReadAheadLimit)
+                        FHelperCv.wait(lock);
+                    else
+                        break;
+                }
                 job = FStack.back().lock();
                 FStack.pop_back();
             }
@@ -481,7 +525,7 @@ private:
             std::unique_lock lock(FMutex);
             while (job.State.load(std::memory_order_acquire) != TJob::Done) {
                 std::shared_ptr<TJob> other;
-                while (!other && FHelpWhileWaiting && !FStack.empty()) {
+                while (!other && static_cast<unsigned>(FActive) < FCores && !FStack.empty()) {
                     other = FStack.back().lock();
                     FStack.pop_back();
                     int free = TJob::Pending;
@@ -631,6 +675,7 @@ private:
     std::vector<std::thread> FHelpers;
     std::mutex FMutex;
     std::condition_variable FHelperCv; // helpers wait for jobs
+    std::condition_variable FRestCv; // helpers beyond the pool's size wait for it to grow
     std::condition_variable FWalkerCv; // the walking thread waits for a helper's job
     bool FWalkerWaits = false;
     // Jobs helpers may take, the next one last. A job belongs to its parent's Children until the
@@ -638,8 +683,14 @@ private:
     std::vector<std::weak_ptr<TJob>> FStack;
     std::size_t FReadAhead = 0;
     bool FFinished = false;
-    const bool FHelpWhileWaiting
-        = static_cast<unsigned>(FControl.Helpers) < std::max(std::thread::hardware_concurrency(), 1u);
+    const unsigned FCores = std::max(std::thread::hardware_concurrency(), 1u);
+    // Helpers that read now (the others wait), between FStartHelpers and all of them.
+    const int FStartHelpers
+        = FControl.StartHelpers < 0 ? FControl.Helpers : std::min(FControl.StartHelpers, FControl.Helpers);
+    int FActive = FStartHelpers;
+    std::chrono::steady_clock::duration FSampleTime {};
+    std::size_t FSampleEntries = 0;
+    unsigned FSampleFolders = 0;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/os/FileEnum.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -81,6 +82,13 @@ struct TWalkControl
     std::atomic<const char *> *CurrentFolder = nullptr;
     /// Threads that read folders ahead of the walk (0: the walking thread reads every folder).
     int Helpers = 0;
+    /// Of the Helpers, how many read from the start (negative: all). The others join while folders
+    /// come slowly, from the disk rather than the cache, and rest again once they come quickly: from
+    /// the cache, more threads than cores only take turns on them.
+    int StartHelpers = -1;
+    /// Time per entry read (over 64 folders) above which the pool grows, and below which it shrinks.
+    std::chrono::nanoseconds SlowEntry = std::chrono::microseconds(8);
+    std::chrono::nanoseconds FastEntry = std::chrono::microseconds(3);
     /// Out: the folders that could not be read (the root included), counted by the walking thread
     /// as it meets them; a stopped walk counts those met so far.
     TUnreadableFolders Unreadable;

@@ -87,7 +87,8 @@ struct TWalkOrder
 
 // WalkFolders of `root` into `list` with `helpers` helper threads, never stopped; `unreadable`
 // receives the folders it could not list.
-void Walk(const std::string &root, TFilesList &list, int helpers, std::uint64_t &unreadable)
+void Walk(const std::string &root, TFilesList &list, int helpers, std::uint64_t &unreadable,
+    const std::function<void(TWalkControl &)> &setUp = {})
 {
     std::atomic<std::uint64_t> files { 0 };
     std::atomic<const char *> folder { nullptr };
@@ -97,6 +98,8 @@ void Walk(const std::string &root, TFilesList &list, int helpers, std::uint64_t 
     control.FilesSoFar = &files;
     control.CurrentFolder = &folder;
     control.Helpers = helpers;
+    if (setUp)
+        setUp(control);
     WalkFolders(root, list, control);
     unreadable = control.Unreadable.Count;
 }
@@ -374,6 +377,7 @@ TEST(TDiskThread, HelpersKeepTheOrderOfTheWalk)
     auto ranking = [&](int helpers, TRankMode mode) {
         TRun run(tree.Root(), 1000, TRankMode::Greatest);
         run.Worker->SetHelperThreads(helpers);
+        run.Worker->SetStartingHelpers(helpers);
         run.Run();
         if (mode != TRankMode::Greatest)
             run.Worker->Rerank(1000, mode);
@@ -450,11 +454,11 @@ int MakeDeepTree(const std::string &root, int levels)
 
 // The records of a walk in the order it found them: each one's folder (hashed, as deep paths are
 // long), name and size.
-std::vector<std::tuple<std::size_t, std::string, std::int64_t>> WalkOrder(
-    const std::string &root, int helpers, std::uint64_t &unreadable)
+std::vector<std::tuple<std::size_t, std::string, std::int64_t>> WalkOrder(const std::string &root, int helpers,
+    std::uint64_t &unreadable, const std::function<void(TWalkControl &)> &setUp = {})
 {
     TFilesList list;
-    Walk(root, list, helpers, unreadable);
+    Walk(root, list, helpers, unreadable, setUp);
     list.RankAppended(); // no sort mode: the order appended
     std::vector<std::tuple<std::size_t, std::string, std::int64_t>> order;
     for (int i = 0; i < list.Count(); ++i) {
@@ -465,6 +469,25 @@ std::vector<std::tuple<std::size_t, std::string, std::int64_t>> WalkOrder(
 }
 
 } // namespace
+
+// A pool that starts with one reader and grows (and shrinks) as folders come slowly or quickly
+// keeps the walk's order: with thresholds that make it grow at once, and with thresholds that make
+// it grow and shrink again and again over the walk.
+TEST(TDiskThread, APoolThatGrowsAndShrinksKeepsTheOrder)
+{
+    TTempTree tree;
+    const int files = MakeDeepTree(tree.Root(), 600);
+    std::uint64_t unreadable = 0;
+    const auto expected = WalkOrder(tree.Root(), 0, unreadable);
+    ASSERT_EQ(expected.size(), static_cast<size_t>(files));
+    for (const auto threshold : { std::chrono::nanoseconds(0), std::chrono::nanoseconds(2000) }) {
+        const auto order = WalkOrder(tree.Root(), 16, unreadable, [threshold](TWalkControl &control) {
+            control.StartHelpers = 1;
+            control.SlowEntry = control.FastEntry = threshold;
+        });
+        EXPECT_EQ(order, expected) << threshold.count() << " ns";
+    }
+}
 
 // A deep tree once held one folder handle per level and lost every file below where the open-files
 // limit ran out, silently. With the limit at 64 (in a child process: the walk raises a soft limit
@@ -567,6 +590,7 @@ TEST_F(TDiskThreadStop, MidWalk)
             WalkFolders(Tree.Root(), list, control);
         });
         run.Worker->SetHelperThreads(pool);
+        run.Worker->SetStartingHelpers(pool);
         run.Worker->Resume();
         run.Finish();
         EXPECT_EQ(run.Bars.Count(), 0) << "pool " << pool;
@@ -711,6 +735,7 @@ TEST(TDiskThread, EveryPoolSizeRanksAsTheLiteralList)
     for (int pool : { 0, 1, 4, 16 }) {
         TRun run(tree.Root(), 5000, TRankMode::Greatest);
         run.Worker->SetHelperThreads(pool);
+        run.Worker->SetStartingHelpers(pool);
         run.Run();
         ExpectRanksAsTheLiteralList(run, walk, walk.Records.size(), "pool " + std::to_string(pool));
     }
