@@ -45,7 +45,7 @@ public:
         o.text.clear();
         QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &o, painter, o.widget);
         const double share = std::clamp(index.data(Qt::UserRole).toDouble(), 0.0, 1.0);
-        const QRect box = option.rect.adjusted(3, 3, -3, -3);
+        const QRect box = option.rect.adjusted(3, 2, -3, -2);
         QColor bar = option.palette.color(QPalette::Highlight);
         bar.setAlpha(option.state & QStyle::State_Selected ? 110 : 150);
         painter->save();
@@ -55,7 +55,8 @@ public:
         painter->fillRect(QRect(box.left(), box.top(), static_cast<int>(box.width() * share), box.height()), bar);
         painter->setPen(
             option.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(box.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+        // The text over the whole row's height: a box's height would cut off descenders (a comma).
+        painter->drawText(option.rect.adjusted(5, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter, text);
         painter->restore();
     }
 };
