@@ -533,6 +533,10 @@ int RunList(const TOptions &o)
         const std::string &path = o.Paths[i];
         TBlock &block = blocks.emplace_back(TBlock { o.Saved[i] ? path : AbsolutePath(path), {} });
         [[maybe_unused]] const std::int64_t started = std::time(nullptr);
+#ifdef VORLANT_HAS_HISTORY
+        if (!o.Saved[i])
+            history.Prepare(block.Drive);
+#endif
         TDiskThread worker(block.Drive, &block.Bars, o.Count, o.Mode, nullptr);
         worker.SetSizeKind(o.Size);
         worker.SetStaleRule(TStaleRule { o.OlderThan });

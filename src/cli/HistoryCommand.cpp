@@ -26,7 +26,31 @@ TCliHistory::TCliHistory(bool enabled)
 {
 }
 
-TCliHistory::~TCliHistory() = default;
+TCliHistory::~TCliHistory()
+{
+    Wait();
+}
+
+void TCliHistory::Wait()
+{
+    if (FPreparing.joinable())
+        FPreparing.join();
+}
+
+void TCliHistory::Prepare(const std::string &drive)
+{
+    Wait();
+    if (!FEnabled || FFailed)
+        return;
+    FPreparing = std::thread([this, drive] {
+        if (THistoryStore *store = OpenStore())
+            try {
+                store->Preload(drive);
+            } catch (const std::exception &) {
+                // Record reads the paths itself, and says what fails then.
+            }
+    });
+}
 
 void TCliHistory::Warn(const std::string &message)
 {
@@ -35,6 +59,12 @@ void TCliHistory::Warn(const std::string &message)
 }
 
 THistoryStore *TCliHistory::Store()
+{
+    Wait();
+    return OpenStore();
+}
+
+THistoryStore *TCliHistory::OpenStore()
 {
     if (!FEnabled || FFailed)
         return nullptr;
@@ -245,6 +275,8 @@ int RunChanges(const std::vector<std::string> &paths, const std::string &since, 
     for (const auto &path : paths) {
         TChangeBlock &block = blocks.emplace_back(TChangeBlock { AbsolutePath(path), false, {}, {} });
         const std::int64_t started = std::time(nullptr);
+        if (record)
+            history.Prepare(block.Drive);
         TBarRows bars;
         TDiskThread worker(block.Drive, &bars, 0, TRankMode::Greatest, nullptr);
         worker.SetSizeKind(kind);

@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class TDiskThread;
 
-/// TCliHistory: the history of one command, opened when the first scan is recorded. A database
+/// TCliHistory: the history of one command, opened by the first Prepare or Record. A database
 /// that cannot be opened or written never fails the command: its one-line warning goes to standard
 /// error (once), and so does the notice of a damaged file moved aside.
 class TCliHistory
@@ -22,7 +23,16 @@ class TCliHistory
 public:
     /// `enabled` false (--no-history): Record does nothing.
     explicit TCliHistory(bool enabled);
+    /// Waits for a Prepare still running.
     ~TCliHistory();
+    TCliHistory(const TCliHistory &) = delete;
+    TCliHistory &operator=(const TCliHistory &) = delete;
+
+    /// Opens the database and reads what recording `drive` needs from it (THistoryStore::Preload)
+    /// on a thread of its own, so that this happens while the drive is scanned rather than after;
+    /// every other call waits for it first. Does nothing when recording is off or has failed. A
+    /// failure here is reported by the Record that follows (the open's warning at once).
+    void Prepare(const std::string &drive);
 
     /// The finished scan of `worker` (started at `started`, Unix seconds) as the history keeps it.
     static TScanRecord RecordOf(const TDiskThread &worker, std::int64_t started);
@@ -34,10 +44,13 @@ public:
 
 private:
     void Warn(const std::string &message);
+    void Wait();
+    THistoryStore *OpenStore();
 
     bool FEnabled;
     bool FFailed = false;
     std::unique_ptr<THistoryStore> FStore;
+    std::thread FPreparing;
 };
 
 /// The scans kept per drive: the [Options] entry "KeepScans" of the program's INI file (beside

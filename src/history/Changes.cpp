@@ -104,8 +104,17 @@ TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, con
     s.Files = records;
     s.TotalLength = folders.Size(0, TSizeKind::Length);
     s.TotalDisk = folders.Size(0, TSizeKind::OnDisk);
+    // Each folder's path from its parent's, which the tree puts before it.
+    std::vector<std::string> paths(folders.Count());
     for (TFolderIndex f = 0; f < folders.Count(); ++f) {
-        TFolderTotal &t = scan.Folders[folders.RelativePath(f)];
+        const TFolderIndex parent = folders.Parent(f);
+        if (f != 0 && parent == 0)
+            paths[f] = folders.Name(f);
+        else if (f != 0 && parent < f)
+            (paths[f] = paths[parent]).append(1, PathDelim).append(folders.Name(f));
+        else if (f != 0)
+            paths[f] = folders.RelativePath(f);
+        TFolderTotal &t = scan.Folders[paths[f]];
         t.OwnLength = folders.OwnSize(f, TSizeKind::Length);
         t.OwnDisk = folders.OwnSize(f, TSizeKind::OnDisk);
         t.OwnFiles = static_cast<std::int64_t>(folders.OwnFiles(f));

@@ -17,6 +17,7 @@
 #include <tuple>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -77,6 +78,11 @@ const char *const Migrations[] = {
         ends_low INTEGER NOT NULL, ends_high INTEGER NOT NULL, whole_low INTEGER, whole_high INTEGER,
         used INTEGER NOT NULL,
         PRIMARY KEY (device, inode)) WITHOUT ROWID;
+    )sql",
+    // A scan's folder totals in one value (PackTotals) rather than a row per folder: recording
+    // 50,000 folders writes one row. Scans recorded before keep their rows in folder_totals.
+    R"sql(
+    CREATE TABLE scan_folders (scan INTEGER PRIMARY KEY, totals BLOB NOT NULL);
     )sql",
 };
 static_assert(std::size(Migrations) == THistoryStore::SchemaVersion);
@@ -231,6 +237,98 @@ TScanSummary ReadSummary(const TStatement &s)
 constexpr const char *SummaryColumns
     = "id, drive, started, ended, files, folders, unreadable, total_length, total_disk, free_space, total_space";
 
+// One folder's totals in a scan, with the number of its path in folder_paths.
+struct TNumberedTotal
+{
+    std::int64_t Folder = 0;
+    TFolderTotal Totals;
+};
+
+// A number as a varint of its zigzag form: 7 bits a byte, lowest first, the high bit set while more
+// follow; small values of either sign take one byte.
+void PutNumber(std::string &out, std::int64_t value)
+{
+    std::uint64_t u = (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+    for (; u >= 0x80; u >>= 7)
+        out += static_cast<char>(u | 0x80);
+    out += static_cast<char>(u);
+}
+
+// Reads a PutNumber value from the front of `in`; false when `in` ends inside it or it is too long.
+bool TakeNumber(std::string_view &in, std::int64_t &value)
+{
+    std::uint64_t u = 0;
+    for (int shift = 0; shift < 64 && !in.empty(); shift += 7) {
+        const auto byte = static_cast<std::uint8_t>(in.front());
+        in.remove_prefix(1);
+        u |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            value = static_cast<std::int64_t>(u >> 1) ^ -static_cast<std::int64_t>(u & 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A scan's folder totals as scan_folders keeps them: per folder, in ascending folder number, the
+// number's step from the one before and the six totals, each a PutNumber value.
+std::string PackTotals(const std::vector<TNumberedTotal> &rows)
+{
+    std::string out;
+    out.reserve(rows.size() * 16);
+    std::int64_t previous = 0;
+    for (const auto &[folder, t] : rows) {
+        PutNumber(out, folder - previous);
+        previous = folder;
+        for (const std::int64_t v : { t.OwnLength, t.OwnDisk, t.OwnFiles, t.TotalLength, t.TotalDisk, t.TotalFiles })
+            PutNumber(out, v);
+    }
+    return out;
+}
+
+// The totals PackTotals made, by ascending folder number. Raises EHistoryError when `in` is not such.
+std::vector<TNumberedTotal> UnpackTotals(std::string_view in)
+{
+    std::vector<TNumberedTotal> rows;
+    std::uint64_t folder = 0; // unsigned: a damaged step wraps rather than overflows
+    while (!in.empty()) {
+        std::int64_t v[7];
+        for (std::int64_t &x : v)
+            if (!TakeNumber(in, x))
+                throw EHistoryError(Translate("THistoryStore", "the database is damaged"));
+        folder += static_cast<std::uint64_t>(v[0]);
+        rows.push_back({ static_cast<std::int64_t>(folder), TFolderTotal { v[1], v[2], v[3], v[4], v[5], v[6] } });
+    }
+    const auto byFolder = [](const TNumberedTotal &a, const TNumberedTotal &b) { return a.Folder < b.Folder; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byFolder))
+        std::sort(rows.begin(), rows.end(), byFolder);
+    return rows;
+}
+
+// Deletes the folder paths of `drive` (number `driveId`) that none of its kept scans has.
+void SweepFolderPaths(sqlite3 *db, std::int64_t driveId, const std::string &drive)
+{
+    std::unordered_set<std::int64_t> used;
+    TStatement rows(db, "SELECT t.folder FROM folder_totals t JOIN scans s ON s.id = t.scan WHERE s.drive = ?");
+    rows.Bind(1, drive);
+    while (rows.Step())
+        used.insert(rows.Int(0));
+    TStatement packed(db, "SELECT f.totals FROM scan_folders f JOIN scans s ON s.id = f.scan WHERE s.drive = ?");
+    packed.Bind(1, drive);
+    while (packed.Step())
+        for (const TNumberedTotal &t : UnpackTotals(packed.View(0)))
+            used.insert(t.Folder);
+    std::vector<std::int64_t> unused;
+    TStatement paths(db, "SELECT id FROM folder_paths WHERE drive = ?");
+    paths.Bind(1, driveId);
+    while (paths.Step())
+        if (used.count(paths.Int(0)) == 0)
+            unused.push_back(paths.Int(0));
+    TStatement remove(db, "DELETE FROM folder_paths WHERE id = ?");
+    for (const std::int64_t id : unused)
+        remove.Bind(1, id).Run();
+}
+
 std::string TimeSuffix()
 {
     const std::time_t now = std::time(nullptr);
@@ -266,6 +364,7 @@ void THistoryStore::Close()
     FFindHashes = nullptr;
     sqlite3_close_v2(FDb);
     FDb = nullptr;
+    FPreloaded.reset(); // a preload belongs to the connection that read it
 }
 
 void THistoryStore::OpenOrRenew()
@@ -373,13 +472,16 @@ std::int64_t THistoryStore::Record(const TScanRecord &scan, int keepScans)
         const std::int64_t id = sqlite3_last_insert_rowid(FDb);
 
         const std::int64_t driveId = DriveId(s.Drive);
-        const std::vector<std::int64_t> pathIds = FolderPathIds(driveId, scan.Folders);
-        TStatement insertFolder(FDb, "INSERT INTO folder_totals VALUES (?,?,?,?,?,?,?,?)");
+        const std::vector<std::int64_t> pathIds = FolderPathIds(driveId, s.Drive, scan.Folders);
+        std::vector<TNumberedTotal> rows;
+        rows.reserve(scan.Folders.size());
         auto pathId = pathIds.begin();
-        for (const auto &[path, t] : scan.Folders) {
-            insertFolder.Bind(1, id).Bind(2, *pathId++).Bind(3, t.OwnLength).Bind(4, t.OwnDisk).Bind(5, t.OwnFiles);
-            insertFolder.Bind(6, t.TotalLength).Bind(7, t.TotalDisk).Bind(8, t.TotalFiles).Run();
-        }
+        for (const auto &[path, t] : scan.Folders)
+            rows.push_back({ *pathId++, t });
+        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.Folder < b.Folder; });
+        const std::string totals = PackTotals(rows);
+        TStatement insertFolders(FDb, "INSERT INTO scan_folders VALUES (?, ?)");
+        insertFolders.Bind(1, id).Bind(2, totals).Run();
         TStatement insertTop(FDb, "INSERT INTO top_files VALUES (?,?,?,?,?,?,?)");
         for (std::int64_t ranking = 0; ranking < 3; ++ranking) {
             std::int64_t rank = 0;
@@ -395,8 +497,8 @@ std::int64_t THistoryStore::Record(const TScanRecord &scan, int keepScans)
         std::vector<std::int64_t> gone;
         while (old.Step())
             gone.push_back(old.Int(0));
-        for (const char *sql : { "DELETE FROM folder_totals WHERE scan = ?", "DELETE FROM top_files WHERE scan = ?",
-                 "DELETE FROM scans WHERE id = ?" }) {
+        for (const char *sql : { "DELETE FROM folder_totals WHERE scan = ?", "DELETE FROM scan_folders WHERE scan = ?",
+                 "DELETE FROM top_files WHERE scan = ?", "DELETE FROM scans WHERE id = ?" }) {
             TStatement remove(FDb, sql);
             for (std::int64_t g : gone)
                 remove.Bind(1, g).Run();
@@ -405,12 +507,8 @@ std::int64_t THistoryStore::Record(const TScanRecord &scan, int keepScans)
         // own, so that a sweep (a look at every kept scan's folders) stays rare.
         if (!gone.empty()
             && PragmaValue(FDb, ("SELECT count(*) FROM folder_paths WHERE drive = " + std::to_string(driveId)).c_str())
-                > 2 * static_cast<std::int64_t>(scan.Folders.size())) {
-            TStatement sweep(FDb,
-                "DELETE FROM folder_paths WHERE drive = ?1 AND id NOT IN (SELECT t.folder FROM folder_totals t "
-                "JOIN scans s ON s.id = t.scan WHERE s.drive = ?2)");
-            sweep.Bind(1, driveId).Bind(2, s.Drive).Run();
-        }
+                > 2 * static_cast<std::int64_t>(scan.Folders.size()))
+            SweepFolderPaths(FDb, driveId, s.Drive);
         transaction.Commit();
         return id;
     });
@@ -427,15 +525,58 @@ std::int64_t THistoryStore::DriveId(const std::string &drive)
     return sqlite3_last_insert_rowid(FDb);
 }
 
-std::vector<std::int64_t> THistoryStore::FolderPathIds(std::int64_t driveId, const TFolderTotals &folders)
+void THistoryStore::Preload(const std::string &drive)
 {
-    // The drive's known paths are streamed and matched against the scan's (the map's keys stay put).
-    std::unordered_map<std::string_view, std::size_t> wanted;
-    wanted.reserve(folders.size());
-    for (const auto &[path, t] : folders)
-        wanted.emplace(path, wanted.size());
+    Guarded([&] {
+        FPreloaded.reset();
+        FPreloadedPaths.clear();
+        // One read transaction: the paths and the version they belong to are of the same moment.
+        Execute(FDb, "BEGIN");
+        try {
+            TStatement paths(
+                FDb, "SELECT p.id, p.path FROM folder_paths p JOIN drives d ON d.id = p.drive WHERE d.drive = ?");
+            paths.Bind(1, drive);
+            while (paths.Step())
+                FPreloadedPaths.emplace_back(paths.Text(1), paths.Int(0));
+            std::sort(FPreloadedPaths.begin(), FPreloadedPaths.end());
+            // After the first read, which fixed the moment the transaction sees.
+            FPreloadedVersion = PragmaValue(FDb, "PRAGMA data_version");
+        } catch (...) {
+            sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+            FPreloadedPaths.clear();
+            throw;
+        }
+        Execute(FDb, "COMMIT");
+        FPreloaded = drive;
+    });
+}
+
+std::vector<std::int64_t> THistoryStore::FolderPathIds(
+    std::int64_t driveId, const std::string &drive, const TFolderTotals &folders)
+{
     std::vector<std::int64_t> ids(folders.size(), 0);
-    {
+    // data_version changes only with another connection's commits: unchanged, the preload is the
+    // drive's paths as they are now.
+    const bool preloaded
+        = FPreloaded && *FPreloaded == drive && PragmaValue(FDb, "PRAGMA data_version") == FPreloadedVersion;
+    FPreloaded.reset(); // used up, whichever way
+    if (preloaded) {
+        // Both sorted by path: one merge pass.
+        auto known = FPreloadedPaths.cbegin();
+        std::size_t n = 0;
+        for (const auto &[path, t] : folders) {
+            while (known != FPreloadedPaths.cend() && known->first < path)
+                ++known;
+            if (known != FPreloadedPaths.cend() && known->first == path)
+                ids[n] = known->second;
+            ++n;
+        }
+    } else {
+        // The drive's known paths are streamed and matched against the scan's (the map's keys stay put).
+        std::unordered_map<std::string_view, std::size_t> wanted;
+        wanted.reserve(folders.size());
+        for (const auto &[path, t] : folders)
+            wanted.emplace(path, wanted.size());
         TStatement known(FDb, "SELECT id, path FROM folder_paths WHERE drive = ?");
         known.Bind(1, driveId);
         while (known.Step())
@@ -486,11 +627,30 @@ std::optional<TScanSummary> THistoryStore::ScanBefore(
 TFolderTotals THistoryStore::Folders(std::int64_t id)
 {
     return Guarded([&] {
+        TFolderTotals folders;
+        TStatement packed(FDb,
+            "SELECT f.totals, d.id FROM scan_folders f JOIN scans s ON s.id = f.scan JOIN drives d ON d.drive = "
+            "s.drive "
+            "WHERE f.scan = ?");
+        packed.Bind(1, id);
+        if (packed.Step()) {
+            const std::vector<TNumberedTotal> rows = UnpackTotals(packed.View(0));
+            TStatement paths(FDb, "SELECT id, path FROM folder_paths WHERE drive = ?");
+            paths.Bind(1, packed.Int(1));
+            while (paths.Step()) {
+                const std::int64_t folder = paths.Int(0);
+                const auto row = std::lower_bound(rows.begin(), rows.end(), folder,
+                    [](const TNumberedTotal &r, std::int64_t f) { return r.Folder < f; });
+                if (row != rows.end() && row->Folder == folder)
+                    folders.emplace(paths.Text(1), row->Totals);
+            }
+            return folders;
+        }
+        // A scan recorded before the totals were packed: a row per folder.
         TStatement s(FDb,
             "SELECT p.path, t.own_length, t.own_disk, t.own_files, t.total_length, t.total_disk, t.total_files "
             "FROM folder_totals t JOIN folder_paths p ON p.id = t.folder WHERE t.scan = ?");
         s.Bind(1, id);
-        TFolderTotals folders;
         while (s.Step())
             folders.emplace_hint(
                 folders.end(), s.Text(0), TFolderTotal { s.Int(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5), s.Int(6) });

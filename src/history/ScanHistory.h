@@ -99,6 +99,11 @@ public:
     /// Records `scan` in one transaction and then deletes the scans of the same drive beyond the
     /// newest `keepScans` (at least 1) with their folders and records. Returns the new scan's Id.
     std::int64_t Record(const TScanRecord &scan, int keepScans);
+    /// Reads the folder paths known for `drive` ahead of the next Record, which then need not: for a
+    /// caller that opens the store on a thread of its own while the drive is still being scanned.
+    /// Record reads them afresh when another process has written the database in between, or when
+    /// it records another drive; either Record uses the preload up. Raises EHistoryError.
+    void Preload(const std::string &drive);
     /// The recorded scans, newest first; only those of `drive` when it is not empty.
     std::vector<TScanSummary> Scans(const std::string &drive = {});
     /// The newest scan of `drive` that ended before `before` (Unix seconds) and is not `exceptId`,
@@ -119,7 +124,7 @@ public:
     void StoreHashes(const std::vector<std::pair<TFileKey, TFileHashes>> &hashes);
 
     /// The schema version this program writes.
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     /// Content hashes unused for this many days are forgotten.
     static constexpr int HashDays = 180;
     /// How long a writer waits for another one to finish.
@@ -136,15 +141,20 @@ private:
     void Close();
     // The number of `drive` in the drives table, added when new.
     std::int64_t DriveId(const std::string &drive);
-    // The numbers of the paths of `folders` (in map order) among the drive's folder paths, the new
-    // ones added.
-    std::vector<std::int64_t> FolderPathIds(std::int64_t driveId, const TFolderTotals &folders);
+    // The numbers of the paths of `folders` (in map order) among the folder paths of `drive` (number
+    // `driveId`), the new ones added; from the preload when it is still good.
+    std::vector<std::int64_t> FolderPathIds(
+        std::int64_t driveId, const std::string &drive, const TFolderTotals &folders);
     template<typename TWork> auto Guarded(TWork work) -> decltype(work());
 
     std::string FFile;
     std::string FNotice;
     sqlite3 *FDb = nullptr;
     sqlite3_stmt *FFindHashes = nullptr; // prepared on the first FindHashes
+    // What Preload read: the drive, the database's data_version then, and its folder paths' numbers.
+    std::optional<std::string> FPreloaded;
+    std::int64_t FPreloadedVersion = 0;
+    std::vector<std::pair<std::string, std::int64_t>> FPreloadedPaths; // sorted by path
 };
 
 /// Where the history lives: $VORLANT_HISTORY_FILE when set (tests and measurements); next to the

@@ -242,6 +242,64 @@ TEST(ScanHistory, FirstSchemaIsBroughtUpToDate)
     EXPECT_EQ(CountRows(file, "folder_paths"), 5); // "", a, b, c of /d and "" of /e
 }
 
+// Folder totals come back exactly, whatever their size or sign, and whichever order their paths were
+// first met in; a damaged value of them is reported, not read past its end.
+TEST(ScanHistory, FolderTotalsKeepEveryValue)
+{
+    TTempTree data;
+    const std::string file = data.Path("history.sqlite");
+    THistoryStore store(file);
+    TScanRecord scan;
+    scan.Summary.Drive = "/d";
+    scan.Folders["z"] = TFolderTotal { 1, 0, 0, 1, 0, 0 };
+    store.Record(scan, 20); // "z" gets the first path number, so later scans are not in path order
+    scan.Folders[""] = TFolderTotal { 0, -1, 127, 128, 16383, 16384 };
+    scan.Folders["a"] = TFolderTotal { INT64_MAX, INT64_MIN, INT64_MAX - 1, INT64_MIN + 1, -64, 63 };
+    scan.Folders["z"] = TFolderTotal { 5, 5, 1, 5, 5, 1 };
+    const std::int64_t id = store.Record(scan, 20);
+    const auto values = [](const TFolderTotals &folders) {
+        std::vector<std::pair<std::string, std::vector<std::int64_t>>> rows;
+        for (const auto &[path, t] : folders)
+            rows.emplace_back(
+                path, std::vector { t.OwnLength, t.OwnDisk, t.OwnFiles, t.TotalLength, t.TotalDisk, t.TotalFiles });
+        return rows;
+    };
+    EXPECT_EQ(values(store.Folders(id)), values(scan.Folders));
+
+    RunSql(file, ("UPDATE scan_folders SET totals = X'0280' WHERE scan = " + std::to_string(id)).c_str());
+    EXPECT_THROW(store.Folders(id), EHistoryError);
+}
+
+// Paths read ahead serve the next recording of their drive, unless another process wrote meanwhile:
+// then they are read again, so no path is added twice and every scan keeps its folders.
+TEST(ScanHistory, PreloadedPathsStayTrue)
+{
+    TTempTree data;
+    const std::string file = data.Path("history.sqlite");
+    THistoryStore store(file), other(file);
+    TScanRecord scan;
+    scan.Summary.Drive = "/d";
+    scan.Folders[""] = TFolderTotal { 0, 0, 0, 3, 3, 2 };
+    scan.Folders["a"] = TFolderTotal { 1, 1, 1, 1, 1, 1 };
+    store.Record(scan, 20);
+
+    store.Preload("/d");
+    scan.Folders["b"] = TFolderTotal { 2, 2, 1, 2, 2, 1 };
+    other.Record(scan, 20); // adds "b" after the preload
+    scan.Folders["c"] = TFolderTotal { 4, 4, 1, 4, 4, 1 };
+    const std::int64_t id = store.Record(scan, 20);
+    EXPECT_EQ(store.Folders(id).size(), 4u);
+    EXPECT_EQ(CountRows(file, "folder_paths"), 4);
+
+    store.Preload("/d");
+    scan.Folders.erase("c");
+    scan.Folders["e"] = TFolderTotal { 5, 5, 1, 5, 5, 1 };
+    const std::int64_t next = store.Record(scan, 20);
+    EXPECT_EQ(store.Folders(next).at("e").TotalLength, 5);
+    EXPECT_EQ(store.Folders(next).at("b").TotalLength, 2);
+    EXPECT_EQ(CountRows(file, "folder_paths"), 5);
+}
+
 // A file that is no database, a damaged one, or another program's database is moved aside with one
 // notice, and a new database takes its place; a newer schema is left alone.
 TEST(ScanHistory, DamagedOrForeignFilesAreMovedAside)
