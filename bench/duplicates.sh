@@ -3,8 +3,9 @@
 # The duplicate search against jdupes and rdfind on a generated tree (200,000 files, 5,000 groups of 2 to 4 copies
 # of 16 to 512 KiB, a same-length decoy per group differing in its last byte, unique small files; about 5.5 GB,
 # generated once and kept): warm wall times interleaved over R rounds, and cold ones (page cache dropped) when run
-# as root; the groups compared with jdupes' as sets; the bytes vorlant reads (rchar) against the bound; and a second
-# search after touching 1 % of the files.
+# as root, vorlant's with its default readers and with --threads 8, beside the floor (readfloor: the files that have a
+# partner of the same length read whole, in inode order, by eight threads and by one); the groups compared with jdupes'
+# as sets; the bytes vorlant reads (rchar) against the bound; and a second search after touching 1 % of the files.
 # Usage: bench/duplicates.sh [--tree DIR] [--rounds R] [--vorlant EXE] [--no-cold]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,10 +36,10 @@ for peer in jdupes rdfind; do
 done
 cmake --preset bench -G Ninja >/dev/null
 if [ -z "$vorlant" ]; then
-    cmake --build --preset bench --target vorlant gendupes >/dev/null
+    cmake --build --preset bench --target vorlant gendupes readfloor >/dev/null
     vorlant=$PWD/build/bench/src/app/vorlant
 else
-    cmake --build --preset bench --target gendupes >/dev/null
+    cmake --build --preset bench --target gendupes readfloor >/dev/null
 fi
 
 if [ ! -e "$tree.complete" ]; then
@@ -63,6 +64,7 @@ names=(vorlant jdupes rdfind)
 command_of() {
     case "$1" in
         vorlant) echo "VORLANT_HISTORY_FILE=$(fresh_history) $vorlant --duplicates --min-size 1 $tree" ;;
+        vorlant-t8) echo "VORLANT_HISTORY_FILE=$(fresh_history) $vorlant --duplicates --min-size 1 --threads 8 $tree" ;;
         vorlant-list) echo "VORLANT_HISTORY_FILE=$(fresh_history) $vorlant --list $tree" ;;
         jdupes) echo "jdupes -r -q $tree" ;;
         rdfind) echo "cd $work && rdfind -dryrun true -makeresultsfile false $tree" ;;
@@ -87,15 +89,22 @@ can_drop=0
 [ "$cold" = 1 ] && [ "$(id -u)" = 0 ] && [ -w /proc/sys/vm/drop_caches ] && can_drop=1
 if [ "$can_drop" = 1 ]; then
     echo "Cold: $rounds rounds, the page cache dropped before each run ..." >&2
-    # The floor: every file with a partner of the same length read whole by eight readers at once.
-    find "$tree" -type f -printf '%s %p\n' | awk '{ n[$1]++; p[NR] = $0 } END {
-        for (i = 1; i <= NR; i++) { split(p[i], f, " "); if (n[f[1]] > 1) print substr(p[i], length(f[1]) + 2) } }' \
-        >"$work/candidates"
-    for _ in $(seq "$rounds"); do
-        for name in "${names[@]}" vorlant-list; do drop_caches; measure "$name" cold; done
+    # The floor: every file with a partner of the same length read whole, in inode order (the order the search
+    # reads in), by eight readers at once and by one; readfloor's own clock, the list read before it starts.
+    find "$tree" -type f -printf '%s %i %p\n' | awk '{ n[$1]++; p[NR] = $0 } END {
+        for (i = 1; i <= NR; i++) { split(p[i], f, " "); if (n[f[1]] > 1) print p[i] } }' |
+        sort -k2,2n | cut -d' ' -f3- >"$work/candidates"
+    floor() { # READERS
         drop_caches
-        /usr/bin/time -f "%e" -o "$work/time" bash -c "tr '\n' '\0' <$work/candidates | xargs -0 -P8 -n64 cat >/dev/null"
-        echo "cold read8 $(cat "$work/time")" >>"$results"
+        build/bench/bench/readfloor "$1" <"$work/candidates" >"$work/floor" ||
+            echo "bench/duplicates.sh: readfloor could not read every candidate" >&2
+        echo "  read$1: $(cat "$work/floor")" >&2
+        echo "cold read$1 $(awk '{ print $(NF - 1) }' "$work/floor")" >>"$results"
+    }
+    for _ in $(seq "$rounds"); do
+        for name in "${names[@]}" vorlant-t8 vorlant-list; do drop_caches; measure "$name" cold; done
+        floor 8
+        floor 1
     done
 fi
 
@@ -120,7 +129,8 @@ for kind in warm cold; do
 done
 if [ -n "$(median cold vorlant)" ]; then
     floor=$(awk -v a="$(median cold vorlant-list)" -v b="$(median cold read8)" 'BEGIN { print a + b }')
-    echo "  cold: vorlant / (--list + read8) $(ratio "$(median cold vorlant)" "$floor")"
+    echo "  cold: vorlant / (--list + read8) $(ratio "$(median cold vorlant)" "$floor"),"\
+        "vorlant --threads 8 / (--list + read8) $(ratio "$(median cold vorlant-t8)" "$floor")"
 fi
 
 # The groups: vorlant's against jdupes' as sets of sets of paths.

@@ -218,12 +218,14 @@
         <translation>diese Suche hat keine Größen auf dem Datenträger (ihre Dateien tragen kein dsize): --size disk kann sie nicht ordnen</translation>
     </message>
     <message>
-        <source>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
-                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history]
+        <source>usage: vorlant --report FILE.pdf|FILE.rtf [--count N]
+                [--show greatest|oldest|newest|stale|duplicates] [--older-than DAYS]
+                [--min-size SIZE] [--size length|disk] [--threads N] [--no-history]
                 [--exclude PATTERN]... PATH|--from SCAN...
 </source>
-        <translation>Aufruf: vorlant --report DATEI.pdf|DATEI.rtf [--count N] [--show greatest|oldest|newest|stale]
-                 [--older-than TAGE] [--size length|disk] [--threads N] [--no-history]
+        <translation>Aufruf: vorlant --report DATEI.pdf|DATEI.rtf [--count N]
+                 [--show greatest|oldest|newest|stale|duplicates] [--older-than TAGE]
+                 [--min-size GRÖSSE] [--size length|disk] [--threads N] [--no-history]
                  [--exclude MUSTER]... PFAD|--from SUCHE...
 </translation>
     </message>

@@ -218,12 +218,14 @@
         <translation>this scan has no sizes on disk (its files carry no dsize): --size disk cannot rank it</translation>
     </message>
     <message>
-        <source>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
-                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history]
+        <source>usage: vorlant --report FILE.pdf|FILE.rtf [--count N]
+                [--show greatest|oldest|newest|stale|duplicates] [--older-than DAYS]
+                [--min-size SIZE] [--size length|disk] [--threads N] [--no-history]
                 [--exclude PATTERN]... PATH|--from SCAN...
 </source>
-        <translation>usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]
-                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history]
+        <translation>usage: vorlant --report FILE.pdf|FILE.rtf [--count N]
+                [--show greatest|oldest|newest|stale|duplicates] [--older-than DAYS]
+                [--min-size SIZE] [--size length|disk] [--threads N] [--no-history]
                 [--exclude PATTERN]... PATH|--from SCAN...
 </translation>
     </message>

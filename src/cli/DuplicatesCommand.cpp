@@ -95,28 +95,62 @@ std::string Render(const std::vector<TDupBlock> &blocks, TFormat format, int cou
     return out;
 }
 
-// Says on standard error how many files the searches left out, and why.
-void ReportLeftOut(std::uint64_t changed, std::uint64_t unreadable, const std::string &firstUnreadable)
+} // namespace
+
+void TLeftOutFiles::Add(const TDuplicateResult &result)
 {
-    if (changed == 1)
+    Changed += result.Changed;
+    if (Unreadable == 0)
+        FirstUnreadable = result.FirstUnreadable;
+    Unreadable += result.Unreadable;
+}
+
+void TLeftOutFiles::Report() const
+{
+    if (Changed == 1)
         std::fprintf(stderr, "vorlant: %s\n",
             Translate("CommandLine", "1 file changed since the scan and was left out of the comparison").c_str());
-    else if (changed > 1)
+    else if (Changed > 1)
         std::fprintf(stderr, "vorlant: %s\n",
             FormatText(Translate("CommandLine", "%1 files changed since the scan and were left out of the comparison"),
-                { FormatCount(static_cast<std::int64_t>(changed)) })
+                { FormatCount(static_cast<std::int64_t>(Changed)) })
                 .c_str());
-    if (unreadable == 0)
+    if (Unreadable == 0)
         return;
-    const std::string where = DisplayName(firstUnreadable);
-    const std::string message = unreadable == 1
+    const std::string where = DisplayName(FirstUnreadable);
+    const std::string message = Unreadable == 1
         ? FormatText(Translate("CommandLine", "1 file could not be read: %1"), { where })
         : FormatText(Translate("CommandLine", "%1 files could not be read: first %2"),
-            { FormatCount(static_cast<std::int64_t>(unreadable)), where });
+            { FormatCount(static_cast<std::int64_t>(Unreadable)), where });
     std::fprintf(stderr, "vorlant: %s\n", message.c_str());
 }
 
-} // namespace
+TDuplicateResult SearchScanDuplicates(
+    const TDiskThread &worker, std::int64_t minSize, int readers, [[maybe_unused]] THistoryStore *store)
+{
+    TDuplicateOptions options;
+    options.MinSize = minSize;
+    options.Readers = readers;
+    options.Stopped = [] { return InterruptSignal() != 0; };
+    TProgress progress;
+    options.OnProgress = [&progress](std::uint64_t done, std::uint64_t total) {
+        progress.ShowLine(DuplicateProgressText(done, total));
+    };
+#ifdef VORLANT_HAS_HISTORY
+    std::unique_ptr<THistoryHashCache> cache;
+    if (store) {
+        cache = std::make_unique<THistoryHashCache>(*store);
+        options.Cache = cache.get();
+    }
+#endif
+    TDuplicateResult result = FindDuplicates(worker.List(), options);
+    progress.Clear();
+#ifdef VORLANT_HAS_HISTORY
+    if (cache && !cache->Error().empty())
+        std::fprintf(stderr, "vorlant: %s\n", cache->Error().c_str());
+#endif
+    return result;
+}
 
 std::int64_t MinSizeSetting()
 {
@@ -132,12 +166,11 @@ int RunDuplicates(const TDuplicatesRequest &request)
         return ExitFailure;
     std::vector<TDupBlock> blocks;
     TUnreadableFolders unreadable;
-    std::uint64_t excludedFolders = 0, excludedFiles = 0, changed = 0, unreadableFiles = 0;
-    std::string firstUnreadable;
+    std::uint64_t excludedFolders = 0, excludedFiles = 0;
+    TLeftOutFiles leftOut;
 #ifdef VORLANT_HAS_HISTORY
     TCliHistory history(request.History);
 #endif
-    const auto interrupted = [] { return InterruptSignal() != 0; };
     for (std::size_t i = 0; i < request.Paths.size(); ++i) {
         const std::string &path = request.Paths[i];
         TDupBlock &block = blocks.emplace_back();
@@ -158,42 +191,23 @@ int RunDuplicates(const TDuplicatesRequest &request)
         excludedFolders += worker.ExcludedFolders();
         excludedFiles += worker.ExcludedFiles();
 
-        TDuplicateOptions options;
-        options.MinSize = request.MinSize;
-        options.Readers = request.Readers;
-        options.Stopped = interrupted;
-        TProgress progress;
-        options.OnProgress = [&progress](std::uint64_t done, std::uint64_t total) {
-            progress.ShowLine(DuplicateProgressText(done, total));
-        };
+        THistoryStore *store = nullptr;
 #ifdef VORLANT_HAS_HISTORY
         if (!request.Saved[i]) // a saved scan is another time's: not this one's history
             history.Record(worker, started);
-        std::unique_ptr<THistoryHashCache> cache;
-        if (THistoryStore *store = history.Store()) {
-            cache = std::make_unique<THistoryHashCache>(*store);
-            options.Cache = cache.get();
-        }
+        store = history.Store();
 #endif
-        block.Result = FindDuplicates(worker.List(), options);
-        progress.Clear();
-#ifdef VORLANT_HAS_HISTORY
-        if (cache && !cache->Error().empty())
-            std::fprintf(stderr, "vorlant: %s\n", cache->Error().c_str());
-#endif
+        block.Result = SearchScanDuplicates(worker, request.MinSize, request.Readers, store);
         if (block.Result.Cancelled || InterruptSignal())
             return ReportInterrupted();
         block.Share = worker.Share();
         block.Share.Shown = static_cast<int>(block.Result.Groups.size());
         block.Share.ShownBytes = block.Result.Wasted;
-        changed += block.Result.Changed;
-        if (unreadableFiles == 0)
-            firstUnreadable = block.Result.FirstUnreadable;
-        unreadableFiles += block.Result.Unreadable;
+        leftOut.Add(block.Result);
     }
     const int code = WriteOutput(Render(blocks, request.Format, request.Count), "list");
     ReportUnreadable(unreadable);
-    ReportLeftOut(changed, unreadableFiles, firstUnreadable);
+    leftOut.Report();
     ReportExcluded(excludedFolders, excludedFiles);
     return code;
 }

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// DuplicatesCommand: TDuplicatesRequest, RunDuplicates, MinSizeSetting: vorlant --duplicates (and --list --show
-// duplicates): scans each PATH and prints its groups of identical files by the space they waste.
+// DuplicatesCommand: TDuplicatesRequest, RunDuplicates, SearchScanDuplicates, TLeftOutFiles, MinSizeSetting: vorlant
+// --duplicates (and --list --show duplicates): scans each PATH and prints its groups of identical files by the space
+// they waste; the report's duplicates ranking searches the same way.
 #pragma once
 
 #include "CliText.h"
+#include "dupes/Duplicates.h"
 #include "scan/ExcludeRules.h"
 #include "scan/Fllist.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class TDiskThread;
+class THistoryStore;
 
 /// What --duplicates was asked to do.
 struct TDuplicatesRequest
@@ -41,6 +46,28 @@ struct TDuplicatesRequest
 /// terminal; files left out because they changed since the scan or could not be read are counted
 /// there at the end. Ctrl+C stops the scan or the search. Returns the exit code.
 int RunDuplicates(const TDuplicatesRequest &request);
+
+/// The search of one command's scan: FindDuplicates over the finished scan of `worker` (which must
+/// outlive the groups' records) with files shorter than `minSize` left out and `readers` files read
+/// at once (0: the default), the hashes of `store`'s hash cache (THistoryHashCache; nullptr: none,
+/// every candidate is read; a cache that failed is said on standard error), "3.2 of 41.0 GB
+/// compared" on standard error when it is a terminal, and Ctrl+C (after CatchInterrupts) ending it
+/// with Cancelled. The caller checks Cancelled and InterruptSignal.
+TDuplicateResult SearchScanDuplicates(
+    const TDiskThread &worker, std::int64_t minSize, int readers, THistoryStore *store);
+
+/// The files the searches of one command left out, said once at its end.
+struct TLeftOutFiles
+{
+    std::uint64_t Changed = 0, Unreadable = 0;
+    std::string FirstUnreadable; ///< the first search's first ("PATH: reason")
+    /// Counts what `result` left out.
+    void Add(const TDuplicateResult &result);
+    /// Up to two lines on standard error: "vorlant: 3 files changed since the scan and were left
+    /// out of the comparison", "vorlant: 2 files could not be read: first PATH: reason" (singular
+    /// forms for one); nothing when none was left out.
+    void Report() const;
+};
 
 /// The smallest file the search looks at when --min-size is not given: the [Options] entry
 /// "MinSize" of the program's INI file (ProgramIniFile; ParseSizeText's form), else

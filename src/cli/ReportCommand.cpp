@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chartview/Chartformun.h"
+#include "cli/DuplicatesCommand.h"
 #include "cli/HistoryCommand.h"
 #include "cli/Options.h"
 #include "cli/Progress.h"
@@ -37,8 +38,9 @@ constexpr int ChartWidth = 1108;
 constexpr int ChartHeight = 668;
 
 const char *const UsageHint = VORLANT_TRANSLATE_NOOP("CommandLine",
-    "usage: vorlant --report FILE.pdf|FILE.rtf [--count N] [--show greatest|oldest|newest|stale]\n"
-    "                [--older-than DAYS] [--size length|disk] [--threads N] [--no-history]\n"
+    "usage: vorlant --report FILE.pdf|FILE.rtf [--count N]\n"
+    "                [--show greatest|oldest|newest|stale|duplicates] [--older-than DAYS]\n"
+    "                [--min-size SIZE] [--size length|disk] [--threads N] [--no-history]\n"
     "                [--exclude PATTERN]... PATH|--from SCAN...\n");
 
 struct TReportOptions
@@ -51,6 +53,8 @@ struct TReportOptions
     int OlderThan = DefaultStaleDays;
     bool OlderThanGiven = false;
     int Threads = TDiskThread::DefaultHelperThreads();
+    bool ThreadsGiven = false;
+    std::int64_t MinSize = -1; ///< --min-size, or -1 for the [Options] entry
     bool NoHistory = false;
     std::vector<bool> Saved; ///< per entry of Paths: a saved scan (--from), not a folder
     TExcludeRules Exclude;
@@ -76,11 +80,15 @@ TReportOptions ParseReportOptions(int argc, char **argv)
         } else if (args.Option("--count")) {
             o.Count = CountOption(args.Value());
         } else if (args.Option("--show")) {
-            o.Mode = ShowOption(args.Value());
+            const std::string show = args.Value();
+            o.Mode = show == "duplicates" ? TRankMode::Duplicates : ShowOption(show);
+        } else if (args.Option("--min-size")) {
+            o.MinSize = MinSizeOption(args.Value());
         } else if (args.Option("--size")) {
             o.Size = SizeOption(args.Value());
         } else if (args.Option("--threads")) {
             o.Threads = ThreadsOption(args.Value(), TDiskThread::MaxHelperThreads);
+            o.ThreadsGiven = true;
         } else if (args.Flag("--no-history")) {
             o.NoHistory = true;
         } else {
@@ -93,6 +101,8 @@ TReportOptions ParseReportOptions(int argc, char **argv)
         throw EUsage(Translate("CommandLine", "--report needs a PATH to scan"));
     if (o.OlderThanGiven && o.Mode != TRankMode::Stale)
         throw EUsage(OlderThanWithoutStale());
+    if (o.MinSize >= 0 && o.Mode != TRankMode::Duplicates)
+        throw EUsage(Translate("CommandLine", "--min-size goes with --duplicates or --show duplicates"));
     return o;
 }
 
@@ -150,6 +160,9 @@ int RunReportCommand(int argc, char **argv)
             std::fprintf(stderr, "vorlant: %s\n", e.toLocal8Bit().constData());
     });
     TUnreadableFolders unreadable;
+    TCliHistory history(!options.NoHistory);
+    TLeftOutFiles leftOut;
+    const std::int64_t minSize = options.MinSize >= 0 ? options.MinSize : MinSizeSetting();
     std::vector<TDriveSummary> summaries;
     std::uint64_t excludedFolders = 0, excludedFiles = 0;
     for (std::size_t i = 0; i < options.Paths.size(); ++i) {
@@ -172,7 +185,19 @@ int RunReportCommand(int argc, char **argv)
             if (saved) {
                 drive = summary.Drive = info.Root;
             } else if (!worker.Aborted()) {
-                TCliHistory(!options.NoHistory).Record(worker, started);
+                history.Record(worker, started);
+            }
+            if (options.Mode == TRankMode::Duplicates) {
+                // The groups as the window's chart shows them, from the same search as --duplicates.
+                // --threads 1 (or 0) forces one reader of files too, as for a spinning disk.
+                const TDuplicateResult found = SearchScanDuplicates(
+                    worker, minSize, options.ThreadsGiven ? std::max(options.Threads, 1) : 0, history.Store());
+                if (found.Cancelled || InterruptSignal())
+                    return ReportInterrupted();
+                leftOut.Add(found);
+                view.ShowCopyGroups(found.Groups, options.Count, worker.Share(),
+                    FromQString(QCoreApplication::translate("TVorlantMainform", "No identical files of %1 or more")
+                                    .arg(ToQString(FormatFileSize(minSize)))));
             }
             unreadable.Add(worker.Unreadable());
             SetDriveReportUnreadable(frxReport1, worker.UnreadableFolders());
@@ -216,6 +241,7 @@ int RunReportCommand(int argc, char **argv)
         return ExitFailure;
     }
     ReportUnreadable(unreadable);
+    leftOut.Report();
     ReportExcluded(excludedFolders, excludedFiles);
     return ExitOk;
 }

@@ -22,6 +22,11 @@
 
 namespace {
 
+// Files asked of the disk ahead of the readers (PrefetchFileRange) while several read: on a cold
+// disk the requests in flight, not the readers, set the pace (on a virtual disk eight readers with
+// sixteen files ahead read the candidates a third faster than eight readers alone).
+constexpr std::size_t PrefetchAhead = 16;
+
 // Whole files are read in pieces of this size: large enough that a read costs little beyond its
 // bytes, small enough that eight readers stay cheap and cancelling is quick.
 constexpr std::size_t ReadPiece = 1024 * 1024;
@@ -82,8 +87,11 @@ public:
     };
 
     // Runs `work` on each of `items` (candidate numbers) on the readers, while this thread reports
-    // progress; returns when every item is done or the search was stopped.
+    // progress; returns when every item is done or the search was stopped. With several readers,
+    // Prefetch (when set) is called for each item PrefetchAhead items before a reader takes it.
     void RunStage(const std::vector<std::size_t> &items, const std::function<void(std::size_t, TReader &)> &work);
+    // Asks the disk for what the stage's work on a candidate will read (PrefetchFileRange); any reader calls it.
+    std::function<void(std::size_t)> Prefetch;
 
     bool Stopped() const
     {
@@ -249,7 +257,11 @@ void TSearch::RunStage(const std::vector<std::size_t> &items, const std::functio
 {
     if (items.empty())
         return;
-    std::atomic<std::size_t> next { 0 };
+    const int wanted = FOptions.Readers <= 0 ? DefaultReaders : std::min(FOptions.Readers, MaxReaders);
+    const std::size_t readers = std::min<std::size_t>(static_cast<std::size_t>(wanted), items.size());
+    // One reader was asked for (a spinning disk): it gets no requests beside its own.
+    const std::size_t ahead = Prefetch && readers > 1 ? readers + PrefetchAhead : 0;
+    std::atomic<std::size_t> next { 0 }, prefetched { 0 };
     std::mutex lock;
     std::condition_variable ended;
     std::size_t running = 0;
@@ -261,6 +273,12 @@ void TSearch::RunStage(const std::vector<std::size_t> &items, const std::functio
                 const std::size_t i = next.fetch_add(1);
                 if (i >= items.size())
                     break;
+                // Whoever comes first asks for the items up to `ahead` beyond this one; those the
+                // readers have taken already are skipped.
+                const std::size_t until = std::min(items.size(), i + ahead);
+                for (std::size_t p = prefetched.load(); p < until; p = prefetched.load())
+                    if (prefetched.compare_exchange_weak(p, p + 1) && p > i)
+                        Prefetch(items[p]);
                 work(items[i], reader);
             }
         } catch (...) {
@@ -273,8 +291,6 @@ void TSearch::RunStage(const std::vector<std::size_t> &items, const std::functio
         --running;
         ended.notify_all();
     };
-    const int wanted = FOptions.Readers <= 0 ? DefaultReaders : std::min(FOptions.Readers, MaxReaders);
-    const std::size_t readers = std::min<std::size_t>(static_cast<std::size_t>(wanted), items.size());
     std::vector<std::thread> threads;
     threads.reserve(readers);
     {
@@ -454,6 +470,15 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     for (std::size_t i : items)
         if (!all[i].HasEnds)
             toRead.push_back(i);
+    search.Prefetch = [&all](std::size_t i) {
+        const TCandidate &c = all[i];
+        if (c.Key.Size <= 2 * EndBlock) {
+            PrefetchFileRange(c.Path, 0, c.Key.Size);
+        } else {
+            PrefetchFileRange(c.Path, 0, EndBlock);
+            PrefetchFileRange(c.Path, c.Key.Size - EndBlock, EndBlock);
+        }
+    };
     search.RunStage(InDiskOrder(all, toRead), [&](std::size_t i, TSearch::TReader &reader) {
         TCandidate &c = all[i];
         if (!search.OpenChecked(c, reader.File))
@@ -484,6 +509,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     for (std::size_t i : items)
         if (!all[i].Hashes.HasWhole)
             toRead.push_back(i);
+    search.Prefetch = [&all](std::size_t i) { PrefetchFileRange(all[i].Path, 0, all[i].Key.Size); };
     search.RunStage(InDiskOrder(all, toRead), [&](std::size_t i, TSearch::TReader &reader) {
         TCandidate &c = all[i];
         if (!search.OpenChecked(c, reader.File))

@@ -194,6 +194,37 @@ TEST(ReportCommand, SeveralPathsGiveASummaryPageAndOnePageEach)
     }
 }
 
+// The duplicates ranking prints its groups as the window's chart shows them: the same-length file
+// that differs in its last byte is no copy, and the share line weighs the waste against the folder.
+TEST(ReportCommand, DuplicatesRankingPrintsTheGroups)
+{
+    QTemporaryDir dir;
+    const QString tree = dir.filePath(QStringLiteral("t"));
+    for (const char *copy : { "a/copy.bin", "b/copy.bin", "c/copy.bin" })
+        MakeFile(tree + QLatin1Char('/') + QLatin1String(copy), 3000);
+    WriteBytes(tree + QStringLiteral("/a/decoy.bin"), QByteArray(2999, '\0') + '\1');
+    MakeFile(tree + QStringLiteral("/unique.bin"), 100);
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const TResult r = Vorlant({ QStringLiteral("--report"), pdf, QStringLiteral("--show"), QStringLiteral("duplicates"),
+        QStringLiteral("--min-size"), QStringLiteral("1"), tree });
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    const QString text = RunProgram(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }).Out;
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("5.86 KB wasted, 3 copies of 2.93 KB: ") + tree + QStringLiteral("/a/copy.bin (+2)")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("decoy.bin")));
+    // 6,000 of 12,100 bytes.
+    EXPECT_TRUE(text.contains(QStringLiteral("1 group, 5.86 KB wasted, 49.6 % of all files in this folder")))
+        << text.toStdString();
+
+    // Without --min-size the default of 1 MiB leaves none of them.
+    const TResult none
+        = Vorlant({ QStringLiteral("--report"), pdf, QStringLiteral("--show"), QStringLiteral("duplicates"), tree });
+    ASSERT_EQ(none.Code, 0) << none.Err.toStdString();
+    EXPECT_TRUE(RunProgram(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") })
+                    .Out.contains(QStringLiteral("No identical files of 1.00 MB or more")));
+}
+
 TEST(ReportCommand, RefusesBadUsageAndReportsFailures)
 {
     QTemporaryDir dir;
@@ -217,6 +248,8 @@ TEST(ReportCommand, RefusesBadUsageAndReportsFailures)
             QStringLiteral("greatest") },
         { { QStringLiteral("--report"), pdf, QStringLiteral("--older-than"), QStringLiteral("30"), tree }, 2,
             QStringLiteral("--show stale") },
+        { { QStringLiteral("--report"), pdf, QStringLiteral("--min-size"), QStringLiteral("1"), tree }, 2,
+            QStringLiteral("--show duplicates") },
         { { QStringLiteral("--report"), pdf, dir.filePath(QStringLiteral("none")) }, 1,
             QStringLiteral("no such folder") },
         { { QStringLiteral("--report"), dir.filePath(QStringLiteral("plain/o.pdf")), tree }, 1,

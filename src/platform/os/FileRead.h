@@ -26,6 +26,13 @@ struct TFileStatus
 /// reason in `error` and, when `missing` is given, true there when nothing is at `path` (any more).
 bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &error, bool *missing = nullptr);
 
+/// Asks the system to start reading `size` bytes at `offset` of the file at `path` into its cache,
+/// and returns without waiting for them: a reader that comes to the file later finds its bytes
+/// there, and the disk gets more requests at once than the readers alone give it. A hint: nothing
+/// happens where the system takes none (Windows) or when the file cannot be opened as
+/// TReadFile::Open opens it. Any thread.
+void PrefetchFileRange(const std::string &path, std::int64_t offset, std::int64_t size);
+
 /// How a file is about to be read, so that the system reads ahead only where it pays.
 enum class TReadPattern : std::uint8_t {
     Sparse, ///< a few small blocks: no read-ahead

@@ -126,6 +126,18 @@ std::int64_t TReadFile::ReadAt(std::int64_t offset, void *buffer, std::size_t si
     return static_cast<std::int64_t>(done);
 }
 
+void PrefetchFileRange(const std::string &path, std::int64_t offset, std::int64_t size)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // The read-ahead goes on after the close: the pages belong to the file, not to this handle.
+    posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
+    close(fd);
+}
+
 void TReadFile::Advise(TReadPattern pattern)
 {
     if (IsOpen())

@@ -132,6 +132,8 @@ std::int64_t TReadFile::ReadAt(std::int64_t offset, void *buffer, std::size_t si
     return static_cast<std::int64_t>(done);
 }
 
+void PrefetchFileRange(const std::string &, std::int64_t, std::int64_t) { }
+
 void TReadFile::Advise(TReadPattern) { }
 
 void TReadFile::Close()
