@@ -115,6 +115,8 @@ void TDiskThread::Execute()
             SortOwed();
             // After the sort, whose buffers are gone by then: the peak of memory stays the sort's.
             FFolders.Build(*FList, FFolderRoot);
+            if (FAfterScan && !Aborted())
+                FAfterScan();
             const TStaleRule stale = FixedStaleRule();
             FAgeAt = FMode == TRankMode::Stale ? stale.Now : -1;
             const std::vector<int> shown = SelectShown(*FList, FMode, FShowCount, stale, FFilter);

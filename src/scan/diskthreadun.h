@@ -104,6 +104,10 @@ public:
     void SetLiveInterval(std::chrono::milliseconds interval) { FLiveInterval = interval; }
     TNotifyEvent OnDone() const { return FOnDone; }
     void SetOnDone(TNotifyEvent handler) { FOnDone = std::move(handler); }
+    /// Work on a whole scan that must not hold up the GUI thread (recording it): runs on the
+    /// worker's thread after a walk that ended by itself, once the list is ranked and Folders()
+    /// built, before the bars are handed over. It must not throw. Before Resume.
+    void SetAfterScan(std::function<void()> work) { FAfterScan = std::move(work); }
 
     /// Progress, readable from any thread: files found so far and the folder being walked.
     std::uint64_t FilesSoFar() const { return FFilesSoFar.load(std::memory_order_relaxed); }
@@ -231,6 +235,7 @@ private:
     std::unique_ptr<TEvent> FStopEvent;
     TBarSink *FSink;
     TNotifyEvent FOnDone;
+    std::function<void()> FAfterScan;
     std::string FDrive;
     std::unique_ptr<TFilesList> FList;
     TFolderTree FFolders;

@@ -393,7 +393,7 @@ bool TVorlantMainform::SelectDrives()
     SetExclusionPatterns(exclusions);
     RememberFolders(picked);
     for (auto &drive : picked)
-        FPickedDrives.push_back({ std::move(drive), nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr });
+        FPickedDrives.push_back({ std::move(drive), nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr });
     Timer1->start();
     return true;
 }
@@ -590,6 +590,7 @@ void TVorlantMainform::Timer1Timer()
         });
         FPickedDrives[i].Worker = std::move(worker);
         FPickedDrives[i].Started = static_cast<std::int64_t>(std::time(nullptr));
+        PrepareRecording(FPickedDrives[i]);
         w->Resume();
     }
     FProgressTimer->start();
@@ -621,7 +622,7 @@ void TVorlantMainform::ScanDone(TObject *sender)
                 tip = tr("%1: %2 files").arg(drive, files);
                 for (auto &p : FPickedDrives)
                     if (p.Worker.get() == worker) {
-                        RecordScan(p);
+                        TakeRecording(p);
                         if (p.Saved)
                             *p.SavedHere = IsThisMachinesScan(*p.Saved, worker->List());
                     }

@@ -33,6 +33,7 @@ struct TDuplicateResult;
 struct TDuplicateRun;
 class THistoryStore;
 struct TDriveChanges;
+struct TRecordedScan;
 class TFormPanel;
 class TWinRestorer;
 struct TSelectionLine;
@@ -280,6 +281,7 @@ private:
         std::unique_ptr<TDiskThread> Worker;
         std::int64_t Started = 0; ///< Unix seconds
         std::shared_ptr<TDriveChanges> Changes; ///< after a finished scan: its folder totals and the previous ones
+        std::shared_ptr<TRecordedScan> Recorded; ///< what the worker's recording left, taken by TakeRecording
         std::unique_ptr<TScanInfo> Saved; // a saved scan read instead of a walk: what it says of itself
         std::shared_ptr<TDuplicateRun> Search; // the search for duplicates while it runs
         std::shared_ptr<TDuplicateResult> Duplicates; // what it found, trashed copies taken out
@@ -296,9 +298,14 @@ private:
     void CreateHistoryAction();
     /// Sets "Keep history" as the window's store remembers it (once the store is loaded).
     void LoadHistorySetting();
-    /// After `picked`'s scan finished: keeps its folder totals and the previous recorded scan's
-    /// for "What grew", then records it when HistoryEnabled. A failing database only warns.
-    void RecordScan(TPicked &picked);
+    /// Before `picked`'s scan starts: once it has ended by itself, its worker keeps the scan's
+    /// folder totals and the previous recorded scan's for "What grew", then records it when
+    /// HistoryEnabled (as it is now), on the worker's thread: the database never holds up the GUI
+    /// thread.
+    void PrepareRecording(TPicked &picked);
+    /// After `picked`'s scan finished: takes what the recording left (Changes); a failing database
+    /// only warns.
+    void TakeRecording(TPicked &picked);
     /// Fills `picked`'s view with the "What grew" bars (N + 1 folders), or says why there are none.
     void ShowGrowth(TPicked &picked, int showCount);
     /// Ranks a finished drive anew: "What grew" from its history, any other mode by its worker
@@ -320,7 +327,6 @@ private:
     /// Takes a copy moved to the trash out of every drive's groups.
     void ForgetTrashed(const std::string &path);
     /// The history database, opened on first use; raises EHistoryError.
-    THistoryStore &History();
     void WarnHistory(const std::string &message);
     /// The files count N from "Files count:" (StrToInt).
     int FilesCount() const;
@@ -366,7 +372,6 @@ private:
     int FReportTab = -1; // while all tabs are printed: the tab being prepared
     QPointer<QWidget> FHelpWindow;
     bool FRerankOwed = false; // re-ranked while drives were still scanned: they follow when done
-    std::unique_ptr<THistoryStore> FHistory;
     QTimer *FDuplicateTimer = nullptr; // runs PollDuplicates while searches run
     std::string FHistoryWarning;
 };

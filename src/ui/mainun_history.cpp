@@ -13,6 +13,7 @@
 #include "history/ScanHistory.h"
 #include "platform/os/DisplayText.h"
 #include "platform/os/NumberText.h"
+#include "platform/os/Translate.h"
 #include "scan/diskthreadun.h"
 #include "toolkit/BarItems.h"
 #include "toolkit/QtApplication.h"
@@ -20,12 +21,21 @@
 
 #include <ctime>
 #include <limits>
+#include <string>
+#include <vector>
 
 /// A finished scan's folder totals and, when the drive was recorded before, the previous ones.
 struct TDriveChanges
 {
     bool Compared = false;
     TFolderTotals Before, After;
+};
+
+/// What recording a scan on its worker's thread leaves for the GUI thread.
+struct TRecordedScan
+{
+    std::shared_ptr<TDriveChanges> Changes; // null when the scan did not end by itself
+    std::vector<std::string> Warnings;
 };
 
 void TVorlantMainform::CreateHistoryAction()
@@ -59,46 +69,59 @@ bool TVorlantMainform::HistoryEnabled() const
     return HistoryAction->isChecked();
 }
 
-THistoryStore &TVorlantMainform::History()
-{
-    if (!FHistory) {
-        FHistory = std::make_unique<THistoryStore>(DefaultHistoryFile());
-        if (!FHistory->Notice().empty())
-            WarnHistory(FHistory->Notice());
-    }
-    return *FHistory;
-}
-
 void TVorlantMainform::WarnHistory(const std::string &message)
 {
     FHistoryWarning = message;
     statusBar()->showMessage(tr("Scan history: %1").arg(ToQString(message)));
 }
 
-void TVorlantMainform::RecordScan(TPicked &picked)
+void TVorlantMainform::PrepareRecording(TPicked &picked)
 {
-    auto changes = std::make_shared<TDriveChanges>();
-    TScanRecord scan = MakeScanRecord(picked.Drive, picked.Worker->List(), picked.Worker->Folders(), picked.Started,
-        static_cast<std::int64_t>(std::time(nullptr)), picked.Worker->UnreadableFolders());
-    try {
-        THistoryStore &store = History();
-        if (const auto previous = store.ScanBefore(picked.Drive, std::numeric_limits<std::int64_t>::max())) {
-            changes->Before = store.Folders(previous->Id);
-            changes->Compared = true;
+    auto slot = std::make_shared<TRecordedScan>();
+    picked.Recorded = slot;
+    int keep = THistoryStore::DefaultKeepScans;
+    if (!wr || !TryReadInteger(wr->ReadString("Options", "KeepScans", ""), keep) || keep < 1)
+        keep = THistoryStore::DefaultKeepScans;
+    const bool record = HistoryEnabled();
+    const std::string notRecorded = FromQString(tr("%1; this scan is not recorded"));
+    TDiskThread *worker = picked.Worker.get();
+    worker->SetAfterScan([slot, worker, drive = picked.Drive, started = picked.Started, record, keep, notRecorded,
+                             file = DefaultHistoryFile()] {
+        auto changes = std::make_shared<TDriveChanges>();
+        TScanRecord scan;
+        try {
+            scan = MakeScanRecord(drive, worker->List(), worker->Folders(), started,
+                static_cast<std::int64_t>(std::time(nullptr)), worker->UnreadableFolders());
+        } catch (const std::exception &e) { // out of memory: nothing to compare or record
+            slot->Warnings.push_back(e.what());
+            return;
         }
-        if (HistoryEnabled()) {
-            int keep = THistoryStore::DefaultKeepScans;
-            if (!wr || !TryReadInteger(wr->ReadString("Options", "KeepScans", ""), keep) || keep < 1)
-                keep = THistoryStore::DefaultKeepScans;
-            store.Record(scan, keep);
+        try {
+            THistoryStore store(file);
+            if (!store.Notice().empty())
+                slot->Warnings.push_back(store.Notice());
+            if (const auto previous = store.ScanBefore(drive, std::numeric_limits<std::int64_t>::max())) {
+                changes->Before = store.Folders(previous->Id);
+                changes->Compared = true;
+            }
+            if (record)
+                store.Record(scan, keep);
+        } catch (const std::exception &e) {
+            slot->Warnings.push_back(record ? FormatText(notRecorded, { e.what() }) : std::string(e.what()));
         }
-    } catch (const std::exception &e) {
-        FHistory.reset(); // tried afresh with the next scan
-        WarnHistory(HistoryEnabled() ? FromQString(tr("%1; this scan is not recorded").arg(ToQString(e.what())))
-                                     : std::string(e.what()));
-    }
-    changes->After = std::move(scan.Folders);
-    picked.Changes = std::move(changes);
+        changes->After = std::move(scan.Folders);
+        slot->Changes = std::move(changes);
+    });
+}
+
+void TVorlantMainform::TakeRecording(TPicked &picked)
+{
+    if (!picked.Recorded)
+        return;
+    for (const std::string &warning : picked.Recorded->Warnings)
+        WarnHistory(warning);
+    picked.Changes = picked.Recorded->Changes;
+    picked.Recorded.reset();
 }
 
 void TVorlantMainform::RerankPicked(TPicked &picked, int showCount, TRankMode mode)
