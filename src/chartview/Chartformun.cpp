@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QSplitter>
 #include <QUrl>
@@ -175,17 +176,17 @@ void TChartform::FormCreate(TObject *)
 
 void TChartform::SetFolderTree(const TFolderTree *tree, TSizeKind kind)
 {
-    const auto onScope = std::exchange(FOnScope, nullptr); // a new tree or size is no choice of the user's
+    // A new tree or size is no choice of the user's. The handler itself stays untouched: this may
+    // run inside it (a re-rank it started), and replacing it would free what it is running on.
+    const QScopedValueRollback quiet(FSettingTree, true);
     if (tree && tree == FolderPanel->Tree()) {
         FolderPanel->SetSizeKind(kind);
-        FOnScope = onScope;
         return;
     }
     if (!FTitleBase.empty())
         Chart1->SetTitle(FTitleBase);
     FTitleBase.clear();
     FolderPanel->SetTree(tree, kind);
-    FOnScope = onScope;
     const bool shown = FolderPanel->Tree() != nullptr;
     if (shown && FolderPanel->isHidden()) {
         FolderPanel->show();
@@ -226,7 +227,7 @@ void TChartform::ScopeChanged()
     Chart1->SetTitle(scope.empty() ? FTitleBase : FTitleBase + " \u2014 " + scope);
     if (scope.empty())
         FTitleBase.clear();
-    if (FOnScope)
+    if (FOnScope && !FSettingTree)
         FOnScope();
 }
 

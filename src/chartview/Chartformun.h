@@ -240,6 +240,7 @@ private:
     std::string FShareText;
     std::vector<TFolderBar> FFolderBars;
     std::function<void()> FOnScope;
+    bool FSettingTree = false; // SetFolderTree at work: the panel's changes are not the user's
     std::string FTitleBase; // the title without the scope; empty while no scope is named
     void ScopeChanged();
     bool FFolderMode = false;
