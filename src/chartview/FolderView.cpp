@@ -69,21 +69,6 @@ TFolderTreemapSource::TFolderTreemapSource(const TFolderTree &tree, TSizeKind ki
     : FTree(tree)
     , FKind(kind)
 {
-    const std::size_t folders = tree.Count();
-    const auto [first, last] = folders ? tree.RecordRange(0) : std::pair<std::uint32_t, std::uint32_t> { 0, 0 };
-    std::vector<TFolderIndex> folderOf(last - first);
-    FOwnStart.assign(folders + 1, 0);
-    for (std::uint32_t p = first; p < last; ++p) {
-        const TFolderIndex f = tree.FolderOf(tree.RecordAt(p));
-        folderOf[p - first] = f;
-        ++FOwnStart[f + 1];
-    }
-    for (std::size_t f = 0; f < folders; ++f)
-        FOwnStart[f + 1] += FOwnStart[f];
-    FOwn.resize(last - first);
-    std::vector<std::uint32_t> fill(FOwnStart.begin(), FOwnStart.end() - (folders ? 1 : 0));
-    for (std::uint32_t p = first; p < last; ++p)
-        FOwn[fill[folderOf[p - first]]++] = tree.RecordAt(p);
 }
 
 void TFolderTreemapSource::Children(std::uint64_t folder, std::vector<TTreemapItem> &items) const
@@ -94,11 +79,11 @@ void TFolderTreemapSource::Children(std::uint64_t folder, std::vector<TTreemapIt
     for (const TFolderIndex sub : FTree.Children(f))
         items.push_back({ FTree.Size(sub, FKind), sub, TTreemapItem::NoType, true });
     const TFilesList &list = *FTree.List();
-    for (std::uint32_t k = FOwnStart[f]; k < FOwnStart[f + 1]; ++k) {
-        const TFileObject &r = list.Appended(FOwn[k]);
+    FTree.ForEachFile(f, false, [&](std::uint32_t number) {
+        const TFileObject &r = list.Appended(number);
         items.push_back(
-            { r.SizeOf(FKind), FOwn[k] | FileBit, TreemapTypeKey(TFolderTree::ExtensionOf(r.NameData())), false });
-    }
+            { r.SizeOf(FKind), number | FileBit, TreemapTypeKey(TFolderTree::ExtensionOf(r.NameData())), false });
+    });
 }
 
 std::string TFolderTreemapSource::Hint(const TTreemapItem &item) const

@@ -25,9 +25,8 @@ class TTreemapView;
 
 /// The treemap's view of a finished scan: folders are the tree's folders (their number is the
 /// folder's index), files the list's records (their number is the record number with FileBit set),
-/// each of the type TreemapTypeKey gives, sized by the size kind given. Built on any thread; it groups the
-/// records by their folder once (linear in the records), then answers from any thread. The tree and
-/// its list must outlive it.
+/// each of the type TreemapTypeKey gives, sized by the size kind given. Answers from any thread,
+/// each folder at the cost of its own files and sub-folders. The tree and its list must outlive it.
 class TFolderTreemapSource : public TTreemapSource
 {
 public:
@@ -42,8 +41,6 @@ public:
 private:
     const TFolderTree &FTree;
     TSizeKind FKind;
-    std::vector<std::uint32_t> FOwnStart; // per folder, where its own files start in FOwn (one more at the end)
-    std::vector<std::uint32_t> FOwn; // record numbers grouped by folder
 };
 
 /// The folders of a TFolderTree as a Qt tree model: one top row, the scanned drive, and under every

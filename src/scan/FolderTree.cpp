@@ -280,6 +280,28 @@ std::int64_t TFolderTree::OwnSize(TFolderIndex f, TSizeKind kind) const
     return own;
 }
 
+std::vector<std::pair<std::uint32_t, std::uint32_t>> TFolderTree::OwnRuns(TFolderIndex f) const
+{
+    const TNode &node = FNodes[f];
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> subs;
+    subs.reserve(node.ChildCount);
+    for (std::uint32_t c = 0; c < node.ChildCount; ++c) {
+        const TNode &sub = FNodes[FChildren[node.FirstChild + c]];
+        subs.emplace_back(sub.RecordBegin, sub.RecordEnd);
+    }
+    std::sort(subs.begin(), subs.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+    std::uint32_t at = node.RecordBegin;
+    for (const auto &[first, last] : subs) {
+        if (first > at)
+            runs.emplace_back(at, first);
+        at = std::max(at, last);
+    }
+    if (node.RecordEnd > at)
+        runs.emplace_back(at, node.RecordEnd);
+    return runs;
+}
+
 std::string_view TFolderTree::Name(TFolderIndex f) const
 {
     return std::string_view(FNames).substr(FNodes[f].NameOffset, FNodes[f].NameLength);

@@ -121,17 +121,22 @@ public:
     /// Calls `visit(recordNumber)` (numbers for TFilesList::Appended) for every file in folder `f`
     /// and, when `subtree`, every file below it: the records in the order the scan added them. The
     /// subtree's files are one range of positions (RecordRange), so ranking the files of a folder
-    /// costs what its own files cost, not the drive's; the own files alone are picked out of that
-    /// range.
+    /// costs what its files cost, not the drive's; the own files alone are that range without the
+    /// sub-folders' ranges (OwnRuns).
     template<typename TVisit> void ForEachFile(TFolderIndex f, bool subtree, TVisit &&visit) const
     {
-        const TNode &n = FNodes[f];
-        for (std::uint32_t p = n.RecordBegin; p < n.RecordEnd; ++p) {
-            const std::uint32_t number = RecordAt(p);
-            if (subtree || Holds(f, number))
-                visit(number);
+        if (subtree) {
+            for (std::uint32_t p = FNodes[f].RecordBegin; p < FNodes[f].RecordEnd; ++p)
+                visit(RecordAt(p));
+            return;
         }
+        for (const auto &[first, last] : OwnRuns(f))
+            for (std::uint32_t p = first; p < last; ++p)
+                visit(RecordAt(p));
     }
+    /// The runs of positions [first, second) that hold the files directly in folder `f`, in order:
+    /// its range (RecordRange) without its sub-folders' ranges. O(sub-folders log sub-folders).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> OwnRuns(TFolderIndex f) const;
     /// The positions [first, second) of the files of folder `f` and below it; RecordAt maps a
     /// position to its record number. The root's range holds every record.
     std::pair<std::uint32_t, std::uint32_t> RecordRange(TFolderIndex f) const
@@ -142,11 +147,6 @@ public:
     std::uint32_t RecordAt(std::uint32_t position) const { return FOrder.empty() ? position : FOrder[position]; }
     /// The folder that holds record number `number` directly. O(depth log sub-folders).
     TFolderIndex FolderOf(std::uint32_t number) const;
-    /// True when folder `f` holds record number `number` directly. O(1) for a list in walk order.
-    bool Holds(TFolderIndex f, std::uint32_t number) const
-    {
-        return FTexts.empty() ? FList->Appended(number).PathData() == FNodes[f].Text : FolderOf(number) == f;
-    }
 
     /// The files of folder `f` and below it added up by type, largest first by `kind`, equal sizes
     /// by type. Linear in the subtree's files (computed anew on each call: run it off the GUI thread

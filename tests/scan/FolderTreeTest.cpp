@@ -127,7 +127,10 @@ TEST(FolderTreeTest, WalkedTreeAddsUpLikeAnIndependentSumHardLinksOnce)
         EXPECT_EQ(tree.Newest(f), e.Newest);
         EXPECT_EQ(tree.Find(tree.Path(f)), f);
         EXPECT_EQ(FilesOf(tree, f, true).size(), e.Files);
-        EXPECT_EQ(FilesOf(tree, f, false).size(), e.OwnFiles);
+        const auto own = FilesOf(tree, f, false);
+        EXPECT_EQ(own.size(), e.OwnFiles);
+        for (const std::string &file : own) // "folder|name": the folder must be this one
+            EXPECT_EQ(file.substr(0, file.rfind('|')), tree.Path(f)) << file;
     }
     EXPECT_EQ(tree.Path(tree.Find("a/b")), t.Path("a/b"));
     EXPECT_EQ(tree.Find("a/nothing"), NoFolder);
