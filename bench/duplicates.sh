@@ -57,8 +57,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Each measured search starts without hashes (a history of its own), recording as users run it.
-history_n=0
-fresh_history() { history_n=$((history_n + 1)); echo "$work/history-$history_n.sqlite"; }
+# (A counter would not do: command_of runs in a subshell of its own.)
+fresh_history() { mktemp -u "$work/history-XXXXXXXX.sqlite"; }
 
 names=(vorlant jdupes rdfind)
 command_of() {

@@ -24,8 +24,14 @@ namespace {
 
 // Files asked of the disk ahead of the readers (PrefetchFileRange) while several read: on a cold
 // disk the requests in flight, not the readers, set the pace (on a virtual disk eight readers with
-// sixteen files ahead read the candidates a third faster than eight readers alone).
+// sixteen files ahead read the candidates a third faster than eight readers alone). The end blocks
+// are small reads, so many of them may be in flight: with 256 files ahead a cold virtual disk read
+// them a fifth faster than with 16.
 constexpr std::size_t PrefetchAhead = 16;
+constexpr std::size_t EndsPrefetchAhead = 256;
+// Of a file to be read whole, at most this much is asked for ahead: the system's own read-ahead
+// follows the reader through the rest, and a few huge files ahead would not crowd out the cache.
+constexpr std::int64_t WholePrefetch = 8 * 1024 * 1024;
 
 // Whole files are read in pieces of this size: large enough that a read costs little beyond its
 // bytes, small enough that eight readers stay cheap and cancelling is quick.
@@ -60,7 +66,7 @@ struct TCandidate
     TFileKey Key; // device and inode known after the probe
     TFileHashes Hashes;
     bool HasEnds = false;
-    bool Cached = false; // Hashes came from the cache and need no storing
+    bool Cached = false; // Hashes are in the cache already (found there or stored) and need no storing
     bool Out = false; // changed, unreadable, another name of a file already held, or settled
     std::uint64_t Credited = 0; // of its length, counted in the progress so far
 };
@@ -86,12 +92,15 @@ public:
         std::unique_ptr<char[]> Buffer = std::make_unique<char[]>(ReadPiece);
     };
 
-    // Runs `work` on each of `items` (candidate numbers) on the readers, while this thread reports
-    // progress; returns when every item is done or the search was stopped. With several readers,
-    // Prefetch (when set) is called for each item PrefetchAhead items before a reader takes it.
-    void RunStage(const std::vector<std::size_t> &items, const std::function<void(std::size_t, TReader &)> &work);
+    // Runs `work` on each of `items` (candidate numbers) on the readers, while this thread runs
+    // `meanwhile` (when given) and reports progress; returns when every item is done or the search
+    // was stopped. With several readers, Prefetch (when set) is called for each item Ahead items
+    // before a reader takes it.
+    void RunStage(const std::vector<std::size_t> &items, const std::function<void(std::size_t, TReader &)> &work,
+        const std::function<void()> &meanwhile = {});
     // Asks the disk for what the stage's work on a candidate will read (PrefetchFileRange); any reader calls it.
     std::function<void(std::size_t)> Prefetch;
+    std::size_t Ahead = PrefetchAhead;
 
     bool Stopped() const
     {
@@ -253,14 +262,15 @@ bool TSearch::HashRange(TCandidate &c, TReader &reader, std::int64_t offset, std
     return true;
 }
 
-void TSearch::RunStage(const std::vector<std::size_t> &items, const std::function<void(std::size_t, TReader &)> &work)
+void TSearch::RunStage(const std::vector<std::size_t> &items, const std::function<void(std::size_t, TReader &)> &work,
+    const std::function<void()> &meanwhile)
 {
     if (items.empty())
         return;
     const int wanted = FOptions.Readers <= 0 ? DefaultReaders : std::min(FOptions.Readers, MaxReaders);
     const std::size_t readers = std::min<std::size_t>(static_cast<std::size_t>(wanted), items.size());
     // One reader was asked for (a spinning disk): it gets no requests beside its own.
-    const std::size_t ahead = Prefetch && readers > 1 ? readers + PrefetchAhead : 0;
+    const std::size_t ahead = Prefetch && readers > 1 ? readers + Ahead : 0;
     std::atomic<std::size_t> next { 0 }, prefetched { 0 };
     std::mutex lock;
     std::condition_variable ended;
@@ -299,6 +309,16 @@ void TSearch::RunStage(const std::vector<std::size_t> &items, const std::functio
     }
     for (std::size_t r = 0; r < readers; ++r)
         threads.emplace_back(loop);
+    if (meanwhile) {
+        try {
+            meanwhile();
+        } catch (...) {
+            std::lock_guard guard(lock);
+            if (!failure)
+                failure = std::current_exception();
+            FStopped.store(true);
+        }
+    }
     {
         std::unique_lock guard(lock);
         while (running > 0) {
@@ -404,13 +424,18 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     result.Candidates = all.size();
     result.CandidateBytes = search.Total;
 
+    // Keeps in the cache the hashes of the candidates `which` picks that it does not hold yet.
+    const auto store = [&](const auto &which) {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (TCandidate &c = all[i]; c.HasEnds && !c.Cached && which(i)) {
+                options.Cache->Store(c.Key, c.Hashes);
+                c.Cached = true;
+            }
+        options.Cache->Flush();
+    };
     const auto finish = [&] {
-        if (options.Cache) {
-            for (const TCandidate &c : all)
-                if (c.HasEnds && !c.Cached)
-                    options.Cache->Store(c.Key, c.Hashes);
-            options.Cache->Flush();
-        }
+        if (options.Cache)
+            store([](std::size_t) { return true; });
         result.BytesRead = search.BytesRead.load();
         if (search.Stopped()) {
             result.Cancelled = true;
@@ -470,6 +495,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     for (std::size_t i : items)
         if (!all[i].HasEnds)
             toRead.push_back(i);
+    search.Ahead = EndsPrefetchAhead;
     search.Prefetch = [&all](std::size_t i) {
         const TCandidate &c = all[i];
         if (c.Key.Size <= 2 * EndBlock) {
@@ -509,20 +535,33 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     for (std::size_t i : items)
         if (!all[i].Hashes.HasWhole)
             toRead.push_back(i);
-    search.Prefetch = [&all](std::size_t i) { PrefetchFileRange(all[i].Path, 0, all[i].Key.Size); };
-    search.RunStage(InDiskOrder(all, toRead), [&](std::size_t i, TSearch::TReader &reader) {
-        TCandidate &c = all[i];
-        if (!search.OpenChecked(c, reader.File))
-            return;
-        reader.File.Advise(TReadPattern::Whole);
-        reader.Hash.Reset();
-        if (search.HashRange(c, reader, 0, c.Key.Size, true) && search.StillSame(c, reader.File)) {
-            c.Hashes.Whole = reader.Hash.Digest();
-            c.Hashes.HasWhole = true;
-            c.Cached = false; // the cache knew its end blocks only
-        }
-        reader.File.Close();
-    });
+    search.Ahead = PrefetchAhead;
+    search.Prefetch
+        = [&all](std::size_t i) { PrefetchFileRange(all[i].Path, 0, std::min(all[i].Key.Size, WholePrefetch)); };
+    // While the readers read, this thread keeps what the end blocks settled: the hashes of every
+    // candidate not read whole (the readers touch only those they read).
+    std::vector<char> readWhole(all.size(), 0);
+    for (std::size_t i : toRead)
+        readWhole[i] = 1;
+    std::function<void()> meanwhile;
+    if (options.Cache)
+        meanwhile = [&] { store([&readWhole](std::size_t i) { return !readWhole[i]; }); };
+    search.RunStage(
+        InDiskOrder(all, toRead),
+        [&](std::size_t i, TSearch::TReader &reader) {
+            TCandidate &c = all[i];
+            if (!search.OpenChecked(c, reader.File))
+                return;
+            reader.File.Advise(TReadPattern::Whole);
+            reader.Hash.Reset();
+            if (search.HashRange(c, reader, 0, c.Key.Size, true) && search.StillSame(c, reader.File)) {
+                c.Hashes.Whole = reader.Hash.Digest();
+                c.Hashes.HasWhole = true;
+                c.Cached = false; // the cache knew its end blocks only
+            }
+            reader.File.Close();
+        },
+        meanwhile);
     if (search.Stopped())
         return finish();
 
