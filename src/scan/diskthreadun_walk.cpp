@@ -29,6 +29,24 @@ std::string SubFolderPath(const std::string &dir, std::string_view name)
 
 namespace {
 
+// Tries for this many rounds to take a lock before sleeping on it (LockBriefly).
+constexpr int BriefSpins = 256;
+
+// The walk's locks are held for a few instructions each, but taken for every folder by every
+// thread: a thread that slept on one would lose far more time to the sleep and the wake-up than
+// to waiting a moment, so a contended lock is tried again for a while first.
+std::unique_lock<std::mutex> LockBriefly(std::mutex &mutex)
+{
+    for (int i = 0; i < BriefSpins; ++i) {
+        if (mutex.try_lock())
+            return std::unique_lock(mutex, std::adopt_lock);
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return std::unique_lock(mutex);
+}
+
 // A folder the walk has listed. The chain of names up to the root is what reopens it (relative to
 // an ancestor that is still open, so no path is ever longer than a name) when its handle was closed.
 struct TFolder : std::enable_shared_from_this<TFolder>
@@ -83,7 +101,7 @@ public:
             if (!reader)
                 failure = FailureText(nullptr);
         }
-        std::lock_guard lock(FMutex);
+        const auto lock = LockBriefly(FMutex);
         if (--folder.Up->Waiting == 0 && folder.Up->Pool == Needed)
             Move(*folder.Up, Spare); // its last sub-folder is open: it only serves as a step now
         Trim();
@@ -94,7 +112,7 @@ public:
     /// wait to be opened from it.
     void Keep(const std::shared_ptr<TFolder> &folder, std::shared_ptr<TFolderReader> reader, int subFolders)
     {
-        std::lock_guard lock(FMutex);
+        const auto lock = LockBriefly(FMutex);
         folder->Waiting += subFolders;
         if (!folder->Up || folder->Waiting == 0 || folder->Handle)
             return;
@@ -115,7 +133,7 @@ private:
         std::vector<TFolder *> closed; // from `folder` up, every level without a handle
         std::shared_ptr<TFolderReader> reader;
         {
-            std::lock_guard lock(FMutex);
+            const auto lock = LockBriefly(FMutex);
             TFolder *f = &folder;
             for (; !f->Handle; f = f->Up.get())
                 closed.push_back(f); // the root's handle is never closed, so this ends
@@ -130,7 +148,7 @@ private:
                 failure = FailureText(reader.get());
                 return nullptr;
             }
-            std::lock_guard lock(FMutex);
+            const auto lock = LockBriefly(FMutex);
             if (step.Handle) { // another thread reopened it meanwhile
                 reader = step.Handle;
                 continue;
@@ -160,7 +178,7 @@ private:
                                  : std::make_shared<TFolderReader>(folder.Name, faAnyFile);
             if (reader->Valid() || !reader->OutOfHandles())
                 return reader;
-            std::lock_guard lock(FMutex);
+            const auto lock = LockBriefly(FMutex);
             const std::size_t kept = FPools[Needed].size() + FPools[Spare].size();
             if (kept == 0)
                 return nullptr;
@@ -341,7 +359,7 @@ private:
     void Finish()
     {
         {
-            std::lock_guard lock(FMutex);
+            const auto lock = LockBriefly(FMutex);
             FFinished = true;
         }
         FRestCv.notify_all();
@@ -349,6 +367,7 @@ private:
         for (auto &t : FHelpers)
             t.join();
         FHelpers.clear();
+        FRetired.clear();
     }
 
     // Reads the job's folder completely: files' data kept, sub-folders become new jobs that
@@ -374,7 +393,7 @@ private:
         std::size_t wake = 0; // helpers that may take the new jobs
         bool walkerWaits = false, resized = false;
         {
-            std::lock_guard lock(FMutex);
+            const auto lock = LockBriefly(FMutex);
             if (FControl.Helpers > FStartHelpers)
                 resized = Sample(took, job.Entries.size());
             if (FControl.Helpers > 0)
@@ -485,10 +504,11 @@ private:
 
     void HelperLoop(int index)
     {
+        std::vector<std::shared_ptr<TJob>> retired;
         for (;;) {
             std::shared_ptr<TJob> job;
             {
-                std::unique_lock lock(FMutex);
+                auto lock = LockBriefly(FMutex);
                 // A helper beyond the pool's size rests apart, so that a folder's wake-ups reach
                 // only those who may read.
                 for (;;) {
@@ -503,7 +523,9 @@ private:
                 }
                 job = FStack.back().lock();
                 FStack.pop_back();
+                retired.swap(FRetired);
             }
+            retired.clear();
             int pending = TJob::Pending;
             if (job && !FControl.Stopped() && job->State.compare_exchange_strong(pending, TJob::Taken))
                 Process(*job, true);
@@ -522,7 +544,7 @@ private:
             // walk gain nothing from them. A larger pool keeps the disk busy by itself, and a read
             // of another folder (from the disk, perhaps) would only hold the walk up after the
             // helper is done.
-            std::unique_lock lock(FMutex);
+            auto lock = LockBriefly(FMutex);
             while (job.State.load(std::memory_order_acquire) != TJob::Done) {
                 std::shared_ptr<TJob> other;
                 while (!other && static_cast<unsigned>(FActive) < FCores && !FStack.empty()) {
@@ -547,17 +569,22 @@ private:
             std::rethrow_exception(job.Error);
     }
 
-    // The walking thread is done with a job: helpers may read further ahead.
-    void Release(TJob &job)
+    // The walking thread is done with a job: helpers may read further ahead. With `retire`, the
+    // job is done with for good: one a helper read goes back to the helpers to be freed, as memory
+    // freed by the thread that took it costs no contention on the allocator's locks (two threads
+    // would otherwise wait on each other's every few folders).
+    void Release(TJob &job, std::shared_ptr<TJob> retire = nullptr)
     {
         if (!job.ReadByHelper)
             return;
         bool reopened; // helpers held back by the limit may read again
         {
-            std::lock_guard lock(FMutex);
+            const auto lock = LockBriefly(FMutex);
             reopened = FReadAhead >= ReadAheadLimit && FReadAhead - job.Entries.size() < ReadAheadLimit;
             FReadAhead -= job.Entries.size();
             job.ReadByHelper = false;
+            if (retire)
+                FRetired.push_back(std::move(retire));
         }
         if (reopened)
             FHelperCv.notify_all();
@@ -611,7 +638,7 @@ private:
             TJob &job = *frame.Job;
             if (frame.Next >= job.Entries.size() || (frame.Next % StopCheckEntries == 0 && FControl.Stopped())) {
                 count();
-                Release(job);
+                Release(job, std::move(frame.Job));
                 frames.pop_back();
                 if (observer)
                     observer->LeaveFolder();
@@ -682,6 +709,7 @@ private:
     // walking thread enters it: one it took itself, or ended with, must not stay alive here.
     std::vector<std::weak_ptr<TJob>> FStack;
     std::size_t FReadAhead = 0;
+    std::vector<std::shared_ptr<TJob>> FRetired; // done with, for a helper to free (Release)
     bool FFinished = false;
     const unsigned FCores = std::max(std::thread::hardware_concurrency(), 1u);
     // Helpers that read now (the others wait), between FStartHelpers and all of them.
