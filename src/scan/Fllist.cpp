@@ -4,6 +4,7 @@
 #include "platform/os/FileEnum.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -128,6 +129,8 @@ template<class KeyOf> int CompareKeyed(const TKeyed &a, const TKeyed &b, const K
 
 // Sorts of at least this many items use several threads: below it a thread costs more than it saves.
 constexpr std::size_t ParallelSortMin = std::size_t(1) << 16;
+// The samples ParallelSort takes its pivot from.
+constexpr std::size_t PivotSamples = 63;
 
 // How many threads a sort of `n` items uses: one per core (at most 8), each for a part of at least
 // ParallelSortMin items.
@@ -231,15 +234,18 @@ template<class T, class Less> void ParallelSort(T *first, T *last, const Less &l
 {
     const auto n = static_cast<std::size_t>(last - first);
     if (threads > 1 && n >= ParallelSortMin) {
-        // The median of three samples as pivot; the side of the items before it must not be empty.
-        T a = first[n / 4], b = first[n / 2], c = first[n * 3 / 4];
-        if (less(b, a))
-            std::swap(a, b);
-        if (less(c, b))
-            b = less(c, a) ? a : c;
-        T *middle = std::partition(first, last, [&](const T &item) { return less(item, b); });
+        // The pivot from samples spread over the items, so that each side's threads get their share
+        // of the items (three samples split a scan's sizes a third to two thirds); the side of the
+        // items before it must not be empty.
+        std::array<T, PivotSamples> samples;
+        for (std::size_t i = 0; i < PivotSamples; ++i)
+            samples[i] = first[(2 * i + 1) * n / (2 * PivotSamples)];
+        const unsigned left = threads / 2; // threads for the items before the pivot
+        const std::size_t at = PivotSamples * left / threads;
+        std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(at), samples.end(), less);
+        const T pivot = samples[at];
+        T *middle = std::partition(first, last, [&](const T &item) { return less(item, pivot); });
         if (middle != first) {
-            const unsigned left = threads / 2;
             RunBoth([&] { ParallelSort(first, middle, less, left); },
                 [&] { ParallelSort(middle, last, less, threads - left); });
             return;
@@ -256,10 +262,16 @@ template<class KeyOf> TKeyed *SortedKeyed(std::size_t first, std::size_t n, KeyO
     auto *keyed = static_cast<TKeyed *>(std::malloc(n * sizeof(TKeyed)));
     if (!keyed)
         throw std::bad_alloc();
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto number = static_cast<std::uint32_t>(first + i);
-        keyed[i] = TKeyed { number, KeyCode(keyOf(number)) };
-    }
+    const auto fill = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const auto number = static_cast<std::uint32_t>(first + i);
+            keyed[i] = TKeyed { number, KeyCode(keyOf(number)) };
+        }
+    };
+    if (SortThreads(n) > 1)
+        RunBoth([&] { fill(0, n / 2); }, [&] { fill(n / 2, n); });
+    else
+        fill(0, n);
     // By code, then the later record first: one comparison of the two as 64-bit numbers.
     const auto packed = [](const TKeyed &k) { return (std::uint64_t(k.Code) << 32) | k.Index; };
     ParallelSort(
