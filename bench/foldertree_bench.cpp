@@ -45,13 +45,7 @@ double Median(std::vector<double> v)
 // The scan as the command line runs it: the walk with its read-ahead pool, then the ranking.
 void Scan(const std::string &root, TFilesList &list)
 {
-    std::atomic<std::uint64_t> files { 0 };
-    std::atomic<const char *> folder { nullptr };
     TWalkControl control;
-    control.Stopped = [] { return false; };
-    control.PollStop = [] { return false; };
-    control.FilesSoFar = &files;
-    control.CurrentFolder = &folder;
     control.Helpers = TDiskThread::DefaultHelperThreads();
     list.SetSortMode(smSize);
     WalkFolders(root, list, control);

@@ -606,7 +606,7 @@ private:
         // at a time, as one shared counter per file would cost more than the file's record.
         std::uint64_t files = 0;
         const auto count = [&] {
-            if (files == 0)
+            if (files == 0 || !FControl.FilesSoFar)
                 return;
             FControl.FilesSoFar->fetch_add(files, std::memory_order_relaxed);
             files = 0;
@@ -627,7 +627,8 @@ private:
             if (observer)
                 observer->EnterFolder(name, job->Failure);
             const char *interned = FList.InternText(path);
-            FControl.CurrentFolder->store(interned, std::memory_order_release);
+            if (FControl.CurrentFolder)
+                FControl.CurrentFolder->store(interned, std::memory_order_release);
             frames.push_back(TFrame { std::move(job), std::move(path), interned, 0 });
         };
         if (FControl.PollStop())
@@ -642,7 +643,7 @@ private:
                 frames.pop_back();
                 if (observer)
                     observer->LeaveFolder();
-                if (!frames.empty())
+                if (!frames.empty() && FControl.CurrentFolder)
                     FControl.CurrentFolder->store(frames.back().Interned, std::memory_order_release);
                 continue;
             }

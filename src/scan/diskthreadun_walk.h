@@ -73,11 +73,12 @@ public:
 
 struct TWalkControl
 {
-    /// Checked every few entries, on every thread: true ends the walk.
-    std::function<bool()> Stopped;
-    /// Called on the walking thread before each folder is entered: true ends the walk.
-    std::function<bool()> PollStop;
-    /// Progress, written by the walking thread (the files count a folder at a time).
+    /// Checked every few entries, on every thread: true ends the walk. By default never.
+    std::function<bool()> Stopped = [] { return false; };
+    /// Called on the walking thread before each folder is entered: true ends the walk. By default
+    /// never.
+    std::function<bool()> PollStop = [] { return false; };
+    /// Progress, written by the walking thread (the files count a folder at a time), when given.
     std::atomic<std::uint64_t> *FilesSoFar = nullptr;
     std::atomic<const char *> *CurrentFolder = nullptr;
     /// Threads that read folders ahead of the walk (0: the walking thread reads every folder).

@@ -61,12 +61,7 @@ namespace {
 
 void Walk(const std::string &root, TFilesList &list)
 {
-    std::atomic<std::uint64_t> files { 0 };
-    std::atomic<const char *> folder { nullptr };
     TWalkControl control;
-    control.Stopped = control.PollStop = [] { return false; };
-    control.FilesSoFar = &files;
-    control.CurrentFolder = &folder;
     WalkFolders(root, list, control);
     list.RankAppended();
 }

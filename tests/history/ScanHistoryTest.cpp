@@ -32,12 +32,6 @@ std::uint64_t Walk(const std::string &root, TFilesList &list)
 {
     list.SetSortMode(smSize);
     TWalkControl control;
-    control.Stopped = [] { return false; };
-    control.PollStop = [] { return false; };
-    std::atomic<std::uint64_t> files { 0 };
-    std::atomic<const char *> folder { nullptr };
-    control.FilesSoFar = &files;
-    control.CurrentFolder = &folder;
     WalkFolders(root, list, control);
     list.RankAppended();
     return control.Unreadable.Count;

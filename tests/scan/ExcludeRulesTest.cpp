@@ -93,12 +93,6 @@ namespace {
 std::set<std::string> WalkedFiles(const TTempTree &tree, const TExcludeRules &rules, TWalkControl &control)
 {
     TFilesList list;
-    std::atomic<std::uint64_t> files { 0 };
-    std::atomic<const char *> folder { nullptr };
-    control.Stopped = [] { return false; };
-    control.PollStop = [] { return false; };
-    control.FilesSoFar = &files;
-    control.CurrentFolder = &folder;
     control.Exclude = &rules;
     WalkFolders(tree.Root(), list, control);
     list.RankAppended();

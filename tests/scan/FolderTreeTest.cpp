@@ -91,13 +91,7 @@ TEST(FolderTreeTest, WalkedTreeAddsUpLikeAnIndependentSumHardLinksOnce)
     t.File("z/.hidden", 7, 1'600'000'000);
 
     TFilesList list;
-    std::atomic<std::uint64_t> files { 0 };
-    std::atomic<const char *> folder { nullptr };
     TWalkControl control;
-    control.Stopped = [] { return false; };
-    control.PollStop = [] { return false; };
-    control.FilesSoFar = &files;
-    control.CurrentFolder = &folder;
     WalkFolders(t.Root(), list, control);
     list.RankAppended();
     TFolderTree tree;

@@ -90,13 +90,7 @@ struct TWalkOrder
 void Walk(const std::string &root, TFilesList &list, int helpers, std::uint64_t &unreadable,
     const std::function<void(TWalkControl &)> &setUp = {})
 {
-    std::atomic<std::uint64_t> files { 0 };
-    std::atomic<const char *> folder { nullptr };
     TWalkControl control;
-    control.Stopped = [] { return false; };
-    control.PollStop = [] { return false; };
-    control.FilesSoFar = &files;
-    control.CurrentFolder = &folder;
     control.Helpers = helpers;
     if (setUp)
         setUp(control);

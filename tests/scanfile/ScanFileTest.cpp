@@ -19,21 +19,6 @@
 
 namespace {
 
-// The control of a walk or a read that is never stopped.
-struct TControl
-{
-    std::atomic<std::uint64_t> Files { 0 };
-    std::atomic<const char *> Folder { nullptr };
-    TWalkControl Control;
-    TControl()
-    {
-        Control.Stopped = [] { return false; };
-        Control.PollStop = [] { return false; };
-        Control.FilesSoFar = &Files;
-        Control.CurrentFolder = &Folder;
-    }
-};
-
 using TRecord = std::tuple<std::string, std::string, std::int64_t, std::int64_t, std::int64_t, std::uint32_t>;
 
 std::vector<TRecord> Records(TFilesList &list)
@@ -63,13 +48,13 @@ struct TRead
 {
     TFilesList List;
     TScanInfo Info;
-    TControl Control;
+    TWalkControl Control;
 };
 
 std::unique_ptr<TRead> Read(const std::string &text)
 {
     auto read = std::make_unique<TRead>();
-    ReadScanFile(TextSource(text), read->List, read->Info, read->Control.Control);
+    ReadScanFile(TextSource(text), read->List, read->Info, read->Control);
     return read;
 }
 
@@ -78,7 +63,7 @@ std::string Refusal(const TByteSource &source)
 {
     TRead read;
     try {
-        ReadScanFile(source, read.List, read.Info, read.Control.Control);
+        ReadScanFile(source, read.List, read.Info, read.Control);
     } catch (const EScanFile &e) {
         return e.what();
     }
@@ -110,9 +95,9 @@ TEST(ScanFile, WalkWrittenAndReadBackGivesTheWalksRecords)
     header.Timestamp = 1'797'000'000;
     header.HasTimestamp = true;
     TScanFileWriter writer([&file](std::string_view bytes) { file += bytes; }, header);
-    TControl walk;
-    walk.Control.Observer = &writer;
-    WalkFolders(tree.Root(), walked, walk.Control);
+    TWalkControl walk;
+    walk.Observer = &writer;
+    WalkFolders(tree.Root(), walked, walk);
     writer.Finish();
 
     const auto read = Read(file);
@@ -142,8 +127,8 @@ TEST(ScanFile, RecordsWrittenAndReadBackGiveTheSameRecords)
     ASSERT_EQ(link(tree.Path("top").c_str(), tree.Path("a/b/other").c_str()), 0);
     tree.Folder("empty/inner");
     TFilesList walked;
-    TControl walk;
-    WalkFolders(tree.Root(), walked, walk.Control);
+    TWalkControl walk;
+    WalkFolders(tree.Root(), walked, walk);
 
     const auto written = [](const TFilesList &list, const std::string &root, const TScanInfo &info) {
         std::string file;
@@ -202,7 +187,7 @@ TEST(ScanFile, ReadsWhatOtherWritersWrite)
         (std::vector<TRecord> { { "/r", "f\xc3\xa9\xf0\x9f\x98\x80", 12, 0, 0, 1 }, { "/r/d", "g", 3, 0, 0, 1 } }));
     EXPECT_FALSE(old->Info.HasDates);
     EXPECT_FALSE(old->Info.HasDiskSizes);
-    EXPECT_EQ(old->Control.Control.ExcludedFiles, 1u);
+    EXPECT_EQ(old->Control.ExcludedFiles, 1u);
 
     // Hard links by device and inode: counted once; the same inode on another device is another file.
     const auto links = Read(Head + R"([{"name":"/r","dev":1},
@@ -211,8 +196,8 @@ TEST(ScanFile, ReadsWhatOtherWritersWrite)
         [{"name":"o","dev":2},{"name":"c","asize":5,"ino":7,"hlnkc":true}],
         [{"name":"e","read_error":true}]]])");
     EXPECT_EQ(Records(links->List), (std::vector<TRecord> { { "/r", "a", 5, 0, 9, 3 }, { "/r/o", "c", 5, 0, 0, 2 } }));
-    EXPECT_EQ(links->Control.Control.Unreadable.Count, 1u);
-    EXPECT_EQ(links->Control.Control.Unreadable.FirstPath, "/r/e");
+    EXPECT_EQ(links->Control.Unreadable.Count, 1u);
+    EXPECT_EQ(links->Control.Unreadable.FirstPath, "/r/e");
 }
 
 TEST(ScanFile, MalformedFilesAreRefusedWithTheirPlace)
@@ -328,7 +313,7 @@ TEST(ScanFile, GzipFilesAreUnpackedAsTheyAreRead)
 
     const auto readFile = [](const std::string &path) {
         auto read = std::make_unique<TRead>();
-        ReadScanFile(OpenScanFile(path), read->List, read->Info, read->Control.Control);
+        ReadScanFile(OpenScanFile(path), read->List, read->Info, read->Control);
         return read;
     };
     const auto expected = Records(Read(text)->List);
