@@ -445,13 +445,11 @@ void Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode, T
         break;
     case TFormat::Json: {
         // One object per block: the share line's figures around the rows. Several blocks: an array.
-        const std::string indent = several ? "  " : "";
-        if (several)
-            out += "[\n";
-        for (size_t b = 0; b < blocks.size(); ++b) {
-            const TBlock &block = blocks[b];
+        TJsonBlocks json(out, blocks.size());
+        for (const TBlock &block : blocks) {
             const TShare &share = block.Bars.Share();
-            out += indent + "{";
+            out += json.Indent();
+            out += "{";
             if (several)
                 out += "\"drive\": " + JsonString(block.Drive) + ", ";
             out += "\"shown\": " + std::to_string(share.ShownBytes) + ", \"total\": " + std::to_string(share.Total)
@@ -459,7 +457,8 @@ void Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode, T
                 + ", \"files\": " + std::to_string(share.Files) + ", \"rows\": [";
             int rank = 0;
             for (const TBarRow &row : block.Bars.Rows()) {
-                out += (rank == 0 ? "\n" : ",\n") + indent + "  {";
+                json.Row();
+                out += "{";
                 if (several)
                     out += "\"drive\": " + JsonString(block.Drive) + ", ";
                 out += "\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(sizeOf(row))
@@ -467,11 +466,9 @@ void Render(const std::vector<TBlock> &blocks, TFormat format, TRankMode mode, T
                     + ", \"path\": " + JsonString(row.Label) + ", \"links\": " + std::to_string(row.Links) + "}";
                 output.RowDone();
             }
-            out += (rank == 0 ? "]}" : "\n" + indent + "]}")
-                + std::string(several && b + 1 < blocks.size() ? ",\n" : "\n");
+            json.EndBlock();
         }
-        if (several)
-            out += "]\n";
+        json.End();
         break;
     }
     }

@@ -63,12 +63,10 @@ std::string Render(const std::vector<TDupBlock> &blocks, TFormat format, int cou
             }
         break;
     case TFormat::Json: {
-        const std::string indent = several ? "  " : "";
-        if (several)
-            out += "[\n";
-        for (std::size_t b = 0; b < blocks.size(); ++b) {
-            const TDupBlock &block = blocks[b];
-            out += indent + "{";
+        TJsonBlocks json(out, blocks.size());
+        for (const TDupBlock &block : blocks) {
+            out += json.Indent();
+            out += "{";
             if (several)
                 out += "\"drive\": " + JsonString(block.Drive) + ", ";
             out += "\"groups\": " + std::to_string(block.Share.Shown) + ", \"wasted\": "
@@ -77,18 +75,17 @@ std::string Render(const std::vector<TDupBlock> &blocks, TFormat format, int cou
                 + ", \"files\": " + std::to_string(block.Share.Files) + ", \"rows\": [";
             for (std::size_t g = 0; g < shown(block); ++g) {
                 const TDuplicateGroup &group = block.Result.Groups[g];
-                out += (g == 0 ? "\n" : ",\n") + indent + "  {\"group\": " + std::to_string(g + 1)
-                    + ", \"wasted\": " + std::to_string(group.Wasted()) + ", \"size\": " + std::to_string(group.Size)
+                json.Row();
+                out += "{\"group\": " + std::to_string(g + 1) + ", \"wasted\": " + std::to_string(group.Wasted())
+                    + ", \"size\": " + std::to_string(group.Size)
                     + ", \"copies\": " + std::to_string(group.Copies.size()) + ", \"paths\": [";
                 for (std::size_t c = 0; c < group.Copies.size(); ++c)
                     out += (c == 0 ? "" : ", ") + JsonString(group.Copies[c].Path);
                 out += "]}";
             }
-            out += (shown(block) == 0 ? "]}" : "\n" + indent + "]}")
-                + std::string(several && b + 1 < blocks.size() ? ",\n" : "\n");
+            json.EndBlock();
         }
-        if (several)
-            out += "]\n";
+        json.End();
         break;
     }
     }

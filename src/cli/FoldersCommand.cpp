@@ -74,26 +74,23 @@ std::string Render(const std::vector<TBlock> &blocks, const TFoldersRequest &r)
                     + std::to_string(row.Size) + "," + std::to_string(row.Files) + "," + CsvField(row.Name) + "\r\n";
         }
         break;
-    case TFormat::Json:
-        if (several)
-            out += "[\n";
-        for (std::size_t b = 0; b < blocks.size(); ++b) {
-            const TBlock &block = blocks[b];
-            const std::string indent = several ? "  " : "";
-            out += indent + "{\"drive\": " + JsonString(block.Drive) + ", \"total\": " + std::to_string(block.Total)
+    case TFormat::Json: {
+        TJsonBlocks json(out, blocks.size());
+        for (const TBlock &block : blocks) {
+            out += json.Indent();
+            out += "{\"drive\": " + JsonString(block.Drive) + ", \"total\": " + std::to_string(block.Total)
                 + ", \"files\": " + std::to_string(block.Files) + ", \"rows\": [";
             int rank = 0;
             for (const TRow &row : block.Rows) {
-                out += rank == 0 ? "\n" : ",\n";
-                out += indent + "  {\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(row.Size)
+                json.Row();
+                out += "{\"rank\": " + std::to_string(++rank) + ", \"size\": " + std::to_string(row.Size)
                     + ", \"files\": " + std::to_string(row.Files) + ", \"" + key + "\": " + JsonString(row.Name) + "}";
             }
-            out += (rank == 0 ? "]}" : "\n" + indent + "]}")
-                + std::string(several && b + 1 < blocks.size() ? ",\n" : "\n");
+            json.EndBlock();
         }
-        if (several)
-            out += "]\n";
+        json.End();
         break;
+    }
     }
     return out;
 }
