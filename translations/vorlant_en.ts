@@ -257,7 +257,7 @@
         <source>Usage: vorlant                 open the window
        vorlant PATH...         open the window, offering these folders instead of the drives
        vorlant --drives        print the drives the window offers, one per line
-       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
+       vorlant --list [--count N] [--show MODE] [--older-than DAYS]
                [--size length|disk] [--format text|csv|json] [--threads N] PATH...
                                scan each PATH (a drive or any folder; the walk stays on its file
                                system) and print the N + 1 files the chart shows, in chart order
@@ -291,7 +291,8 @@
 
   --count N       N, the files count (default 20): N + 1 files are shown
   --show MODE     greatest (largest first, the default), oldest, newest, stale (files not
-                  changed for --older-than DAYS, default 365, largest first); grew: as --changes
+                  changed for --older-than DAYS, default 365, largest first); grew: as --changes;
+                  duplicates: as --duplicates
   --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
                   default) or disk (the space it occupies on disk: a sparse or compressed file
                   counts what it occupies)
@@ -340,7 +341,7 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
         <translation>Usage: vorlant                 open the window
        vorlant PATH...         open the window, offering these folders instead of the drives
        vorlant --drives        print the drives the window offers, one per line
-       vorlant --list [--count N] [--show greatest|oldest|newest|stale] [--older-than DAYS]
+       vorlant --list [--count N] [--show MODE] [--older-than DAYS]
                [--size length|disk] [--format text|csv|json] [--threads N] PATH...
                                scan each PATH (a drive or any folder; the walk stays on its file
                                system) and print the N + 1 files the chart shows, in chart order
@@ -374,7 +375,8 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
 
   --count N       N, the files count (default 20): N + 1 files are shown
   --show MODE     greatest (largest first, the default), oldest, newest, stale (files not
-                  changed for --older-than DAYS, default 365, largest first); grew: as --changes
+                  changed for --older-than DAYS, default 365, largest first); grew: as --changes;
+                  duplicates: as --duplicates
   --size KIND     the size that ranks greatest and prints: length (the file&apos;s length, the
                   default) or disk (the space it occupies on disk: a sparse or compressed file
                   counts what it occupies)
