@@ -1203,6 +1203,14 @@ Sie gleichen „%3“, das bleibt. Das gibt %4 frei.</translation>
         <translation>&lt;p&gt;Zeigen Sie auf einen Balken für Größe, Datum und Pfad seiner Datei; ein Doppelklick auf einen Balken oder eine Legendenzeile öffnet den Ordner, der die Datei enthält. &quot;Drucken&quot; zeigt die Vorschau eines einseitigen Berichts des aktiven Diagramms, der sich drucken und als PDF und RTF exportieren lässt.&lt;/p&gt;</translation>
     </message>
     <message>
+        <source>&lt;p&gt;&quot;Show: &quot; also ranks the stale files, what grew since the last recorded scan, and duplicates: groups of identical files, by the space their extra copies waste. Beside each chart the folder panel adds the sizes up, as a tree of folders, as totals by file type and as a treemap; picking a folder or a type ranks the chart within it, and &quot;Up&quot; or Backspace goes back out.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&quot;Zeigen: &quot; ordnet auch die veralteten Dateien, was seit der letzten aufgezeichneten Suche gewachsen ist, und Duplikate: Gruppen gleicher Dateien, nach dem Platz, den ihre überzähligen Kopien verschwenden. Neben jedem Diagramm zählt die Ordnerleiste die Größen zusammen, als Baum der Ordner, als Summen je Dateityp und als Kachelkarte; die Wahl eines Ordners oder eines Typs ordnet das Diagramm darin, und &quot;Nach oben&quot; oder die Rücktaste geht wieder hinaus.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&quot;Open scan…&quot; here opens a saved scan (&lt;code&gt;.json&lt;/code&gt; or &lt;code&gt;.json.gz&lt;/code&gt;, the common export format) from this or any other machine; &quot;Save scan…&quot; in the main window saves the active tab&apos;s scan in that format.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&quot;Laden…&quot; öffnet hier eine gespeicherte Suche (&lt;code&gt;.json&lt;/code&gt; oder &lt;code&gt;.json.gz&lt;/code&gt;, das verbreitete Exportformat) von diesem oder einem anderen Rechner; &quot;Suche speichern…&quot; im Hauptfenster speichert die Suche des aktiven Reiters in diesem Format.&lt;/p&gt;</translation>
+    </message>
+    <message>
         <source>&lt;h3&gt;Keys&lt;/h3&gt;</source>
         <translation>&lt;h3&gt;Tasten&lt;/h3&gt;</translation>
     </message>

@@ -1198,6 +1198,14 @@ They equal “%3”, which stays. This frees %4.</translation>
         <translation>&lt;p&gt;Hover a bar for its file&apos;s size, date and path; double-click a bar or a legend line to open the folder that holds the file. &quot;Print&quot; previews a one-page report of the active chart, which prints and exports to PDF and RTF.&lt;/p&gt;</translation>
     </message>
     <message>
+        <source>&lt;p&gt;&quot;Show: &quot; also ranks the stale files, what grew since the last recorded scan, and duplicates: groups of identical files, by the space their extra copies waste. Beside each chart the folder panel adds the sizes up, as a tree of folders, as totals by file type and as a treemap; picking a folder or a type ranks the chart within it, and &quot;Up&quot; or Backspace goes back out.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&quot;Show: &quot; also ranks the stale files, what grew since the last recorded scan, and duplicates: groups of identical files, by the space their extra copies waste. Beside each chart the folder panel adds the sizes up, as a tree of folders, as totals by file type and as a treemap; picking a folder or a type ranks the chart within it, and &quot;Up&quot; or Backspace goes back out.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&quot;Open scan…&quot; here opens a saved scan (&lt;code&gt;.json&lt;/code&gt; or &lt;code&gt;.json.gz&lt;/code&gt;, the common export format) from this or any other machine; &quot;Save scan…&quot; in the main window saves the active tab&apos;s scan in that format.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&quot;Open scan…&quot; here opens a saved scan (&lt;code&gt;.json&lt;/code&gt; or &lt;code&gt;.json.gz&lt;/code&gt;, the common export format) from this or any other machine; &quot;Save scan…&quot; in the main window saves the active tab&apos;s scan in that format.&lt;/p&gt;</translation>
+    </message>
+    <message>
         <source>&lt;h3&gt;Keys&lt;/h3&gt;</source>
         <translation>&lt;h3&gt;Keys&lt;/h3&gt;</translation>
     </message>

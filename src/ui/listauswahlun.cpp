@@ -143,6 +143,16 @@ QString SelectionHelpText()
             "<p>Hover a bar for its file's size, date and path; double-click a bar or a legend line to open "
             "the folder that holds the file. \"Print\" previews a one-page report of the active chart, "
             "which prints and exports to PDF and RTF.</p>")
+        + TListauswahldlg::tr(
+            "<p>\"Show: \" also ranks the stale files, what grew since the last recorded scan, and "
+            "duplicates: groups of identical files, by the space their extra copies waste. Beside each "
+            "chart the folder panel adds the sizes up, as a tree of folders, as totals by file type and "
+            "as a treemap; picking a folder or a type ranks the chart within it, and \"Up\" or Backspace "
+            "goes back out.</p>")
+        + TListauswahldlg::tr(
+            "<p>\"Open scan…\" here opens a saved scan (<code>.json</code> or <code>.json.gz</code>, the "
+            "common export format) from this or any other machine; \"Save scan…\" in the main window saves "
+            "the active tab's scan in that format.</p>")
         + TListauswahldlg::tr("<h3>Keys</h3>")
         + TListauswahldlg::tr(
             "<p>F5 \"Read new\", Ctrl+P \"Print\", Ctrl+Q \"Exit\", F1 this help, Ctrl+Tab and "
