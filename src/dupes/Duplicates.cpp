@@ -344,6 +344,20 @@ std::vector<std::size_t> InDiskOrder(const std::vector<TCandidate> &all, std::ve
     return items;
 }
 
+// True when the first byte of nearly every one of a sample spread over `items` is in memory
+// already (the files were read lately): then asking the disk for them ahead would cost an opening
+// per file and gain nothing.
+bool MostlyInMemory(const std::vector<TCandidate> &all, const std::vector<std::size_t> &items)
+{
+    constexpr std::size_t Sample = 32;
+    const std::size_t n = std::min(Sample, items.size());
+    std::size_t held = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        if (FileByteInMemory(all[items[k * items.size() / n]].Path, 0))
+            ++held;
+    return n > 0 && held * 10 >= n * 9;
+}
+
 // Settles every candidate (not out) that has no partner left with an equal `key`; returns the
 // numbers of those that have one, grouped by key. `key` gives a comparable value.
 template<typename TKeyOf> std::vector<std::size_t> KeepAlike(TSearch &search, TKeyOf keyOf)
@@ -495,8 +509,10 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     for (std::size_t i : items)
         if (!all[i].HasEnds)
             toRead.push_back(i);
+    toRead = InDiskOrder(all, toRead);
+    const bool endsHeld = MostlyInMemory(all, toRead);
     search.Ahead = EndsPrefetchAhead;
-    search.Prefetch = [&all](std::size_t i) {
+    search.Prefetch = endsHeld ? nullptr : std::function<void(std::size_t)>([&all](std::size_t i) {
         const TCandidate &c = all[i];
         if (c.Key.Size <= 2 * EndBlock) {
             PrefetchFileRange(c.Path, 0, c.Key.Size);
@@ -504,8 +520,8 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
             PrefetchFileRange(c.Path, 0, EndBlock);
             PrefetchFileRange(c.Path, c.Key.Size - EndBlock, EndBlock);
         }
-    };
-    search.RunStage(InDiskOrder(all, toRead), [&](std::size_t i, TSearch::TReader &reader) {
+    });
+    search.RunStage(toRead, [&](std::size_t i, TSearch::TReader &reader) {
         TCandidate &c = all[i];
         if (!search.OpenChecked(c, reader.File))
             return;
@@ -535,9 +551,12 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     for (std::size_t i : items)
         if (!all[i].Hashes.HasWhole)
             toRead.push_back(i);
+    toRead = InDiskOrder(all, toRead);
+    const bool wholeHeld = MostlyInMemory(all, toRead);
     search.Ahead = PrefetchAhead;
-    search.Prefetch
-        = [&all](std::size_t i) { PrefetchFileRange(all[i].Path, 0, std::min(all[i].Key.Size, WholePrefetch)); };
+    search.Prefetch = wholeHeld ? nullptr : std::function<void(std::size_t)>([&all](std::size_t i) {
+        PrefetchFileRange(all[i].Path, 0, std::min(all[i].Key.Size, WholePrefetch));
+    });
     // While the readers read, this thread keeps what the end blocks settled: the hashes of every
     // candidate not read whole (the readers touch only those they read).
     std::vector<char> readWhole(all.size(), 0);
@@ -547,7 +566,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     if (options.Cache)
         meanwhile = [&] { store([&readWhole](std::size_t i) { return !readWhole[i]; }); };
     search.RunStage(
-        InDiskOrder(all, toRead),
+        toRead,
         [&](std::size_t i, TSearch::TReader &reader) {
             TCandidate &c = all[i];
             if (!search.OpenChecked(c, reader.File))

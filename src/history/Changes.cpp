@@ -104,17 +104,23 @@ TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, con
     s.Files = records;
     s.TotalLength = folders.Size(0, TSizeKind::Length);
     s.TotalDisk = folders.Size(0, TSizeKind::OnDisk);
-    // Each folder's path from its parent's, which the tree puts before it.
-    std::vector<std::string> paths(folders.Count());
+    // Each folder's path from its parent's, which the tree puts before it: the map's own keys, so
+    // that the paths are held once.
+    std::vector<const std::string *> paths(folders.Count());
+    std::string path;
     for (TFolderIndex f = 0; f < folders.Count(); ++f) {
         const TFolderIndex parent = folders.Parent(f);
-        if (f != 0 && parent == 0)
-            paths[f] = folders.Name(f);
-        else if (f != 0 && parent < f)
-            (paths[f] = paths[parent]).append(1, PathDelim).append(folders.Name(f));
-        else if (f != 0)
-            paths[f] = folders.RelativePath(f);
-        TFolderTotal &t = scan.Folders[paths[f]];
+        if (f == 0)
+            path.clear();
+        else if (parent == 0)
+            path = folders.Name(f);
+        else if (parent < f)
+            (path = *paths[parent]).append(1, PathDelim).append(folders.Name(f));
+        else
+            path = folders.RelativePath(f);
+        const auto it = scan.Folders.try_emplace(path).first;
+        paths[f] = &it->first;
+        TFolderTotal &t = it->second;
         t.OwnLength = folders.OwnSize(f, TSizeKind::Length);
         t.OwnDisk = folders.OwnSize(f, TSizeKind::OnDisk);
         t.OwnFiles = static_cast<std::int64_t>(folders.OwnFiles(f));

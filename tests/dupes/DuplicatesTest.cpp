@@ -4,6 +4,7 @@
 #include "dupes/Duplicates.h"
 
 #include "../scan/TempTree.h"
+#include "platform/os/FileRead.h"
 #include "scan/diskthreadun_walk.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,19 @@ TEST(Duplicates, ReadsOnlyWhatItMustAndTheCacheSavesTheRest)
     const TDuplicateResult stopped = FindDuplicates(list, options);
     EXPECT_TRUE(stopped.Cancelled);
     EXPECT_TRUE(stopped.Groups.empty());
+}
+
+// Whether a file's bytes are in memory decides whether the search asks the disk for them ahead:
+// a file just written and read is; a file that is not there is not.
+TEST(Duplicates, TellsWhetherAFileIsInMemory)
+{
+    TTempTree tree;
+    Write(tree, "read", Bytes(10000, 3));
+    std::ifstream(tree.Path("read"), std::ios::binary).ignore(20000);
+    EXPECT_TRUE(FileByteInMemory(tree.Path("read"), 0));
+    EXPECT_TRUE(FileByteInMemory(tree.Path("read"), 9999));
+    EXPECT_FALSE(FileByteInMemory(tree.Path("read"), 10000)); // beyond its end
+    EXPECT_FALSE(FileByteInMemory(tree.Path("gone"), 0));
 }
 
 #endif

@@ -33,6 +33,11 @@ bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &err
 /// TReadFile::Open opens it. Any thread.
 void PrefetchFileRange(const std::string &path, std::int64_t offset, std::int64_t size);
 
+/// True when the byte at `offset` of the file at `path` is in the system's cache already, so that
+/// reading it would not wait for the disk; false when it is not, when that cannot be told
+/// (Windows) or when the file cannot be opened as TReadFile::Open opens it. Any thread.
+bool FileByteInMemory(const std::string &path, std::int64_t offset);
+
 /// How a file is about to be read, so that the system reads ahead only where it pays.
 enum class TReadPattern : std::uint8_t {
     Sparse, ///< a few small blocks: no read-ahead

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +137,27 @@ void PrefetchFileRange(const std::string &path, std::int64_t offset, std::int64_
     // The read-ahead goes on after the close: the pages belong to the file, not to this handle.
     posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
     close(fd);
+}
+
+bool FileByteInMemory(const std::string &path, std::int64_t offset)
+{
+#ifdef RWF_NOWAIT
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A read that may not wait: it gets the byte only from the cache.
+    char byte;
+    iovec io { &byte, 1 };
+    const ssize_t got = preadv2(fd, &io, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+    close(fd);
+    return got == 1;
+#else
+    (void)path;
+    (void)offset;
+    return false;
+#endif
 }
 
 void TReadFile::Advise(TReadPattern pattern)

@@ -134,6 +134,11 @@ std::int64_t TReadFile::ReadAt(std::int64_t offset, void *buffer, std::size_t si
 
 void PrefetchFileRange(const std::string &, std::int64_t, std::int64_t) { }
 
+bool FileByteInMemory(const std::string &, std::int64_t)
+{
+    return false;
+}
+
 void TReadFile::Advise(TReadPattern) { }
 
 void TReadFile::Close()
