@@ -344,17 +344,20 @@ std::vector<std::size_t> InDiskOrder(const std::vector<TCandidate> &all, std::ve
     return items;
 }
 
-// True when the first byte of nearly every one of a sample spread over `items` is in memory
-// already (the files were read lately): then asking the disk for them ahead would cost an opening
-// per file and gain nothing.
-bool MostlyInMemory(const std::vector<TCandidate> &all, const std::vector<std::size_t> &items)
+// True when the byte at `offset(candidate)` of nearly every one of a sample spread over `items`
+// is in memory already (the files were read lately): then asking the disk for them ahead would
+// cost an opening per file and gain nothing.
+template<typename TOffset>
+bool MostlyInMemory(const std::vector<TCandidate> &all, const std::vector<std::size_t> &items, TOffset offset)
 {
     constexpr std::size_t Sample = 32;
     const std::size_t n = std::min(Sample, items.size());
     std::size_t held = 0;
-    for (std::size_t k = 0; k < n; ++k)
-        if (FileByteInMemory(all[items[k * items.size() / n]].Path, 0))
+    for (std::size_t k = 0; k < n; ++k) {
+        const TCandidate &c = all[items[k * items.size() / n]];
+        if (FileByteInMemory(c.Path, offset(c)))
             ++held;
+    }
     return n > 0 && held * 10 >= n * 9;
 }
 
@@ -438,10 +441,11 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     result.Candidates = all.size();
     result.CandidateBytes = search.Total;
 
-    // Keeps in the cache the hashes of the candidates `which` picks that it does not hold yet.
+    // Keeps in the cache the hashes of the candidates `which` picks that it does not hold yet. Only
+    // those are looked at: readers may be at work on the others.
     const auto store = [&](const auto &which) {
         for (std::size_t i = 0; i < all.size(); ++i)
-            if (TCandidate &c = all[i]; c.HasEnds && !c.Cached && which(i)) {
+            if (TCandidate &c = all[i]; which(i) && c.HasEnds && !c.Cached) {
                 options.Cache->Store(c.Key, c.Hashes);
                 c.Cached = true;
             }
@@ -510,7 +514,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
         if (!all[i].HasEnds)
             toRead.push_back(i);
     toRead = InDiskOrder(all, toRead);
-    const bool endsHeld = MostlyInMemory(all, toRead);
+    const bool endsHeld = MostlyInMemory(all, toRead, [](const TCandidate &) { return 0; });
     search.Ahead = EndsPrefetchAhead;
     search.Prefetch = endsHeld ? nullptr : std::function<void(std::size_t)>([&all](std::size_t i) {
         const TCandidate &c = all[i];
@@ -552,7 +556,8 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
         if (!all[i].Hashes.HasWhole)
             toRead.push_back(i);
     toRead = InDiskOrder(all, toRead);
-    const bool wholeHeld = MostlyInMemory(all, toRead);
+    // Past the first end block, which the end blocks' reading brought in.
+    const bool wholeHeld = MostlyInMemory(all, toRead, [](const TCandidate &c) { return c.Key.Size / 2; });
     search.Ahead = PrefetchAhead;
     search.Prefetch = wholeHeld ? nullptr : std::function<void(std::size_t)>([&all](std::size_t i) {
         PrefetchFileRange(all[i].Path, 0, std::min(all[i].Key.Size, WholePrefetch));

@@ -571,7 +571,7 @@ private:
 
     // The walking thread is done with a job: helpers may read further ahead. With `retire`, the
     // job is done with for good: one a helper read goes back to the helpers to be freed, as memory
-    // freed by the thread that took it costs no contention on the allocator's locks (two threads
+    // freed by a thread that allocated it costs no contention on the allocator's locks (two threads
     // would otherwise wait on each other's every few folders).
     void Release(TJob &job, std::shared_ptr<TJob> retire = nullptr)
     {
