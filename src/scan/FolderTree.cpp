@@ -43,7 +43,6 @@ void TFolderTree::Clear()
     FChildren.clear();
     FNames.clear();
     FOrder.clear();
-    FTexts.clear();
 }
 
 void TFolderTree::Build(const TFilesList &list, const std::string &drive)
@@ -138,7 +137,7 @@ bool TFolderTree::BuildWalkOrder(const std::string &cleanDrive)
     // A folder met again after it was closed was made twice: the list is in another order.
     if (!LinkChildren())
         return false;
-    AddUp();
+    AddUp(false);
     return true;
 }
 
@@ -186,18 +185,14 @@ void TFolderTree::BuildAnyOrder(const std::string &cleanDrive)
                 bool ok;
                 const std::string_view rel = RelativeTo(FDrive, cleanDrive, lastText, ok);
                 it->second = ok ? nodeFor(rel) : 0;
-                FTexts.emplace_back(lastText, it->second);
             }
             // Making folders may have moved the nodes: take the address anew.
             last = &FNodes[it->second];
-            if (!last->Text)
-                last->Text = lastText;
         }
         last->Add(r);
     }
-    std::sort(FTexts.begin(), FTexts.end());
     LinkChildren();
-    AddUp();
+    AddUp(true);
     // Positions in depth-first order (sub-folders by name), each folder's own files first.
     std::vector<TFolderIndex> stack { 0 };
     std::vector<std::uint32_t> cursor(FNodes.size(), 0);
@@ -219,7 +214,7 @@ void TFolderTree::BuildAnyOrder(const std::string &cleanDrive)
     for (std::size_t n = 0; n < records; ++n) {
         if (const char *t = list.Appended(n).PathData(); t != lastText || n == 0) {
             lastText = t;
-            node = FolderOf(static_cast<std::uint32_t>(n));
+            node = textNode.at(t);
         }
         FOrder[cursor[node]++] = static_cast<std::uint32_t>(n);
     }
@@ -251,10 +246,9 @@ bool TFolderTree::LinkChildren()
     return unique;
 }
 
-void TFolderTree::AddUp()
+void TFolderTree::AddUp(bool counting)
 {
     // A walk's list knows each subtree's run of records; another counts them here (RecordEnd).
-    const bool counting = FOrder.empty() && !FTexts.empty();
     if (counting)
         for (TNode &node : FNodes)
             node.RecordEnd = node.OwnFiles;
@@ -390,18 +384,6 @@ std::vector<TFolderIndex> TFolderTree::Largest(TSizeKind kind, int count, int ma
     std::partial_sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(wanted), out.end(), before);
     out.resize(wanted);
     return out;
-}
-
-TFolderIndex TFolderTree::FolderOf(std::uint32_t number) const
-{
-    const char *text = FList->Appended(number).PathData();
-    if (FTexts.empty()) {
-        const TFolderIndex f = Find(text);
-        return f == NoFolder ? 0 : f;
-    }
-    const auto it = std::lower_bound(FTexts.begin(), FTexts.end(), text,
-        [](const std::pair<const char *, TFolderIndex> &e, const char *t) { return e.first < t; });
-    return it != FTexts.end() && it->first == text ? it->second : 0;
 }
 
 std::string_view TFolderTree::ExtensionOf(std::string_view name)

@@ -145,8 +145,6 @@ public:
     }
     /// The record number at `position` (0 .. the root's Files() - 1).
     std::uint32_t RecordAt(std::uint32_t position) const { return FOrder.empty() ? position : FOrder[position]; }
-    /// The folder that holds record number `number` directly. O(depth log sub-folders).
-    TFolderIndex FolderOf(std::uint32_t number) const;
 
     /// The files of folder `f` and below it added up by type, largest first by `kind`, equal sizes
     /// by type. Linear in the subtree's files (computed anew on each call: run it off the GUI thread
@@ -167,15 +165,16 @@ private:
     TFolderIndex AddFolder(TFolderIndex parent, std::string_view name, std::uint32_t first);
     // Sorts the sub-folders by name; false when two share a name.
     bool LinkChildren();
-    // Adds the own totals kept in each folder up into the recursive ones.
-    void AddUp();
+    // Adds the own totals kept in each folder up into the recursive ones; with `counting`, also the
+    // own files into each subtree's count of files (left in RecordEnd).
+    void AddUp(bool counting);
 
     struct TNode
     {
         // The own files' totals while building, then everything below the folder as well.
         std::int64_t TotalLength = 0, TotalDisk = 0;
         std::int64_t Newest = std::numeric_limits<std::int64_t>::min();
-        const char *Text = nullptr; // the list's folder text of the folder's own files, if it has any
+        const char *Text = nullptr; // while a walk's list is built: the folder text of its own files
         std::uint32_t RecordBegin = 0, RecordEnd = 0; // positions of the subtree's files
         std::uint32_t OwnFiles = 0;
         TFolderIndex Parent = NoFolder;
@@ -201,7 +200,4 @@ private:
     // Positions -> record numbers when the list's records are not in walk order (empty when they
     // are, as after a walk or a saved scan: then position = number).
     std::vector<std::uint32_t> FOrder;
-    // Folder texts -> folders, sorted by the text's address; only for a list not in walk order
-    // (else a folder's one Text tells its own files).
-    std::vector<std::pair<const char *, TFolderIndex>> FTexts;
 };

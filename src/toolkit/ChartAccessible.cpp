@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "toolkit/AccessibleChildren.h"
 #include "toolkit/QtApplication.h"
 
 namespace {
@@ -107,12 +108,6 @@ public:
         : QAccessibleWidget(chart, QAccessible::List)
     {
     }
-    ~TChartAccessible() override
-    {
-        for (QAccessible::Id id : FItems)
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
     TChart *Chart() const { return static_cast<TChart *>(widget()); }
 
     QString text(QAccessible::Text t) const override
@@ -126,20 +121,11 @@ public:
     int childCount() const override { return Chart()->Series().Count(); }
     QAccessibleInterface *child(int index) const override
     {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        while (static_cast<int>(FItems.size()) <= index) {
-            auto *item = new TChartItemAccessible(Chart(), static_cast<int>(FItems.size()));
-            FItems.push_back(QAccessible::registerAccessibleInterface(item));
-        }
-        return QAccessible::accessibleInterface(FItems[static_cast<size_t>(index)]);
+        return FChildren.Child(index, childCount(), [this](int i) { return new TChartItemAccessible(Chart(), i); });
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        for (size_t i = 0; i < FItems.size() && static_cast<int>(i) < childCount(); ++i)
-            if (QAccessible::accessibleInterface(FItems[i]) == child)
-                return static_cast<int>(i);
-        return -1;
+        return FChildren.IndexOf(child, childCount());
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
@@ -155,7 +141,7 @@ public:
     }
 
 private:
-    mutable std::vector<QAccessible::Id> FItems;
+    mutable TAccessibleChildren FChildren;
 };
 
 QAccessibleInterface *ChartFactory(const QString &className, QObject *object)

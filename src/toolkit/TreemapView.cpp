@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "toolkit/AccessibleChildren.h"
 #include "toolkit/QtText.h"
 
 struct TTreemapView::TJob
@@ -331,11 +332,6 @@ public:
         : QAccessibleWidget(view, QAccessible::List)
     {
     }
-    ~TTreemapAccessible() override
-    {
-        for (QAccessible::Id id : FItems)
-            QAccessible::deleteAccessibleInterface(id);
-    }
     TTreemapView *View() const { return static_cast<TTreemapView *>(widget()); }
     int childCount() const override
     {
@@ -343,24 +339,15 @@ public:
     }
     QAccessibleInterface *child(int index) const override
     {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        while (static_cast<int>(FItems.size()) <= index) {
-            auto *item = new TTreemapEntryAccessible(View(), static_cast<int>(FItems.size()));
-            FItems.push_back(QAccessible::registerAccessibleInterface(item));
-        }
-        return QAccessible::accessibleInterface(FItems[static_cast<std::size_t>(index)]);
+        return FChildren.Child(index, childCount(), [this](int i) { return new TTreemapEntryAccessible(View(), i); });
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        for (std::size_t i = 0; i < FItems.size(); ++i)
-            if (QAccessible::accessibleInterface(FItems[i]) == child)
-                return static_cast<int>(i);
-        return -1;
+        return FChildren.IndexOf(child, childCount());
     }
 
 private:
-    mutable std::vector<QAccessible::Id> FItems;
+    mutable TAccessibleChildren FChildren;
 };
 
 QAccessibleInterface *TreemapFactory(const QString &className, QObject *object)

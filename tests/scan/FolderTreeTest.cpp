@@ -172,7 +172,7 @@ TEST(FolderTreeTest, RecordsInAnyOrderGroupByFolder)
     const auto [begin, end] = tree.RecordRange(fa);
     EXPECT_EQ(end - begin, 3u);
     for (std::uint32_t p = begin; p < end; ++p)
-        EXPECT_NE(tree.FolderOf(tree.RecordAt(p)), fc);
+        EXPECT_NE(tree.List()->Appended(tree.RecordAt(p)).Path(), tree.Path(fc));
 
     // Depth 1 leaves "a/b" out; equal sizes would go by path.
     EXPECT_EQ(tree.Largest(TSizeKind::Length, 1, 1), (std::vector<TFolderIndex> { 0, fc }));
