@@ -358,6 +358,13 @@ THistoryStore::~THistoryStore()
     Close();
 }
 
+void THistoryStore::KeepPages(std::int64_t kib)
+{
+    if (FDb)
+        sqlite3_exec(FDb, ("PRAGMA cache_size=" + std::to_string(kib > 0 ? -kib : DefaultCacheSize)).c_str(), nullptr,
+            nullptr, nullptr);
+}
+
 void THistoryStore::Close()
 {
     sqlite3_finalize(FFindHashes);
@@ -767,9 +774,15 @@ void THistoryStore::StoreHashes(const std::vector<std::pair<TFileKey, TFileHashe
                 store.BindNull(7).BindNull(8);
             store.Bind(9, now).Run();
         }
-        TStatement forget(FDb, "DELETE FROM content_hashes WHERE used < ?");
-        forget.Bind(1, now - static_cast<std::int64_t>(HashDays) * 86400).Run();
+        // Forgetting reads the whole table: once a day is enough, not every time a search stores.
+        const bool forget = now - FForgotten >= 86400;
+        if (forget) {
+            TStatement old(FDb, "DELETE FROM content_hashes WHERE used < ?");
+            old.Bind(1, now - static_cast<std::int64_t>(HashDays) * 86400).Run();
+        }
         transaction.Commit();
+        if (forget)
+            FForgotten = now;
     });
 }
 
@@ -804,6 +817,17 @@ void THistoryHashCache::FindAll(
         if (FError.empty())
             FError = e.what();
     }
+}
+
+THistoryHashCache::THistoryHashCache(THistoryStore &store)
+    : FStore(store)
+{
+    FStore.KeepPages(HashPagesKiB);
+}
+
+THistoryHashCache::~THistoryHashCache()
+{
+    FStore.KeepPages(0);
 }
 
 void THistoryHashCache::Store(const TFileKey &key, const TFileHashes &hashes)

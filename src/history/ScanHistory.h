@@ -120,8 +120,12 @@ public:
     /// The same for each of `keys`, read in one transaction, with the time of each one's last use.
     std::vector<std::optional<TKeptHashes>> FindHashes(const std::vector<TFileKey> &keys);
     /// Keeps the hashes of each file in one transaction, replacing what was kept for the same device
-    /// and inode, and forgets hashes no search has used for HashDays days.
+    /// and inode, and forgets hashes no search has used for HashDays days (once a day per store).
     void StoreHashes(const std::vector<std::pair<TFileKey, TFileHashes>> &hashes);
+    /// Keeps up to `kib` KiB of the database's pages in memory rather than SQLite's default, which
+    /// it returns to with 0: a search that looks up and then stores the hashes of every candidate
+    /// reads each page of their table once, not once per pass.
+    void KeepPages(std::int64_t kib);
 
     /// The schema version this program writes.
     static constexpr int SchemaVersion = 4;
@@ -151,6 +155,8 @@ private:
     std::string FNotice;
     sqlite3 *FDb = nullptr;
     sqlite3_stmt *FFindHashes = nullptr; // prepared on the first FindHashes
+    std::int64_t FForgotten = 0; // when StoreHashes last forgot unused hashes (Unix seconds)
+    static constexpr int DefaultCacheSize = -2000; // SQLite's own default: 2000 KiB
     // What Preload read: the drive, the database's data_version then, and its folder paths' numbers.
     std::optional<std::string> FPreloaded;
     std::int64_t FPreloadedVersion = 0;
@@ -171,11 +177,13 @@ std::string DefaultHistoryFile();
 class THistoryHashCache : public THashCache
 {
 public:
-    /// `store` is not owned and must outlive the cache.
-    explicit THistoryHashCache(THistoryStore &store)
-        : FStore(store)
-    {
-    }
+    /// `store` is not owned and must outlive the cache; while the cache lives, the store keeps up
+    /// to HashPagesKiB of pages in memory (some 70 bytes per kept file).
+    explicit THistoryHashCache(THistoryStore &store);
+    ~THistoryHashCache() override;
+    THistoryHashCache(const THistoryHashCache &) = delete;
+    THistoryHashCache &operator=(const THistoryHashCache &) = delete;
+    static constexpr std::int64_t HashPagesKiB = 64 * 1024;
     bool Find(const TFileKey &key, TFileHashes &hashes) override;
     void FindAll(
         const std::vector<TFileKey> &keys, std::vector<char> &found, std::vector<TFileHashes> &hashes) override;

@@ -439,3 +439,35 @@ TEST(ScanHistory, HashesSpareWhatAnEarlierSearchRead)
     EXPECT_EQ(read, 2 * static_cast<std::uint64_t>(EndBlock) + bytes.size());
     EXPECT_EQ(CountRows(file, "content_hashes"), 3);
 }
+
+// Hashes no search used for HashDays go with the next store; a store forgets once a day, so a row
+// made old after that stays until another store (the next search) comes.
+TEST(ScanHistory, UnusedHashesAreForgotten)
+{
+    TTempTree data;
+    const std::string file = data.Path("history.sqlite");
+    const auto keep = [](THistoryStore &store, std::uint64_t inode) {
+        store.StoreHashes({ { TFileKey { 1, inode, 100, 5 }, TFileHashes { { 1, 2 }, false, {} } } });
+    };
+    const auto makeOld = [&](int inode) {
+        RunSql(file, ("UPDATE content_hashes SET used = 1000 WHERE inode = " + std::to_string(inode)).c_str());
+    };
+    {
+        THistoryStore store(file);
+        keep(store, 1);
+    }
+    makeOld(1);
+    {
+        THistoryStore store(file);
+        keep(store, 2);
+        EXPECT_EQ(CountRows(file, "content_hashes"), 1);
+        EXPECT_FALSE(store.FindHashes(TFileKey { 1, 1, 100, 5 }));
+        makeOld(2);
+        keep(store, 3);
+        EXPECT_EQ(CountRows(file, "content_hashes"), 2);
+    }
+    THistoryStore store(file);
+    keep(store, 4);
+    EXPECT_EQ(CountRows(file, "content_hashes"), 2);
+    EXPECT_FALSE(store.FindHashes(TFileKey { 1, 2, 100, 5 }));
+}
