@@ -82,16 +82,16 @@ THistoryStore *TCliHistory::OpenStore()
     return FStore.get();
 }
 
-TScanRecord TCliHistory::RecordOf(const TDiskThread &worker, std::int64_t started)
+TScanRecord TCliHistory::RecordOf(const TDiskThread &worker, std::int64_t started, TRecordFolders form)
 {
     return MakeScanRecord(
-        worker.Drive(), worker.List(), worker.Folders(), started, std::time(nullptr), worker.UnreadableFolders());
+        worker.Drive(), worker.List(), worker.Folders(), started, std::time(nullptr), worker.UnreadableFolders(), form);
 }
 
 std::int64_t TCliHistory::Record(const TDiskThread &worker, std::int64_t started)
 {
-    // Nothing to build when nothing is kept.
-    return Store() ? Record(RecordOf(worker, started)) : 0;
+    // Nothing to build when nothing is kept; only recorded, the folders are read from the worker's tree.
+    return Store() ? Record(RecordOf(worker, started, TRecordFolders::FromTree)) : 0;
 }
 
 std::int64_t TCliHistory::Record(const TScanRecord &scan)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CliText.h"
-#include "history/ScanHistory.h"
+#include "history/Changes.h"
 #include "scan/Fllist.h"
 
 #include <cstdint>
@@ -34,8 +34,10 @@ public:
     /// failure here is reported by the Record that follows (the open's warning at once).
     void Prepare(const std::string &drive);
 
-    /// The finished scan of `worker` (started at `started`, Unix seconds) as the history keeps it.
-    static TScanRecord RecordOf(const TDiskThread &worker, std::int64_t started);
+    /// The finished scan of `worker` (started at `started`, Unix seconds) as the history keeps it,
+    /// its folders in the `form` given (FromTree: the worker must outlive the record).
+    static TScanRecord RecordOf(
+        const TDiskThread &worker, std::int64_t started, TRecordFolders form = TRecordFolders::Map);
     /// Records `worker`'s finished scan; returns its id, or 0 when nothing was recorded.
     std::int64_t Record(const TDiskThread &worker, std::int64_t started);
     std::int64_t Record(const TScanRecord &scan);

@@ -42,6 +42,15 @@ TContentHash HashOf(const XXH128_hash_t &h)
     return TContentHash { h.low64, h.high64 };
 }
 
+} // namespace
+
+TContentHash ContentHashOf(std::string_view bytes)
+{
+    return HashOf(XXH3_128bits(bytes.data(), bytes.size()));
+}
+
+namespace {
+
 struct THashState
 {
     XXH3_state_t *State = XXH3_createState();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// A 128-bit content hash (XXH3-128 of the bytes hashed).
@@ -17,7 +18,11 @@ struct TContentHash
 {
     std::uint64_t Low = 0, High = 0;
     bool operator==(const TContentHash &) const = default;
+    auto operator<=>(const TContentHash &) const = default;
 };
+
+/// The XXH3-128 of `bytes`.
+TContentHash ContentHashOf(std::string_view bytes);
 
 /// How a hash cache knows a file: its device and inode (Windows: volume serial and file index), its
 /// length and its last-write time in Unix seconds. A file whose length or time differs is another

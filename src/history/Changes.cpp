@@ -62,6 +62,32 @@ std::int64_t TotalOf(const TFolderTotal &t, TSizeKind kind)
     return kind == TSizeKind::OnDisk ? t.TotalDisk : t.TotalLength;
 }
 
+TFolderTotal TotalsOf(const TFolderTree &folders, TFolderIndex f)
+{
+    return TFolderTotal { folders.OwnSize(f, TSizeKind::Length), folders.OwnSize(f, TSizeKind::OnDisk),
+        static_cast<std::int64_t>(folders.OwnFiles(f)), folders.Size(f, TSizeKind::Length),
+        folders.Size(f, TSizeKind::OnDisk), static_cast<std::int64_t>(folders.Files(f)) };
+}
+
+// A scan's folder tree as the history reads it while recording.
+class TTreeFolders : public TFolderSource
+{
+public:
+    explicit TTreeFolders(const TFolderTree &folders)
+        : FFolders(folders)
+    {
+    }
+    std::size_t Count() const override { return FFolders.Count(); }
+    void Path(std::size_t i, std::string &path) const override
+    {
+        path = FFolders.RelativePath(static_cast<TFolderIndex>(i));
+    }
+    TFolderTotal Totals(std::size_t i) const override { return TotalsOf(FFolders, static_cast<TFolderIndex>(i)); }
+
+private:
+    const TFolderTree &FFolders;
+};
+
 } // namespace
 
 TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, std::int64_t started, std::int64_t ended,
@@ -71,7 +97,7 @@ TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, std
 }
 
 TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, const TFolderTree &built,
-    std::int64_t started, std::int64_t ended, std::uint64_t unreadable)
+    std::int64_t started, std::int64_t ended, std::uint64_t unreadable, TRecordFolders form)
 {
     TScanRecord scan;
     TScanSummary &s = scan.Summary;
@@ -86,10 +112,11 @@ TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, con
     const std::int64_t records = static_cast<std::int64_t>(list.RecordCount());
     if (records == 0 || records != list.Count())
         return scan;
+    const bool usable = built.List() == &list && built.Drive() == drive;
     TFolderTree own;
-    if (built.List() != &list || built.Drive() != drive)
+    if (!usable)
         own.Build(list, drive);
-    const TFolderTree &folders = built.List() == &list && built.Drive() == drive ? built : own;
+    const TFolderTree &folders = usable ? built : own;
 
     // One pass over the records in the order they were added: the first records of each ranking.
     // Among equal keys the ranked lists put the later record first (the oldest ranking reads its
@@ -104,11 +131,14 @@ TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, con
     s.Files = records;
     s.TotalLength = folders.Size(0, TSizeKind::Length);
     s.TotalDisk = folders.Size(0, TSizeKind::OnDisk);
+    s.Folders = static_cast<std::int64_t>(folders.Count());
+    if (usable && form == TRecordFolders::FromTree)
+        scan.FolderSource = std::make_shared<TTreeFolders>(built);
     // Each folder's path from its parent's, which the tree puts before it: the map's own keys, so
     // that the paths are held once.
-    std::vector<const std::string *> paths(folders.Count());
+    std::vector<const std::string *> paths(scan.FolderSource ? 0 : folders.Count());
     std::string path;
-    for (TFolderIndex f = 0; f < folders.Count(); ++f) {
+    for (TFolderIndex f = 0; f < paths.size(); ++f) {
         const TFolderIndex parent = folders.Parent(f);
         if (f == 0)
             path.clear();
@@ -120,15 +150,8 @@ TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, con
             path = folders.RelativePath(f);
         const auto it = scan.Folders.try_emplace(path).first;
         paths[f] = &it->first;
-        TFolderTotal &t = it->second;
-        t.OwnLength = folders.OwnSize(f, TSizeKind::Length);
-        t.OwnDisk = folders.OwnSize(f, TSizeKind::OnDisk);
-        t.OwnFiles = static_cast<std::int64_t>(folders.OwnFiles(f));
-        t.TotalLength = folders.Size(f, TSizeKind::Length);
-        t.TotalDisk = folders.Size(f, TSizeKind::OnDisk);
-        t.TotalFiles = static_cast<std::int64_t>(folders.Files(f));
+        it->second = TotalsOf(folders, f);
     }
-    s.Folders = static_cast<std::int64_t>(scan.Folders.size());
 
     for (const auto &[best, top] :
         { std::pair(&greatest, &scan.Top[0]), std::pair(&oldest, &scan.Top[1]), std::pair(&newest, &scan.Top[2]) })

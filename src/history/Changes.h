@@ -24,11 +24,16 @@
 /// the records plus the folders times their depth.
 TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, std::int64_t started, std::int64_t ended,
     std::uint64_t unreadable);
+/// How a record holds the folder totals: a map of every path (TScanRecord::Folders, for comparing
+/// with another scan), or read from the scan's folder tree while recording
+/// (TScanRecord::FolderSource, for a caller that only records: a few bytes a folder rather than its
+/// path and totals in a map; the tree and its list must outlive the record).
+enum class TRecordFolders : std::uint8_t { Map, FromTree };
 /// The same with the folder tree the scan has built already (`folders`, built from `list` below
 /// `drive`), which saves building it again; a tree built from another list or drive (or not built)
-/// is not used.
+/// is not used, and then the folders are always a map.
 TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, const TFolderTree &folders,
-    std::int64_t started, std::int64_t ended, std::uint64_t unreadable);
+    std::int64_t started, std::int64_t ended, std::uint64_t unreadable, TRecordFolders form = TRecordFolders::Map);
 
 /// How one folder's recursive total changed between two scans.
 struct TFolderGrowth

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <string_view>
 #include <sys/stat.h>
 #include <tuple>
@@ -79,7 +81,7 @@ const char *const Migrations[] = {
         used INTEGER NOT NULL,
         PRIMARY KEY (device, inode)) WITHOUT ROWID;
     )sql",
-    // A scan's folder totals in one value (PackTotals) rather than a row per folder: recording
+    // A scan's folder totals in one value (WriteTotals) rather than a row per folder: recording
     // 50,000 folders writes one row. Scans recorded before keep their rows in folder_totals.
     R"sql(
     CREATE TABLE scan_folders (scan INTEGER PRIMARY KEY, totals BLOB NOT NULL);
@@ -202,6 +204,28 @@ std::int64_t PragmaValue(sqlite3 *db, const char *sql)
     return s.Step() ? s.Int(0) : 0;
 }
 
+// The connection's page cache held to `kib` KiB while it lives, then as it was.
+class TCacheLimit
+{
+public:
+    TCacheLimit(sqlite3 *db, std::int64_t kib)
+        : FDb(db)
+        , FBefore(PragmaValue(db, "PRAGMA cache_size"))
+    {
+        Execute(db, ("PRAGMA cache_size=" + std::to_string(-kib)).c_str());
+    }
+    ~TCacheLimit()
+    {
+        sqlite3_exec(FDb, ("PRAGMA cache_size=" + std::to_string(FBefore)).c_str(), nullptr, nullptr, nullptr);
+    }
+    TCacheLimit(const TCacheLimit &) = delete;
+    TCacheLimit &operator=(const TCacheLimit &) = delete;
+
+private:
+    sqlite3 *FDb;
+    std::int64_t FBefore;
+};
+
 // A transaction that rolls back unless committed.
 class TTransaction
 {
@@ -270,23 +294,84 @@ bool TakeNumber(std::string_view &in, std::int64_t &value)
     return false;
 }
 
-// A scan's folder totals as scan_folders keeps them: per folder, in ascending folder number, the
-// number's step from the one before and the six totals, each a PutNumber value.
-std::string PackTotals(const std::vector<TNumberedTotal> &rows)
+// Raises the error of a failed SQLite call `rc` on `db`.
+void Check(sqlite3 *db, int rc)
 {
-    std::string out;
-    out.reserve(rows.size() * 16);
-    std::int64_t previous = 0;
-    for (const auto &[folder, t] : rows) {
-        PutNumber(out, folder - previous);
-        previous = folder;
-        for (const std::int64_t v : { t.OwnLength, t.OwnDisk, t.OwnFiles, t.TotalLength, t.TotalDisk, t.TotalFiles })
-            PutNumber(out, v);
-    }
-    return out;
+    if (rc == SQLITE_OK)
+        return;
+    if (IsDamage(rc))
+        throw EDamaged {};
+    throw EHistoryError(sqlite3_errmsg(db));
 }
 
-// The totals PackTotals made, by ascending folder number. Raises EHistoryError when `in` is not such.
+// Writes the folder totals of scan `scan` as scan_folders keeps them: per folder, in ascending
+// folder number, the number's step from the one before and the six totals, each a PutNumber
+// value. `numbered` holds each folder's number with its index in `folders`, sorted by number. The
+// row is made at its length, of zeros, and then written over in pieces, so that neither the value
+// nor SQLite's copy of it is ever whole in memory.
+void WriteTotals(sqlite3 *db, std::int64_t scan, const std::vector<std::pair<std::int64_t, std::size_t>> &numbered,
+    const TFolderSource &folders)
+{
+    const auto pack = [&](const auto &put) {
+        std::int64_t previous = 0;
+        for (const auto &[folder, index] : numbered) {
+            put(folder - previous);
+            previous = folder;
+            const TFolderTotal t = folders.Totals(index);
+            for (const std::int64_t v :
+                { t.OwnLength, t.OwnDisk, t.OwnFiles, t.TotalLength, t.TotalDisk, t.TotalFiles })
+                put(v);
+        }
+    };
+    std::string piece;
+    std::int64_t length = 0;
+    pack([&](std::int64_t v) {
+        piece.clear();
+        PutNumber(piece, v);
+        length += static_cast<std::int64_t>(piece.size());
+    });
+    if (length > std::numeric_limits<int>::max())
+        throw EHistoryError(sqlite3_errstr(SQLITE_TOOBIG));
+    TStatement insert(db, "INSERT INTO scan_folders VALUES (?, zeroblob(?))");
+    insert.Bind(1, scan).Bind(2, length).Run();
+    sqlite3_blob *blob = nullptr;
+    Check(db, sqlite3_blob_open(db, "main", "scan_folders", "totals", scan, 1, &blob));
+    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob *)> closing(blob, sqlite3_blob_close);
+    constexpr std::size_t PieceSize = 64 * 1024;
+    piece.clear();
+    int offset = 0;
+    const auto write = [&] {
+        Check(db, sqlite3_blob_write(blob, piece.data(), static_cast<int>(piece.size()), offset));
+        offset += static_cast<int>(piece.size());
+        piece.clear();
+    };
+    pack([&](std::int64_t v) {
+        PutNumber(piece, v);
+        if (piece.size() >= PieceSize)
+            write();
+    });
+    write();
+}
+
+// A map of folder totals as a TFolderSource.
+class TMapFolders : public TFolderSource
+{
+public:
+    explicit TMapFolders(const TFolderTotals &folders)
+    {
+        FEntries.reserve(folders.size());
+        for (const auto &entry : folders)
+            FEntries.push_back(&entry);
+    }
+    std::size_t Count() const override { return FEntries.size(); }
+    void Path(std::size_t i, std::string &path) const override { path = FEntries[i]->first; }
+    TFolderTotal Totals(std::size_t i) const override { return FEntries[i]->second; }
+
+private:
+    std::vector<const TFolderTotals::value_type *> FEntries;
+};
+
+// The totals WriteTotals made, by ascending folder number. Raises EHistoryError when `in` is not such.
 std::vector<TNumberedTotal> UnpackTotals(std::string_view in)
 {
     std::vector<TNumberedTotal> rows;
@@ -468,6 +553,9 @@ template<typename TWork> auto THistoryStore::Guarded(TWork work) -> decltype(wor
 std::int64_t THistoryStore::Record(const TScanRecord &scan, int keepScans)
 {
     return Guarded([&] {
+        // Recording writes and reads little back: a small cache is enough, and it keeps the pages of
+        // the scans it deletes from growing the program at its fullest, beside the finished scan.
+        const TCacheLimit limit(FDb, RecordCacheKiB);
         TTransaction transaction(FDb);
         const TScanSummary &s = scan.Summary;
         TStatement insertScan(FDb,
@@ -479,16 +567,14 @@ std::int64_t THistoryStore::Record(const TScanRecord &scan, int keepScans)
         const std::int64_t id = sqlite3_last_insert_rowid(FDb);
 
         const std::int64_t driveId = DriveId(s.Drive);
-        const std::vector<std::int64_t> pathIds = FolderPathIds(driveId, s.Drive, scan.Folders);
-        std::vector<TNumberedTotal> rows;
-        rows.reserve(scan.Folders.size());
-        auto pathId = pathIds.begin();
-        for (const auto &[path, t] : scan.Folders)
-            rows.push_back({ *pathId++, t });
-        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.Folder < b.Folder; });
-        const std::string totals = PackTotals(rows);
-        TStatement insertFolders(FDb, "INSERT INTO scan_folders VALUES (?, ?)");
-        insertFolders.Bind(1, id).Bind(2, totals).Run();
+        const TMapFolders mapped(scan.Folders);
+        const TFolderSource &folders = scan.FolderSource ? *scan.FolderSource : mapped;
+        const std::vector<std::int64_t> pathIds = FolderPathIds(driveId, s.Drive, folders);
+        std::vector<std::pair<std::int64_t, std::size_t>> numbered(pathIds.size());
+        for (std::size_t i = 0; i < numbered.size(); ++i)
+            numbered[i] = { pathIds[i], i };
+        std::sort(numbered.begin(), numbered.end());
+        WriteTotals(FDb, id, numbered, folders);
         TStatement insertTop(FDb, "INSERT INTO top_files VALUES (?,?,?,?,?,?,?)");
         for (std::int64_t ranking = 0; ranking < 3; ++ranking) {
             std::int64_t rank = 0;
@@ -514,7 +600,7 @@ std::int64_t THistoryStore::Record(const TScanRecord &scan, int keepScans)
         // own, so that a sweep (a look at every kept scan's folders) stays rare.
         if (!gone.empty()
             && PragmaValue(FDb, ("SELECT count(*) FROM folder_paths WHERE drive = " + std::to_string(driveId)).c_str())
-                > 2 * static_cast<std::int64_t>(scan.Folders.size()))
+                > 2 * static_cast<std::int64_t>(folders.Count()))
             SweepFolderPaths(FDb, driveId, s.Drive);
         transaction.Commit();
         return id;
@@ -540,11 +626,15 @@ void THistoryStore::Preload(const std::string &drive)
         // One read transaction: the paths and the version they belong to are of the same moment.
         Execute(FDb, "BEGIN");
         try {
+            TStatement count(
+                FDb, "SELECT count(*) FROM folder_paths p JOIN drives d ON d.id = p.drive WHERE d.drive = ?");
+            if (count.Bind(1, drive).Step())
+                FPreloadedPaths.reserve(static_cast<std::size_t>(count.Int(0)));
             TStatement paths(
                 FDb, "SELECT p.id, p.path FROM folder_paths p JOIN drives d ON d.id = p.drive WHERE d.drive = ?");
             paths.Bind(1, drive);
             while (paths.Step())
-                FPreloadedPaths.emplace_back(paths.Text(1), paths.Int(0));
+                FPreloadedPaths.emplace_back(ContentHashOf(paths.View(1)), paths.Int(0));
             std::sort(FPreloadedPaths.begin(), FPreloadedPaths.end());
             // After the first read, which fixed the moment the transaction sees.
             FPreloadedVersion = PragmaValue(FDb, "PRAGMA data_version");
@@ -555,50 +645,54 @@ void THistoryStore::Preload(const std::string &drive)
         }
         Execute(FDb, "COMMIT");
         FPreloaded = drive;
+        // The pages read stay no longer than the paths' numbers need them: the scan goes on meanwhile.
+        sqlite3_db_release_memory(FDb);
     });
 }
 
 std::vector<std::int64_t> THistoryStore::FolderPathIds(
-    std::int64_t driveId, const std::string &drive, const TFolderTotals &folders)
+    std::int64_t driveId, const std::string &drive, const TFolderSource &folders)
 {
-    std::vector<std::int64_t> ids(folders.size(), 0);
+    // Paths are matched by their 128-bit hashes, which is what the preload holds: a few bytes a
+    // folder rather than its path twice over. Two paths of one drive with the same hash are not to
+    // be expected in the lifetime of the universe.
+    std::vector<std::pair<TContentHash, std::size_t>> wanted(folders.Count());
+    std::string path;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        folders.Path(i, path);
+        wanted[i] = { ContentHashOf(path), i };
+    }
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::int64_t> ids(wanted.size(), 0);
+    const auto match = [&](const TContentHash &hash, std::int64_t id) {
+        const auto it = std::lower_bound(
+            wanted.begin(), wanted.end(), hash, [](const auto &w, const TContentHash &h) { return w.first < h; });
+        if (it != wanted.end() && it->first == hash)
+            ids[it->second] = id;
+    };
     // data_version changes only with another connection's commits: unchanged, the preload is the
     // drive's paths as they are now.
     const bool preloaded
         = FPreloaded && *FPreloaded == drive && PragmaValue(FDb, "PRAGMA data_version") == FPreloadedVersion;
     FPreloaded.reset(); // used up, whichever way
     if (preloaded) {
-        // Both sorted by path: one merge pass.
-        auto known = FPreloadedPaths.cbegin();
-        std::size_t n = 0;
-        for (const auto &[path, t] : folders) {
-            while (known != FPreloadedPaths.cend() && known->first < path)
-                ++known;
-            if (known != FPreloadedPaths.cend() && known->first == path)
-                ids[n] = known->second;
-            ++n;
-        }
+        for (const auto &[hash, id] : FPreloadedPaths)
+            match(hash, id);
     } else {
-        // The drive's known paths are streamed and matched against the scan's (the map's keys stay put).
-        std::unordered_map<std::string_view, std::size_t> wanted;
-        wanted.reserve(folders.size());
-        for (const auto &[path, t] : folders)
-            wanted.emplace(path, wanted.size());
         TStatement known(FDb, "SELECT id, path FROM folder_paths WHERE drive = ?");
         known.Bind(1, driveId);
         while (known.Step())
-            if (const auto it = wanted.find(known.View(1)); it != wanted.end())
-                ids[it->second] = known.Int(0);
+            match(ContentHashOf(known.View(1)), known.Int(0));
     }
+    FPreloadedPaths = {};
+    wanted = {};
     TStatement insert(FDb, "INSERT INTO folder_paths (drive, path) VALUES (?, ?)");
-    std::size_t n = 0;
-    for (const auto &[path, t] : folders) {
-        if (ids[n] == 0) {
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == 0) {
+            folders.Path(i, path);
             insert.Bind(1, driveId).Bind(2, path).Run();
-            ids[n] = sqlite3_last_insert_rowid(FDb);
+            ids[i] = sqlite3_last_insert_rowid(FDb);
         }
-        ++n;
-    }
     return ids;
 }
 

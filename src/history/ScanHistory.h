@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -57,11 +58,25 @@ struct TTopRecord
     std::int64_t Length = 0, DiskSize = 0, MTime = 0; ///< bytes, bytes, Unix seconds
 };
 
+/// A scan's folders as THistoryStore::Record reads them, one at a time: for a recorder that holds
+/// no map of every path. Paths are as in TFolderTotals, each folder's once.
+class TFolderSource
+{
+public:
+    virtual ~TFolderSource() = default;
+    virtual std::size_t Count() const = 0;
+    /// The path of folder `i` (below Count()), written into `path`.
+    virtual void Path(std::size_t i, std::string &path) const = 0;
+    virtual TFolderTotal Totals(std::size_t i) const = 0;
+};
+
 /// What a finished scan leaves in the history.
 struct TScanRecord
 {
     TScanSummary Summary; ///< its Id is ignored when recording
     TFolderTotals Folders;
+    /// When set, Record reads the folders from here and Folders stays empty.
+    std::shared_ptr<const TFolderSource> FolderSource;
     /// The first records of each ranking (TTopRanking as index), in ranked order.
     std::vector<TTopRecord> Top[3];
 };
@@ -145,10 +160,10 @@ private:
     void Close();
     // The number of `drive` in the drives table, added when new.
     std::int64_t DriveId(const std::string &drive);
-    // The numbers of the paths of `folders` (in map order) among the folder paths of `drive` (number
+    // The numbers of the paths of `folders` (by index) among the folder paths of `drive` (number
     // `driveId`), the new ones added; from the preload when it is still good.
     std::vector<std::int64_t> FolderPathIds(
-        std::int64_t driveId, const std::string &drive, const TFolderTotals &folders);
+        std::int64_t driveId, const std::string &drive, const TFolderSource &folders);
     template<typename TWork> auto Guarded(TWork work) -> decltype(work());
 
     std::string FFile;
@@ -157,10 +172,11 @@ private:
     sqlite3_stmt *FFindHashes = nullptr; // prepared on the first FindHashes
     std::int64_t FForgotten = 0; // when StoreHashes last forgot unused hashes (Unix seconds)
     static constexpr int DefaultCacheSize = -2000; // SQLite's own default: 2000 KiB
+    static constexpr int RecordCacheKiB = 512; // while Record runs
     // What Preload read: the drive, the database's data_version then, and its folder paths' numbers.
     std::optional<std::string> FPreloaded;
     std::int64_t FPreloadedVersion = 0;
-    std::vector<std::pair<std::string, std::int64_t>> FPreloadedPaths; // sorted by path
+    std::vector<std::pair<TContentHash, std::int64_t>> FPreloadedPaths; // ContentHashOf(path), number; sorted
 };
 
 /// Where the history lives: $VORLANT_HISTORY_FILE when set (tests and measurements); next to the

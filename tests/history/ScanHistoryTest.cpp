@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,44 @@ TEST(ScanHistory, PreloadedPathsStayTrue)
     EXPECT_EQ(store.Folders(next).at("e").TotalLength, 5);
     EXPECT_EQ(store.Folders(next).at("b").TotalLength, 2);
     EXPECT_EQ(CountRows(file, "folder_paths"), 5);
+}
+
+// A scan recorded straight from its folder tree keeps the same folders as one recorded from the
+// map of them, whether the paths are matched through a preload or read from the database.
+TEST(ScanHistory, FoldersFromTheTreeAreThoseOfTheMap)
+{
+    TTempTree tree, data;
+    for (const char *name : { "a/x.bin", "a/b/y.bin", "a/b/c/z.bin", "d/w.bin", "top.bin" })
+        tree.File(name, 10 + std::strlen(name), 0);
+    TFilesList list;
+    Walk(tree.Root(), list);
+    TFolderTree folders;
+    folders.Build(list, tree.Root());
+    THistoryStore store(data.Path("history.sqlite"));
+    const TScanRecord mapped = MakeScanRecord(tree.Root(), list, folders, 0, 1, 0);
+    ASSERT_EQ(mapped.Folders.size(), 5u);
+    const auto same = [&](std::int64_t id) {
+        const TFolderTotals kept = store.Folders(id);
+        ASSERT_EQ(kept.size(), mapped.Folders.size());
+        for (const auto &[path, t] : mapped.Folders) {
+            const TFolderTotal &k = kept.at(path);
+            EXPECT_EQ(std::tie(k.OwnLength, k.OwnDisk, k.OwnFiles, k.TotalLength, k.TotalDisk, k.TotalFiles),
+                std::tie(t.OwnLength, t.OwnDisk, t.OwnFiles, t.TotalLength, t.TotalDisk, t.TotalFiles))
+                << path;
+        }
+    };
+    const auto streamed = [&] {
+        TScanRecord scan = MakeScanRecord(tree.Root(), list, folders, 0, 1, 0, TRecordFolders::FromTree);
+        EXPECT_TRUE(scan.Folders.empty());
+        EXPECT_EQ(scan.Summary.Folders, 5);
+        return scan;
+    };
+    same(store.Record(streamed(), 20)); // every path new
+    same(store.Record(mapped, 20));
+    store.Preload(tree.Root());
+    same(store.Record(streamed(), 20));
+    same(store.Record(streamed(), 20)); // the paths read from the database
+    EXPECT_EQ(CountRows(data.Path("history.sqlite"), "folder_paths"), 5);
 }
 
 // A file that is no database, a damaged one, or another program's database is moved aside with one
