@@ -97,6 +97,7 @@ public:
     struct TReader
     {
         TReadFile File;
+        TNearFolder Near; // the folder of the last candidate this reader looked up
         THashState Hash;
         std::unique_ptr<char[]> Buffer = std::make_unique<char[]>(ReadPiece);
     };
@@ -133,11 +134,11 @@ public:
 
     // Tells the candidate's identity (device and inode) from its status and checks that it is still
     // the file the scan found; false (and the candidate out) when it is not.
-    bool Identify(TCandidate &c);
+    bool Identify(TCandidate &c, TReader &reader);
     bool Matches(TCandidate &c, const TFileStatus &status);
     // Opens the identified candidate and checks that it is still the same file; false (and the
     // candidate out) when it is not.
-    bool OpenChecked(TCandidate &c, TReadFile &file);
+    bool OpenChecked(TCandidate &c, TReader &reader);
     // Checks after reading that the file did not change meanwhile.
     bool StillSame(TCandidate &c, TReadFile &file);
     // Reads `size` bytes at `offset` into the reader's hash; false (the candidate lost) on a failure.
@@ -183,12 +184,12 @@ void TSearch::Report(bool final)
     FOptions.OnProgress(done, Total);
 }
 
-bool TSearch::Identify(TCandidate &c)
+bool TSearch::Identify(TCandidate &c, TReader &reader)
 {
     std::string error;
     bool missing = false;
     TFileStatus status;
-    if (!FileStatusOf(c.Path, status, error, &missing)) {
+    if (!FileStatusOf(c.Path, status, error, &missing, &reader.Near)) {
         Lose(c, missing ? TLoss::Changed : TLoss::Unreadable, error);
         return false;
     }
@@ -205,11 +206,12 @@ bool TSearch::Matches(TCandidate &c, const TFileStatus &status)
     return true;
 }
 
-bool TSearch::OpenChecked(TCandidate &c, TReadFile &file)
+bool TSearch::OpenChecked(TCandidate &c, TReader &reader)
 {
+    TReadFile &file = reader.File;
     std::string error;
     bool missing = false;
-    if (!file.Open(c.Path, error, &missing)) {
+    if (!file.Open(c.Path, error, &missing, &reader.Near)) {
         // A name that is gone, or leads through a link now, is no longer the file the scan found.
         Lose(c, missing ? TLoss::Changed : TLoss::Unreadable, error);
         return false;
@@ -478,7 +480,11 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     std::vector<std::size_t> items(all.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i] = i;
-    search.RunStage(items, [&](std::size_t i, TSearch::TReader &) { search.Identify(all[i]); });
+    // Folder by folder, so that each reader looks up a candidate from the folder it looked up last.
+    std::stable_sort(items.begin(), items.end(), [&all](std::size_t a, std::size_t b) {
+        return std::less<>()(all[a].Record->PathData(), all[b].Record->PathData());
+    });
+    search.RunStage(items, [&](std::size_t i, TSearch::TReader &reader) { search.Identify(all[i], reader); });
     if (search.Stopped())
         return finish();
     {
@@ -536,7 +542,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     });
     search.RunStage(toRead, [&](std::size_t i, TSearch::TReader &reader) {
         TCandidate &c = all[i];
-        if (!search.OpenChecked(c, reader.File))
+        if (!search.OpenChecked(c, reader))
             return;
         reader.Hash.Reset();
         const std::int64_t size = c.Key.Size;
@@ -583,7 +589,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
         toRead,
         [&](std::size_t i, TSearch::TReader &reader) {
             TCandidate &c = all[i];
-            if (!search.OpenChecked(c, reader.File))
+            if (!search.OpenChecked(c, reader))
                 return;
             reader.File.Advise(TReadPattern::Whole);
             reader.Hash.Reset();

@@ -361,6 +361,38 @@ TEST(Duplicates, TellsWhetherAFileIsInMemory)
     EXPECT_FALSE(FileByteInMemory(tree.Path("gone"), 0));
 }
 
+// Files looked up from the folder a reader looked up last are those their paths name, folder after
+// folder; a link as a file's last step is still not followed.
+TEST(Duplicates, NearFolderLooksUpWhatThePathNames)
+{
+    TTempTree tree;
+    Write(tree, "a/one", Bytes(10, 1));
+    Write(tree, "a/two", Bytes(20, 2));
+    Write(tree, "b/one", Bytes(30, 3));
+    std::filesystem::create_symlink(tree.Path("a/one"), tree.Path("b/link"));
+    TNearFolder near;
+    TReadFile file;
+    TFileStatus status;
+    std::string error;
+    bool missing = false;
+    for (const auto &[name, size] : std::vector<std::pair<std::string, std::int64_t>> {
+             { "a/one", 10 }, { "a/two", 20 }, { "b/one", 30 }, { "a/one", 10 } }) {
+        ASSERT_TRUE(FileStatusOf(tree.Path(name), status, error, nullptr, &near)) << name << ": " << error;
+        EXPECT_EQ(status.Size, size) << name;
+        ASSERT_TRUE(file.Open(tree.Path(name), error, nullptr, &near)) << name << ": " << error;
+        ASSERT_TRUE(file.Status(status, error));
+        EXPECT_EQ(status.Size, size) << name;
+    }
+    ASSERT_TRUE(FileStatusOf(tree.Path("b/link"), status, error, nullptr, &near));
+    EXPECT_FALSE(status.Regular);
+    EXPECT_FALSE(file.Open(tree.Path("b/link"), error, &missing, &near));
+    EXPECT_TRUE(missing);
+    EXPECT_FALSE(FileStatusOf(tree.Path("b/gone"), status, error, &missing, &near));
+    EXPECT_TRUE(missing);
+    EXPECT_FALSE(file.Open(tree.Path("c/gone"), error, &missing, &near)); // no such folder
+    EXPECT_TRUE(missing);
+}
+
 #endif
 
 // The check before a copy goes: only two different files with the same bytes pass.

@@ -21,10 +21,32 @@ struct TFileStatus
     std::int64_t Size = 0, MTime = 0;
 };
 
+/// TNearFolder: the folder of the last file a thread looked up through it, kept open, so that the
+/// next file in the same folder is found from there rather than from the root: files taken folder by
+/// folder cost one step each instead of one per step of their paths. Where the system offers no such
+/// handle (Windows), paths are looked up whole. Move-only; one thread at a time.
+class TNearFolder
+{
+public:
+    TNearFolder();
+    ~TNearFolder();
+    TNearFolder(TNearFolder &&other) noexcept;
+    TNearFolder &operator=(TNearFolder &&other) noexcept;
+    TNearFolder(const TNearFolder &) = delete;
+    TNearFolder &operator=(const TNearFolder &) = delete;
+
+private:
+    friend struct TNearAccess;
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
+
 /// The status of the file at `path` without opening it for reading (a symbolic link there is
 /// described, not followed). False when there is none or it cannot be told, with the system's
 /// reason in `error` and, when `missing` is given, true there when nothing is at `path` (any more).
-bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &error, bool *missing = nullptr);
+/// With `near`, looked up from the folder it holds when `path` lies in it, and it then holds `path`'s.
+bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &error, bool *missing = nullptr,
+    TNearFolder *near = nullptr);
 
 /// Asks the system to start reading `size` bytes at `offset` of the file at `path` into its cache,
 /// and returns without waiting for them: a reader that comes to the file later finds its bytes
@@ -59,8 +81,9 @@ public:
 
     /// Opens `path` (closing what was open). False when it cannot be opened, with the system's
     /// reason in `error` ("Permission denied"; without the path) and, when `missing` is given, true
-    /// there when nothing is at `path` any more (or it leads through a link or a file now).
-    bool Open(const std::string &path, std::string &error, bool *missing = nullptr);
+    /// there when nothing is at `path` any more (or it leads through a link or a file now). With
+    /// `near`, as FileStatusOf.
+    bool Open(const std::string &path, std::string &error, bool *missing = nullptr, TNearFolder *near = nullptr);
     /// True while a file is open.
     bool IsOpen() const;
     /// The open file's status. False with the reason in `error` when the system cannot tell it.

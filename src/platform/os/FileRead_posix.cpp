@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -21,12 +22,62 @@ void Fill(const struct stat &st, TFileStatus &status)
 
 } // namespace
 
-bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &error, bool *missing)
+struct TNearFolder::TImpl
+{
+    std::string Folder; // the folder Fd is open on, with its separator; empty when none is
+    int Fd = -1;
+    ~TImpl()
+    {
+        if (Fd >= 0)
+            close(Fd);
+    }
+};
+
+TNearFolder::TNearFolder()
+    : FImpl(std::make_unique<TImpl>())
+{
+}
+TNearFolder::~TNearFolder() = default;
+TNearFolder::TNearFolder(TNearFolder &&other) noexcept = default;
+TNearFolder &TNearFolder::operator=(TNearFolder &&other) noexcept = default;
+
+// Where a lookup of `path` starts and what it looks up from there: the near folder's handle and
+// the last step when `path` lies in it (opened now when it was another), else the whole path.
+struct TNearAccess
+{
+    static int Start(TNearFolder *near, const std::string &path, const char *&rest)
+    {
+        rest = path.c_str();
+        const std::size_t cut = path.rfind('/');
+        if (!near || !near->FImpl || cut == std::string::npos || cut + 1 == path.size())
+            return AT_FDCWD;
+        TNearFolder::TImpl &n = *near->FImpl;
+        const std::string_view folder(path.data(), cut + 1);
+        if (n.Fd < 0 || folder != n.Folder) {
+            if (n.Fd >= 0)
+                close(n.Fd);
+            n.Folder.assign(folder);
+            // The folder's path is followed as the whole path's would be: only the last step of a
+            // file's path is never a link.
+            n.Fd = open(n.Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (n.Fd < 0) {
+                n.Folder.clear();
+                return AT_FDCWD;
+            }
+        }
+        rest = path.c_str() + cut + 1;
+        return n.Fd;
+    }
+};
+
+bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &error, bool *missing, TNearFolder *near)
 {
     struct stat st
     {
     };
-    if (lstat(path.c_str(), &st) != 0) {
+    const char *rest;
+    const int start = TNearAccess::Start(near, path, rest);
+    if (fstatat(start, rest, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (missing)
             *missing = errno == ENOENT || errno == ENOTDIR;
         error = std::strerror(errno);
@@ -64,7 +115,7 @@ TReadFile &TReadFile::operator=(TReadFile &&other) noexcept
     return *this;
 }
 
-bool TReadFile::Open(const std::string &path, std::string &error, bool *missing)
+bool TReadFile::Open(const std::string &path, std::string &error, bool *missing, TNearFolder *near)
 {
     if (!FImpl)
         FImpl = std::make_unique<TImpl>();
@@ -72,9 +123,11 @@ bool TReadFile::Open(const std::string &path, std::string &error, bool *missing)
     // O_NONBLOCK: a pipe that took a file's place must not hang the reader; it does nothing for a
     // regular file. O_NOATIME is refused for files of other users (EPERM): open without it then.
     const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = open(path.c_str(), flags | O_NOATIME);
+    const char *rest;
+    const int start = TNearAccess::Start(near, path, rest);
+    int fd = openat(start, rest, flags | O_NOATIME);
     if (fd < 0 && errno == EPERM)
-        fd = open(path.c_str(), flags);
+        fd = openat(start, rest, flags);
     if (fd < 0) {
         if (missing)
             *missing = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;

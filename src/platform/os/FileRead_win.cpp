@@ -35,7 +35,17 @@ std::int64_t UnixSeconds(const FILETIME &ft)
 
 } // namespace
 
-bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &error, bool *missing)
+// No folder handle to look files up from: every path is looked up whole.
+struct TNearFolder::TImpl
+{
+};
+
+TNearFolder::TNearFolder() = default;
+TNearFolder::~TNearFolder() = default;
+TNearFolder::TNearFolder(TNearFolder &&other) noexcept = default;
+TNearFolder &TNearFolder::operator=(TNearFolder &&other) noexcept = default;
+
+bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &error, bool *missing, TNearFolder *)
 {
     TReadFile file;
     return file.Open(path, error, missing) && file.Status(status, error);
@@ -64,7 +74,7 @@ TReadFile &TReadFile::operator=(TReadFile &&other) noexcept
     return *this;
 }
 
-bool TReadFile::Open(const std::string &path, std::string &error, bool *missing)
+bool TReadFile::Open(const std::string &path, std::string &error, bool *missing, TNearFolder *)
 {
     if (!FImpl)
         FImpl = std::make_unique<TImpl>();
