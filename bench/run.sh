@@ -126,9 +126,9 @@ if [ "$(id -u)" = 0 ] && [ -w /proc/sys/vm/drop_caches ]; then
             rm -f "$out"
         done
     done
-    # The pool rule of TDiskThread::DefaultHelperThreads: one per core but one, 4 to 8.
-    pool=$(($(nproc) - 1))
-    pool=$((pool < 4 ? 4 : pool > 8 ? 8 : pool))
+    # The pool rule of TDiskThread::DefaultHelperThreads: one per core, 8 to 16.
+    pool=$(nproc)
+    pool=$((pool < 8 ? 8 : pool > 16 ? 16 : pool))
     echo "Tree: $tree ($files files), COLD cache (caches dropped before each run), $rounds interleaved rounds (medians), $(nproc) cores"
     echo "vorlant's read-ahead pool: $pool folder readers besides the walking thread (--threads 0: none)"
     awk -v files="$files" '

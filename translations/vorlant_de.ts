@@ -297,7 +297,7 @@
                   default) or disk (the space it occupies on disk: a sparse or compressed file
                   counts what it occupies)
   --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
-                  default one per core but one, 4 to 8; a network disk may want more,
+                  default one per core, 8 to 16; a network disk may want more,
                   a spinning disk 1)
   --format FMT    text (rank, size or date, for stale files size and age, path, and
                   &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
@@ -383,7 +383,7 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
                   Datei, die Vorgabe) oder disk (der belegte Platz auf dem Datenträger: eine
                   Datei mit Lücken oder eine komprimierte Datei zählt, was sie belegt)
   --threads N     Ordner, die der Suche voraus gleichzeitig gelesen werden (0: nur der suchende
-                  Thread; als Vorgabe einer je Kern außer einem, 4 bis 8; eine Netzwerkplatte
+                  Thread; als Vorgabe einer je Kern, 8 bis 16; eine Netzwerkplatte
                   mag mehr, eine drehende Festplatte 1)
   --format FMT    text (Rang, Größe oder Datum, bei veralteten Dateien Größe und Alter, Pfad und
                   &quot;(+N links)&quot; für eine Datei mit N weiteren Namen), csv (rank,size,mtime,path,links;

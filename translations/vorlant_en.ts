@@ -297,7 +297,7 @@
                   default) or disk (the space it occupies on disk: a sparse or compressed file
                   counts what it occupies)
   --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
-                  default one per core but one, 4 to 8; a network disk may want more,
+                  default one per core, 8 to 16; a network disk may want more,
                   a spinning disk 1)
   --format FMT    text (rank, size or date, for stale files size and age, path, and
                   &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;
@@ -381,7 +381,7 @@ Exit codes: 0 success, 1 failure, 2 bad usage, 130 interrupted (143 when killed)
                   default) or disk (the space it occupies on disk: a sparse or compressed file
                   counts what it occupies)
   --threads N     folders read ahead of the walk at once (0: the walking thread alone; by
-                  default one per core but one, 4 to 8; a network disk may want more,
+                  default one per core, 8 to 16; a network disk may want more,
                   a spinning disk 1)
   --format FMT    text (rank, size or date, for stale files size and age, path, and
                   &quot;(+N links)&quot; for a file with N other names), csv (rank,size,mtime,path,links;

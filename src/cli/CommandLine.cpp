@@ -93,7 +93,7 @@ const char *const Usage = VORLANT_TRANSLATE_NOOP("CommandLine",
       "                  default) or disk (the space it occupies on disk: a sparse or compressed file\n"
       "                  counts what it occupies)\n"
       "  --threads N     folders read ahead of the walk at once (0: the walking thread alone; by\n"
-      "                  default one per core but one, 4 to 8; a network disk may want more,\n"
+      "                  default one per core, 8 to 16; a network disk may want more,\n"
       "                  a spinning disk 1)\n"
       "  --format FMT    text (rank, size or date, for stale files size and age, path, and\n"
       "                  \"(+N links)\" for a file with N other names), csv (rank,size,mtime,path,links;\n"

@@ -58,7 +58,7 @@ TDiskThread::TDiskThread(const std::string &drive, TBarSink *sink, int showCount
 int TDiskThread::DefaultHelperThreads()
 {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 4, 8);
+    return std::clamp(cores, 8, 16);
 }
 
 int TDiskThread::StartingHelperThreads()

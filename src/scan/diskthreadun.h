@@ -146,10 +146,11 @@ public:
     /// Of those, the threads that read from the start (default: StartingHelperThreads); the others
     /// join while folders come from the disk. Before Resume.
     void SetStartingHelpers(int count) { FStartingHelpers = std::max(count, 0); }
-    /// The read-ahead pool a walk gets unless told otherwise: one reader per core but the walking
-    /// thread's, 4 to 8. A read that waits for the disk costs no processor time: on two cores and a
-    /// virtual disk four readers in flight read a cold tree fastest. More than 8 gain an SSD nothing
-    /// and cost memory; a disk with a long latency per read (a network disk) may want more:
+    /// The read-ahead pool a walk gets unless told otherwise: one reader per core, 8 to 16. A read
+    /// that waits for the disk costs no processor time: on two cores and a virtual disk eight
+    /// readers in flight read a cold tree in 0.85 of the time four take (twelve or sixteen little
+    /// faster than eight). An SSD or NVMe disk serves more requests at once than a machine has
+    /// cores; a disk with a long latency per read (a network disk) may want more than 16:
     /// SetHelperThreads, --threads, [Options] Threads.
     static int DefaultHelperThreads();
     /// Of the pool, the readers that read from the start: one per core but the walking thread's, 1

@@ -343,10 +343,12 @@ public:
     }
 
 private:
-    // Helpers keep at most this many read-ahead entries waiting for the walking thread: some
-    // hundreds of folders, enough to keep a large pool busy, while a walking thread that gets
-    // little processor time does not let the read-ahead grow into the memory the records need.
-    static constexpr std::size_t ReadAheadLimit = 1 << 13;
+    // Helpers keep at most this many read-ahead entries waiting for the walking thread: thousands
+    // of folders, some megabytes. While the walking thread waits for one folder from the disk, the
+    // helpers go on reading the next ones: on a cold virtual disk, with four helpers, a limit of
+    // 8,192 held them back so often that the walk took 1.4 times as long as with 131,072 (1,024:
+    // 2.2 times). A walking thread that gets little processor time lets it grow no further.
+    static constexpr std::size_t ReadAheadLimit = 1 << 17;
     // The pool's size is judged over this many folders read. From the cache an entry takes about
     // 2 us (at most about 5 us over 64 folders), from a virtual disk about 15 us.
     static constexpr unsigned SampleFolders = 64;
