@@ -18,7 +18,6 @@
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -626,10 +625,6 @@ void THistoryStore::Preload(const std::string &drive)
         // One read transaction: the paths and the version they belong to are of the same moment.
         Execute(FDb, "BEGIN");
         try {
-            TStatement count(
-                FDb, "SELECT count(*) FROM folder_paths p JOIN drives d ON d.id = p.drive WHERE d.drive = ?");
-            if (count.Bind(1, drive).Step())
-                FPreloadedPaths.reserve(static_cast<std::size_t>(count.Int(0)));
             TStatement paths(
                 FDb, "SELECT p.id, p.path FROM folder_paths p JOIN drives d ON d.id = p.drive WHERE d.drive = ?");
             paths.Bind(1, drive);
