@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,6 +20,9 @@ std::string ParentOf(const std::string &relative)
     const size_t cut = relative.rfind(PathDelim);
     return cut == std::string::npos ? std::string() : relative.substr(0, cut);
 }
+
+// From this many records on, a record's rankings are found on two threads.
+constexpr std::int64_t TwoHalvesFrom = 200000;
 
 TTopRecord TopOf(const TFileObject &r)
 {
@@ -44,6 +48,12 @@ public:
             FHeap.back() = score;
             std::push_heap(FHeap.begin(), FHeap.end(), std::greater<>());
         }
+    }
+    /// Offers every score `other` keeps.
+    void Merge(const TBest &other)
+    {
+        for (const TScore &score : other.FHeap)
+            Offer(score);
     }
     /// The kept scores, highest first.
     std::vector<TScore> Sorted() const
@@ -78,14 +88,34 @@ public:
     {
     }
     std::size_t Count() const override { return FFolders.Count(); }
+    // Asked folder after folder in the tree's order (a folder after its parent), a path is its
+    // parent's, kept from before, and its name; out of that order it is made from the tree.
     void Path(std::size_t i, std::string &path) const override
     {
-        path = FFolders.RelativePath(static_cast<TFolderIndex>(i));
+        const auto f = static_cast<TFolderIndex>(i);
+        const TFolderIndex parent = FFolders.Parent(f);
+        while (!FOpen.empty() && FOpen.back().first != parent)
+            FOpen.pop_back();
+        if (f == 0) {
+            FPath.clear();
+        } else if (FOpen.empty()) {
+            FPath = FFolders.RelativePath(f);
+        } else {
+            FPath.resize(FOpen.back().second);
+            if (parent != 0)
+                FPath += PathDelim;
+            FPath += FFolders.Name(f);
+        }
+        FOpen.emplace_back(f, FPath.size());
+        path = FPath;
     }
     TFolderTotal Totals(std::size_t i) const override { return TotalsOf(FFolders, static_cast<TFolderIndex>(i)); }
 
 private:
     const TFolderTree &FFolders;
+    mutable std::string FPath; // the path last asked for
+    mutable std::vector<std::pair<TFolderIndex, std::size_t>>
+        FOpen; // its folders up to the drive, with their paths' lengths
 };
 
 } // namespace
@@ -120,14 +150,33 @@ TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, con
 
     // One pass over the records in the order they were added: the first records of each ranking.
     // Among equal keys the ranked lists put the later record first (the oldest ranking reads its
-    // list backwards).
-    TBest greatest, oldest, newest;
-    for (std::int64_t n = 0; n < records; ++n) {
-        const TFileObject &r = list.Appended(static_cast<std::size_t>(n));
-        greatest.Offer({ r.Size(), n });
-        oldest.Offer({ -r.TimeStamp(), -n });
-        newest.Offer({ r.TimeStamp(), n });
+    // list backwards). A large scan's records are read in two halves at once: what each half
+    // keeps, offered to the other, leaves the same first records as one pass.
+    struct TRankings
+    {
+        TBest Greatest, Oldest, Newest;
+        void Offer(const TFilesList &list, std::int64_t from, std::int64_t to)
+        {
+            for (std::int64_t n = from; n < to; ++n) {
+                const TFileObject &r = list.Appended(static_cast<std::size_t>(n));
+                Greatest.Offer({ r.Size(), n });
+                Oldest.Offer({ -r.TimeStamp(), -n });
+                Newest.Offer({ r.TimeStamp(), n });
+            }
+        }
+    };
+    TRankings firstHalf, secondHalf;
+    const std::int64_t half = records >= TwoHalvesFrom ? records / 2 : records;
+    {
+        std::jthread second;
+        if (half < records)
+            second = std::jthread([&] { secondHalf.Offer(list, half, records); });
+        firstHalf.Offer(list, 0, half);
     }
+    TBest &greatest = firstHalf.Greatest, &oldest = firstHalf.Oldest, &newest = firstHalf.Newest;
+    greatest.Merge(secondHalf.Greatest);
+    oldest.Merge(secondHalf.Oldest);
+    newest.Merge(secondHalf.Newest);
     s.Files = records;
     s.TotalLength = folders.Size(0, TSizeKind::Length);
     s.TotalDisk = folders.Size(0, TSizeKind::OnDisk);

@@ -12,6 +12,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -293,6 +294,40 @@ TEST(ScanHistory, PreloadedPathsStayTrue)
     EXPECT_EQ(store.Folders(next).at("e").TotalLength, 5);
     EXPECT_EQ(store.Folders(next).at("b").TotalLength, 2);
     EXPECT_EQ(CountRows(file, "folder_paths"), 5);
+}
+
+// A large scan's first records (found in two halves at once) are those of one pass in the order of
+// the records: by key, among equal keys the later record first (the oldest: the earlier).
+TEST(ScanHistory, TopRecordsOfALargeScanAreThoseOfOnePass)
+{
+    constexpr std::int64_t Records = 300001; // beyond where the records are read in two halves
+    const auto size = [](std::int64_t n) { return n % 7 == 0 ? n % 1000 : 5; };
+    const auto time = [](std::int64_t n) { return 1000 + n % 5; };
+    TFilesList list;
+    list.SetSortMode(smSize);
+    const char *folder = list.InternText("/d");
+    for (std::int64_t n = 0; n < Records; ++n)
+        list.Append(std::to_string(n), folder, size(n), 0, time(n));
+    list.RankAppended();
+    const TScanRecord scan = MakeScanRecord("/d", list, 0, 1, 0);
+    std::vector<std::int64_t> order(Records);
+    for (std::int64_t n = 0; n < Records; ++n)
+        order[static_cast<std::size_t>(n)] = n;
+    const auto expect = [&](const std::vector<TTopRecord> &top, const auto &before, const char *ranking) {
+        std::partial_sort(order.begin(), order.begin() + THistoryStore::TopRecords, order.end(), before);
+        ASSERT_EQ(top.size(), THistoryStore::TopRecords) << ranking;
+        for (std::size_t i = 0; i < top.size(); ++i)
+            ASSERT_EQ(top[i].Path, "/d/" + std::to_string(order[i])) << ranking << " " << i;
+    };
+    expect(
+        scan.Top[0], [&](std::int64_t a, std::int64_t b) { return std::pair(size(a), a) > std::pair(size(b), b); },
+        "greatest");
+    expect(
+        scan.Top[1], [&](std::int64_t a, std::int64_t b) { return std::pair(time(a), a) < std::pair(time(b), b); },
+        "oldest");
+    expect(
+        scan.Top[2], [&](std::int64_t a, std::int64_t b) { return std::pair(time(a), a) > std::pair(time(b), b); },
+        "newest");
 }
 
 // A scan recorded straight from its folder tree keeps the same folders as one recorded from the
