@@ -181,25 +181,15 @@ TScanRecord MakeScanRecord(const std::string &drive, const TFilesList &list, con
     s.TotalLength = folders.Size(0, TSizeKind::Length);
     s.TotalDisk = folders.Size(0, TSizeKind::OnDisk);
     s.Folders = static_cast<std::int64_t>(folders.Count());
-    if (usable && form == TRecordFolders::FromTree)
+    if (usable && form == TRecordFolders::FromTree) {
         scan.FolderSource = std::make_shared<TTreeFolders>(built);
-    // Each folder's path from its parent's, which the tree puts before it: the map's own keys, so
-    // that the paths are held once.
-    std::vector<const std::string *> paths(scan.FolderSource ? 0 : folders.Count());
-    std::string path;
-    for (TFolderIndex f = 0; f < paths.size(); ++f) {
-        const TFolderIndex parent = folders.Parent(f);
-        if (f == 0)
-            path.clear();
-        else if (parent == 0)
-            path = folders.Name(f);
-        else if (parent < f)
-            (path = *paths[parent]).append(1, PathDelim).append(folders.Name(f));
-        else
-            path = folders.RelativePath(f);
-        const auto it = scan.Folders.try_emplace(path).first;
-        paths[f] = &it->first;
-        it->second = TotalsOf(folders, f);
+    } else {
+        const TTreeFolders tree(folders);
+        std::string path;
+        for (std::size_t f = 0; f < tree.Count(); ++f) {
+            tree.Path(f, path);
+            scan.Folders.emplace(path, tree.Totals(f));
+        }
     }
 
     for (const auto &[best, top] :

@@ -203,6 +203,13 @@ std::int64_t PragmaValue(sqlite3 *db, const char *sql)
     return s.Step() ? s.Int(0) : 0;
 }
 
+// Sets the connection's page cache size as the pragma takes it (a negative value: KiB). A hint:
+// a connection that refuses it goes on with the size it has.
+void SetCacheSize(sqlite3 *db, std::int64_t size)
+{
+    sqlite3_exec(db, ("PRAGMA cache_size=" + std::to_string(size)).c_str(), nullptr, nullptr, nullptr);
+}
+
 // The connection's page cache held to `kib` KiB while it lives, then as it was.
 class TCacheLimit
 {
@@ -211,12 +218,9 @@ public:
         : FDb(db)
         , FBefore(PragmaValue(db, "PRAGMA cache_size"))
     {
-        Execute(db, ("PRAGMA cache_size=" + std::to_string(-kib)).c_str());
+        SetCacheSize(db, -kib);
     }
-    ~TCacheLimit()
-    {
-        sqlite3_exec(FDb, ("PRAGMA cache_size=" + std::to_string(FBefore)).c_str(), nullptr, nullptr, nullptr);
-    }
+    ~TCacheLimit() { SetCacheSize(FDb, FBefore); }
     TCacheLimit(const TCacheLimit &) = delete;
     TCacheLimit &operator=(const TCacheLimit &) = delete;
 
@@ -445,8 +449,7 @@ THistoryStore::~THistoryStore()
 void THistoryStore::KeepPages(std::int64_t kib)
 {
     if (FDb)
-        sqlite3_exec(FDb, ("PRAGMA cache_size=" + std::to_string(kib > 0 ? -kib : DefaultCacheSize)).c_str(), nullptr,
-            nullptr, nullptr);
+        SetCacheSize(FDb, kib > 0 ? -kib : DefaultCacheSize);
 }
 
 void THistoryStore::Close()

@@ -20,6 +20,17 @@ void Fill(const struct stat &st, TFileStatus &status)
     status.MTime = static_cast<std::int64_t>(st.st_mtime);
 }
 
+// Opens `path` (relative to the folder `start`) for reading as TReadFile::Open does: never through
+// a link at its last step, never blocking on a pipe (O_NONBLOCK does nothing for a regular file),
+// without changing its access time where the system lets us (O_NOATIME is refused for files of other
+// users: then without it). -1 with errno set when it cannot.
+int OpenForReading(int start, const char *path)
+{
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = openat(start, path, flags | O_NOATIME);
+    return fd >= 0 || errno != EPERM ? fd : openat(start, path, flags);
+}
+
 } // namespace
 
 struct TNearFolder::TImpl
@@ -120,14 +131,9 @@ bool TReadFile::Open(const std::string &path, std::string &error, bool *missing,
     if (!FImpl)
         FImpl = std::make_unique<TImpl>();
     Close();
-    // O_NONBLOCK: a pipe that took a file's place must not hang the reader; it does nothing for a
-    // regular file. O_NOATIME is refused for files of other users (EPERM): open without it then.
-    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     const char *rest;
     const int start = TNearAccess::Start(near, path, rest);
-    int fd = openat(start, rest, flags | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = openat(start, rest, flags);
+    const int fd = OpenForReading(start, rest);
     if (fd < 0) {
         if (missing)
             *missing = errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
@@ -182,9 +188,7 @@ std::int64_t TReadFile::ReadAt(std::int64_t offset, void *buffer, std::size_t si
 
 void PrefetchFileRange(const std::string &path, std::int64_t offset, std::int64_t size)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenForReading(AT_FDCWD, path.c_str());
     if (fd < 0)
         return;
     // The read-ahead goes on after the close: the pages belong to the file, not to this handle.
@@ -195,9 +199,7 @@ void PrefetchFileRange(const std::string &path, std::int64_t offset, std::int64_
 bool FileByteInMemory(const std::string &path, std::int64_t offset)
 {
 #ifdef RWF_NOWAIT
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenForReading(AT_FDCWD, path.c_str());
     if (fd < 0)
         return false;
     // A read that may not wait: it gets the byte only from the cache.
