@@ -34,8 +34,9 @@ constexpr std::size_t EndsPrefetchAhead = 256;
 constexpr std::int64_t WholePrefetch = 8 * 1024 * 1024;
 
 // Whole files are read in pieces of this size: large enough that a read costs little beyond its
-// bytes, small enough that eight readers stay cheap and cancelling is quick.
-constexpr std::size_t ReadPiece = 1024 * 1024;
+// bytes, small enough that a piece is still in the processor's cache when it is hashed (1 MiB pieces
+// made a warm search a few per cent slower), and cancelling is quick.
+constexpr std::size_t ReadPiece = 128 * 1024;
 
 TContentHash HashOf(const XXH128_hash_t &h)
 {
@@ -186,6 +187,7 @@ void TSearch::Report(bool final)
 
 bool TSearch::Identify(TCandidate &c, TReader &reader)
 {
+    c.Path = BarLabel(*c.Record);
     std::string error;
     bool missing = false;
     TFileStatus status;
@@ -345,14 +347,32 @@ void TSearch::RunStage(const std::vector<std::size_t> &items, const std::functio
         std::rethrow_exception(failure);
 }
 
+// `items` (candidate numbers) ordered by `keyOf(number)`, equal keys in the order of their numbers.
+// Each key is taken once, not at every comparison: a sort of a few hundred thousand candidates
+// would otherwise spend most of its time fetching them.
+template<typename TKeyOf> std::vector<std::size_t> OrderedBy(std::vector<std::size_t> items, TKeyOf keyOf)
+{
+    std::vector<std::pair<decltype(keyOf(std::size_t {})), std::size_t>> keyed;
+    keyed.reserve(items.size());
+    for (const std::size_t i : items)
+        keyed.emplace_back(keyOf(i), i);
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t k = 0; k < keyed.size(); ++k)
+        items[k] = keyed[k].second;
+    return items;
+}
+
+// A candidate's file: device and inode.
+auto FileOf(const TCandidate &c)
+{
+    return std::make_pair(c.Key.Device, c.Key.Inode);
+}
+
 // The candidates' numbers ordered by device and inode, which on most file systems is close to the
 // order of their data on disk, so that a cold disk seeks less.
 std::vector<std::size_t> InDiskOrder(const std::vector<TCandidate> &all, std::vector<std::size_t> items)
 {
-    std::sort(items.begin(), items.end(), [&all](std::size_t a, std::size_t b) {
-        return std::tie(all[a].Key.Device, all[a].Key.Inode) < std::tie(all[b].Key.Device, all[b].Key.Inode);
-    });
-    return items;
+    return OrderedBy(std::move(items), [&all](std::size_t i) { return FileOf(all[i]); });
 }
 
 // True when the byte at `offset(candidate)` of nearly every one of a sample spread over `items`
@@ -377,25 +397,22 @@ bool MostlyInMemory(const std::vector<TCandidate> &all, const std::vector<std::s
 template<typename TKeyOf> std::vector<std::size_t> KeepAlike(TSearch &search, TKeyOf keyOf)
 {
     auto &all = search.Candidates;
-    std::vector<std::size_t> live;
+    std::vector<std::pair<decltype(keyOf(all[0])), std::size_t>> live;
     for (std::size_t i = 0; i < all.size(); ++i)
         if (!all[i].Out)
-            live.push_back(i);
-    std::sort(live.begin(), live.end(), [&](std::size_t a, std::size_t b) {
-        const auto ka = keyOf(all[a]), kb = keyOf(all[b]);
-        return ka != kb ? ka < kb : a < b;
-    });
+            live.emplace_back(keyOf(all[i]), i);
+    std::sort(live.begin(), live.end());
     std::vector<std::size_t> kept;
     for (std::size_t from = 0; from < live.size();) {
         std::size_t to = from + 1;
-        while (to < live.size() && keyOf(all[live[to]]) == keyOf(all[live[from]]))
+        while (to < live.size() && live[to].first == live[from].first)
             ++to;
         for (std::size_t k = from; k < to; ++k) {
             if (to - from > 1) {
-                kept.push_back(live[k]);
+                kept.push_back(live[k].second);
             } else {
-                all[live[k]].Out = true;
-                search.Settle(all[live[k]]);
+                all[live[k].second].Out = true;
+                search.Settle(all[live[k].second]);
             }
         }
         from = to;
@@ -427,24 +444,22 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     // Only lengths that occur more than once can be duplicates. Links, devices and pipes are no
     // files with content of their own.
     const std::int64_t minSize = std::max<std::int64_t>(options.MinSize, 1);
-    std::vector<const TFileObject *> sized;
+    // By length, records of one length in the list's order. Their paths are made by the readers.
+    std::vector<std::pair<std::int64_t, int>> sized;
     for (int i = 0; i < list.Count(); ++i) {
         const TFileObject *r = list.Items(i);
         if (r->Size() >= minSize && (r->Attr() & (faDirectory | faReparsePoint | faSysFile | faVolumeID)) == 0)
-            sized.push_back(r);
+            sized.emplace_back(r->Size(), i);
     }
-    std::stable_sort(
-        sized.begin(), sized.end(), [](const TFileObject *a, const TFileObject *b) { return a->Size() < b->Size(); });
+    std::sort(sized.begin(), sized.end());
     for (std::size_t from = 0; from < sized.size();) {
         std::size_t to = from + 1;
-        while (to < sized.size() && sized[to]->Size() == sized[from]->Size())
+        while (to < sized.size() && sized[to].first == sized[from].first)
             ++to;
         if (to - from > 1)
             for (std::size_t k = from; k < to; ++k) {
-                TCandidate &c = all.emplace_back();
-                c.Record = sized[k];
-                c.Path = BarLabel(*sized[k]);
-                search.Total += static_cast<std::uint64_t>(sized[k]->Size());
+                all.emplace_back().Record = list.Items(sized[k].second);
+                search.Total += static_cast<std::uint64_t>(sized[k].first);
             }
         from = to;
     }
@@ -481,9 +496,8 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i] = i;
     // Folder by folder, so that each reader looks up a candidate from the folder it looked up last.
-    std::stable_sort(items.begin(), items.end(), [&all](std::size_t a, std::size_t b) {
-        return std::less<>()(all[a].Record->PathData(), all[b].Record->PathData());
-    });
+    items = OrderedBy(std::move(items),
+        [&all](std::size_t i) { return reinterpret_cast<std::uintptr_t>(all[i].Record->PathData()); });
     search.RunStage(items, [&](std::size_t i, TSearch::TReader &reader) { search.Identify(all[i], reader); });
     if (search.Stopped())
         return finish();
@@ -492,12 +506,9 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
         for (std::size_t i = 0; i < all.size(); ++i)
             if (!all[i].Out)
                 byFile.push_back(i);
-        std::stable_sort(byFile.begin(), byFile.end(), [&all](std::size_t a, std::size_t b) {
-            return std::tie(all[a].Key.Device, all[a].Key.Inode) < std::tie(all[b].Key.Device, all[b].Key.Inode);
-        });
+        byFile = InDiskOrder(all, std::move(byFile));
         for (std::size_t k = 1; k < byFile.size(); ++k)
-            if (all[byFile[k]].Key.Device == all[byFile[k - 1]].Key.Device
-                && all[byFile[k]].Key.Inode == all[byFile[k - 1]].Key.Inode) {
+            if (FileOf(all[byFile[k]]) == FileOf(all[byFile[k - 1]])) {
                 all[byFile[k]].Out = true;
                 search.Settle(all[byFile[k]]);
             }
@@ -547,7 +558,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
         reader.Hash.Reset();
         const std::int64_t size = c.Key.Size;
         const bool whole = size <= 2 * EndBlock;
-        if (!whole) // two blocks far apart: what the system would read ahead is wasted
+        if (!whole && !endsHeld) // two blocks far apart: what the system would read ahead is wasted
             reader.File.Advise(TReadPattern::Sparse);
         const bool read = whole ? search.HashRange(c, reader, 0, size, false)
                                 : search.HashRange(c, reader, 0, EndBlock, false)
@@ -591,7 +602,8 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
             TCandidate &c = all[i];
             if (!search.OpenChecked(c, reader))
                 return;
-            reader.File.Advise(TReadPattern::Whole);
+            if (!wholeHeld) // the system reads ahead only what is not in memory
+                reader.File.Advise(TReadPattern::Whole);
             reader.Hash.Reset();
             if (search.HashRange(c, reader, 0, c.Key.Size, true) && search.StillSame(c, reader.File)) {
                 c.Hashes.Whole = reader.Hash.Digest();

@@ -141,8 +141,10 @@ public:
     void Run()
     {
         Step();
-        sqlite3_reset(FStmt);
+        Reset();
     }
+    /// Ready to be bound and stepped again.
+    void Reset() { sqlite3_reset(FStmt); }
     std::int64_t Int(int column) const { return sqlite3_column_int64(FStmt, column); }
     std::string Text(int column) const { return std::string(View(column)); }
     /// The column's bytes without a copy, valid until the next step.
@@ -472,9 +474,14 @@ void THistoryStore::OpenOrRenew()
 
 bool THistoryStore::TryOpen()
 {
+    // SQLite counts every allocation under a lock of its own unless told not to before it starts;
+    // nothing here asks for those counts.
+    static const bool noCounts = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)noCounts;
     Close();
-    const int rc = sqlite3_open_v2(
-        FFile.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // One thread at a time uses a store: its connection needs no locks of its own.
+    const int rc = sqlite3_open_v2(FFile.c_str(), &FDb,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc);
         Close();
@@ -803,16 +810,28 @@ std::vector<std::optional<TKeptHashes>> THistoryStore::FindHashes(const std::vec
                 != SQLITE_OK)
             throw EHistoryError(sqlite3_errmsg(FDb));
         // In key order: each page of the table is then read once, not once per key that lies in it.
-        std::vector<std::size_t> order(keys.size());
+        std::vector<std::tuple<std::uint64_t, std::uint64_t, std::size_t>> order(keys.size());
         for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
-            return std::tie(keys[a].Device, keys[a].Inode) < std::tie(keys[b].Device, keys[b].Inode);
-        });
+            order[i] = { keys[i].Device, keys[i].Inode, i };
+        std::sort(order.begin(), order.end());
+        // A device the table holds no file of (a first search there) is not asked for file by file.
+        std::vector<std::uint64_t> knownDevices;
+        {
+            TStatement anyOf(FDb, "SELECT 1 FROM content_hashes WHERE device = ? LIMIT 1");
+            for (std::size_t k = 0; k < order.size(); ++k)
+                if (const std::uint64_t device = std::get<0>(order[k]); k == 0 || device != std::get<0>(order[k - 1])) {
+                    const bool any = anyOf.Bind(1, Signed(device)).Step();
+                    anyOf.Reset();
+                    if (any)
+                        knownDevices.push_back(device);
+                }
+        }
         Execute(FDb, "BEGIN");
         std::vector<std::optional<TKeptHashes>> found(keys.size());
         sqlite3_stmt *s = FFindHashes;
-        for (const std::size_t i : order) {
+        for (const auto &[device, inode, i] : order) {
+            if (std::find(knownDevices.begin(), knownDevices.end(), device) == knownDevices.end())
+                continue;
             const TFileKey &key = keys[i];
             sqlite3_bind_int64(s, 1, Signed(key.Device));
             sqlite3_bind_int64(s, 2, Signed(key.Inode));

@@ -545,3 +545,24 @@ TEST(ScanHistory, UnusedHashesAreForgotten)
     EXPECT_EQ(CountRows(file, "content_hashes"), 2);
     EXPECT_FALSE(store.FindHashes(TFileKey { 1, 2, 100, 5 }));
 }
+
+// Hashes are found by device, inode, length and time, also among keys of a device the store has
+// never seen (a first search there) and keys that are asked twice.
+TEST(ScanHistory, HashesAreFoundByTheirFileAlone)
+{
+    TTempTree data;
+    THistoryStore store(data.Path("history.sqlite"));
+    const TFileHashes kept { { 1, 2 }, true, { 3, 4 } };
+    store.StoreHashes({ { TFileKey { 7, 10, 100, 5 }, kept }, { TFileKey { 7, 11, 100, 5 }, kept } });
+    const std::vector<TFileKey> asked { { 9, 10, 100, 5 }, { 7, 11, 100, 5 }, { 7, 10, 100, 6 }, { 7, 10, 101, 5 },
+        { 8, 11, 100, 5 }, { 7, 10, 100, 5 }, { 7, 11, 100, 5 } };
+    const std::vector<std::optional<TKeptHashes>> found = store.FindHashes(asked);
+    ASSERT_EQ(found.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const bool known = asked[i].Device == 7 && asked[i].Size == 100 && asked[i].MTime == 5;
+        ASSERT_EQ(found[i].has_value(), known) << i;
+        if (known) {
+            EXPECT_EQ(found[i]->Hashes.Whole, kept.Whole) << i;
+        }
+    }
+}
