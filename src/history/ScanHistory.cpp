@@ -85,6 +85,15 @@ const char *const Migrations[] = {
     R"sql(
     CREATE TABLE scan_folders (scan INTEGER PRIMARY KEY, totals BLOB NOT NULL);
     )sql",
+    // Content hashes in rows of neighbouring inodes (THashEntry) rather than a row per file: a search
+    // keeps the hashes of hundreds of thousands of files, and writing a row each took a sixth of a
+    // warm search. The hashes kept before are forgotten: their files are read again once.
+    R"sql(
+    DROP TABLE content_hashes;
+    CREATE TABLE content_hash_blocks (
+        device INTEGER NOT NULL, block INTEGER NOT NULL, entries BLOB NOT NULL,
+        PRIMARY KEY (device, block)) WITHOUT ROWID;
+    )sql",
 };
 static_assert(std::size(Migrations) == THistoryStore::SchemaVersion);
 
@@ -235,11 +244,11 @@ private:
 class TTransaction
 {
 public:
-    explicit TTransaction(sqlite3 *db)
+    // IMMEDIATE: a second writer waits here (busy timeout) rather than failing at its first write.
+    explicit TTransaction(sqlite3 *db, const char *begin = "BEGIN IMMEDIATE")
         : FDb(db)
     {
-        // IMMEDIATE: a second writer waits here (busy timeout) rather than failing at its first write.
-        Execute(db, "BEGIN IMMEDIATE");
+        Execute(db, begin);
     }
     ~TTransaction()
     {
@@ -456,8 +465,6 @@ void THistoryStore::KeepPages(std::int64_t kib)
 
 void THistoryStore::Close()
 {
-    sqlite3_finalize(FFindHashes);
-    FFindHashes = nullptr;
     sqlite3_close_v2(FDb);
     FDb = nullptr;
     FPreloaded.reset(); // a preload belongs to the connection that read it
@@ -797,66 +804,105 @@ std::optional<TFileHashes> THistoryStore::FindHashes(const TFileKey &key)
     return found[0] ? std::optional<TFileHashes>(found[0]->Hashes) : std::nullopt;
 }
 
+namespace {
+
+// Kept hashes lie in rows of 1 << HashBlockBits neighbouring inodes of one device: `entries` holds one
+// entry per file, in inode order, each EntryBytes long and little-endian: a flag byte (1: the whole
+// file's hash is known), then inode, length, last-write time, the end blocks' hash (low, high), the
+// whole file's hash (low, high) and when a search last kept or used it.
+constexpr int HashBlockBits = 7;
+constexpr std::size_t EntryBytes = 1 + 8 * 8;
+
+struct THashEntry
+{
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0, MTime = 0;
+    TFileHashes Hashes;
+    std::int64_t Used = 0;
+};
+
+std::int64_t BlockOf(std::uint64_t inode)
+{
+    return static_cast<std::int64_t>(inode >> HashBlockBits);
+}
+
+void PutWord(std::string &out, std::uint64_t v)
+{
+    for (int b = 0; b < 8; ++b)
+        out += static_cast<char>((v >> (8 * b)) & 0xFF);
+}
+
+std::uint64_t WordAt(std::string_view in, std::size_t at)
+{
+    std::uint64_t v = 0;
+    for (int b = 7; b >= 0; --b)
+        v = (v << 8) | static_cast<unsigned char>(in[at + static_cast<std::size_t>(b)]);
+    return v;
+}
+
+std::string EntriesBlob(const std::vector<THashEntry> &entries)
+{
+    std::string out;
+    out.reserve(entries.size() * EntryBytes);
+    for (const THashEntry &e : entries) {
+        out += static_cast<char>(e.Hashes.HasWhole ? 1 : 0);
+        for (const std::uint64_t v : { e.Inode, Unsigned(e.Size), Unsigned(e.MTime), e.Hashes.Ends.Low,
+                 e.Hashes.Ends.High, e.Hashes.Whole.Low, e.Hashes.Whole.High, Unsigned(e.Used) })
+            PutWord(out, v);
+    }
+    return out;
+}
+
+// The entries of a row; a row whose length is no whole number of entries is damaged, and is read
+// as none (its files are read again).
+std::vector<THashEntry> Entries(std::string_view blob)
+{
+    std::vector<THashEntry> entries;
+    if (blob.size() % EntryBytes != 0)
+        return entries;
+    entries.resize(blob.size() / EntryBytes);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::size_t at = k * EntryBytes;
+        THashEntry &e = entries[k];
+        e.Hashes.HasWhole = blob[at] == 1;
+        e.Inode = WordAt(blob, at + 1);
+        e.Size = Signed(WordAt(blob, at + 9));
+        e.MTime = Signed(WordAt(blob, at + 17));
+        e.Hashes.Ends = TContentHash { WordAt(blob, at + 25), WordAt(blob, at + 33) };
+        if (e.Hashes.HasWhole)
+            e.Hashes.Whole = TContentHash { WordAt(blob, at + 41), WordAt(blob, at + 49) };
+        e.Used = Signed(WordAt(blob, at + 57));
+    }
+    return entries;
+}
+
+} // namespace
+
 std::vector<std::optional<TKeptHashes>> THistoryStore::FindHashes(const std::vector<TFileKey> &keys)
 {
     return Guarded([&] {
-        // A search asks for thousands of files: the statement is prepared once, and all are read
-        // in one transaction rather than one lock each.
-        if (!FFindHashes
-            && sqlite3_prepare_v2(FDb,
-                   "SELECT ends_low, ends_high, whole_low, whole_high, used FROM content_hashes "
-                   "WHERE device = ? AND inode = ? AND length = ? AND mtime = ?",
-                   -1, &FFindHashes, nullptr)
-                != SQLITE_OK)
-            throw EHistoryError(sqlite3_errmsg(FDb));
-        // In key order: each page of the table is then read once, not once per key that lies in it.
+        // In key order: each row is then read once, for all the keys that lie in it.
         std::vector<std::tuple<std::uint64_t, std::uint64_t, std::size_t>> order(keys.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = { keys[i].Device, keys[i].Inode, i };
         std::sort(order.begin(), order.end());
-        // A device the table holds no file of (a first search there) is not asked for file by file.
-        std::vector<std::uint64_t> knownDevices;
-        {
-            TStatement anyOf(FDb, "SELECT 1 FROM content_hashes WHERE device = ? LIMIT 1");
-            for (std::size_t k = 0; k < order.size(); ++k)
-                if (const std::uint64_t device = std::get<0>(order[k]); k == 0 || device != std::get<0>(order[k - 1])) {
-                    const bool any = anyOf.Bind(1, Signed(device)).Step();
-                    anyOf.Reset();
-                    if (any)
-                        knownDevices.push_back(device);
-                }
-        }
-        Execute(FDb, "BEGIN");
         std::vector<std::optional<TKeptHashes>> found(keys.size());
-        sqlite3_stmt *s = FFindHashes;
-        for (const auto &[device, inode, i] : order) {
-            if (std::find(knownDevices.begin(), knownDevices.end(), device) == knownDevices.end())
-                continue;
-            const TFileKey &key = keys[i];
-            sqlite3_bind_int64(s, 1, Signed(key.Device));
-            sqlite3_bind_int64(s, 2, Signed(key.Inode));
-            sqlite3_bind_int64(s, 3, key.Size);
-            sqlite3_bind_int64(s, 4, key.MTime);
-            const int rc = sqlite3_step(s);
-            if (rc == SQLITE_ROW) {
-                TKeptHashes &kept = found[i].emplace();
-                TFileHashes &h = kept.Hashes;
-                h.Ends = TContentHash { Unsigned(sqlite3_column_int64(s, 0)), Unsigned(sqlite3_column_int64(s, 1)) };
-                h.HasWhole = sqlite3_column_type(s, 2) != SQLITE_NULL;
-                if (h.HasWhole)
-                    h.Whole
-                        = TContentHash { Unsigned(sqlite3_column_int64(s, 2)), Unsigned(sqlite3_column_int64(s, 3)) };
-                kept.Used = sqlite3_column_int64(s, 4);
+        TTransaction transaction(FDb, "BEGIN");
+        TStatement row(FDb, "SELECT entries FROM content_hash_blocks WHERE device = ? AND block = ?");
+        std::vector<THashEntry> entries;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const auto &[device, inode, i] = order[k];
+            if (k == 0 || device != std::get<0>(order[k - 1]) || BlockOf(inode) != BlockOf(std::get<1>(order[k - 1]))) {
+                entries = row.Bind(1, Signed(device)).Bind(2, BlockOf(inode)).Step() ? Entries(row.View(0))
+                                                                                     : std::vector<THashEntry> {};
+                row.Reset();
             }
-            sqlite3_reset(s);
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-                if (IsDamage(rc))
-                    throw EDamaged {};
-                throw EHistoryError(sqlite3_errstr(rc));
-            }
+            const auto at = std::lower_bound(entries.begin(), entries.end(), inode,
+                [](const THashEntry &e, std::uint64_t wanted) { return e.Inode < wanted; });
+            if (at != entries.end() && at->Inode == inode && at->Size == keys[i].Size && at->MTime == keys[i].MTime)
+                found[i] = TKeptHashes { at->Hashes, at->Used };
         }
-        Execute(FDb, "COMMIT");
+        transaction.Commit();
         return found;
     });
 }
@@ -864,37 +910,76 @@ std::vector<std::optional<TKeptHashes>> THistoryStore::FindHashes(const std::vec
 void THistoryStore::StoreHashes(const std::vector<std::pair<TFileKey, TFileHashes>> &hashes)
 {
     Guarded([&] {
-        // In key order, so that the rows go into the table's pages one after the other.
-        std::vector<const std::pair<TFileKey, TFileHashes> *> ordered;
-        ordered.reserve(hashes.size());
-        for (const auto &entry : hashes)
-            ordered.push_back(&entry);
-        std::sort(ordered.begin(), ordered.end(), [](const auto *a, const auto *b) {
-            return std::tie(a->first.Device, a->first.Inode) < std::tie(b->first.Device, b->first.Inode);
-        });
+        std::vector<std::tuple<std::uint64_t, std::uint64_t, std::size_t>> order(hashes.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = { hashes[i].first.Device, hashes[i].first.Inode, i };
+        std::sort(order.begin(), order.end());
         TTransaction transaction(FDb);
         const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-        TStatement store(FDb, "INSERT OR REPLACE INTO content_hashes VALUES (?,?,?,?,?,?,?,?,?)");
-        for (const auto *entry : ordered) {
-            const auto &[key, h] = *entry;
-            store.Bind(1, Signed(key.Device)).Bind(2, Signed(key.Inode)).Bind(3, key.Size).Bind(4, key.MTime);
-            store.Bind(5, Signed(h.Ends.Low)).Bind(6, Signed(h.Ends.High));
-            if (h.HasWhole)
-                store.Bind(7, Signed(h.Whole.Low)).Bind(8, Signed(h.Whole.High));
-            else
-                store.BindNull(7).BindNull(8);
-            store.Bind(9, now).Run();
+        TStatement read(FDb, "SELECT entries FROM content_hash_blocks WHERE device = ? AND block = ?");
+        TStatement write(FDb, "INSERT OR REPLACE INTO content_hash_blocks VALUES (?, ?, ?)");
+        // Row by row: what the row keeps, with each of the files that lie in it put in or replaced.
+        for (std::size_t from = 0; from < order.size();) {
+            const std::uint64_t device = std::get<0>(order[from]);
+            const std::int64_t block = BlockOf(std::get<1>(order[from]));
+            std::vector<THashEntry> entries;
+            if (read.Bind(1, Signed(device)).Bind(2, block).Step())
+                entries = Entries(read.View(0));
+            read.Reset();
+            std::vector<THashEntry> added;
+            for (; from < order.size() && std::get<0>(order[from]) == device
+                 && BlockOf(std::get<1>(order[from])) == block;
+                 ++from) {
+                const auto &[key, h] = hashes[std::get<2>(order[from])];
+                added.push_back(THashEntry { key.Inode, key.Size, key.MTime, h, now });
+            }
+            // The last of several stores of one file wins; then the new entries replace the kept.
+            std::vector<THashEntry> merged;
+            std::stable_sort(
+                added.begin(), added.end(), [](const THashEntry &a, const THashEntry &b) { return a.Inode < b.Inode; });
+            for (std::size_t k = 0; k < added.size(); ++k)
+                if (k + 1 == added.size() || added[k + 1].Inode != added[k].Inode)
+                    merged.push_back(added[k]);
+            const std::size_t fresh = merged.size();
+            for (const THashEntry &e : entries)
+                if (!std::binary_search(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(fresh), e,
+                        [](const THashEntry &a, const THashEntry &b) { return a.Inode < b.Inode; }))
+                    merged.push_back(e);
+            std::inplace_merge(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(fresh), merged.end(),
+                [](const THashEntry &a, const THashEntry &b) { return a.Inode < b.Inode; });
+            write.Bind(1, Signed(device)).Bind(2, block).Bind(3, EntriesBlob(merged)).Run();
         }
         // Forgetting reads the whole table: once a day is enough, not every time a search stores.
         const bool forget = now - FForgotten >= 86400;
-        if (forget) {
-            TStatement old(FDb, "DELETE FROM content_hashes WHERE used < ?");
-            old.Bind(1, now - static_cast<std::int64_t>(HashDays) * 86400).Run();
-        }
+        if (forget)
+            ForgetUnusedHashes(now - static_cast<std::int64_t>(HashDays) * 86400);
         transaction.Commit();
         if (forget)
             FForgotten = now;
     });
+}
+
+// Within a transaction: rewrites each row without the entries last used before `before`, and drops
+// the rows left empty.
+void THistoryStore::ForgetUnusedHashes(std::int64_t before)
+{
+    std::vector<std::tuple<std::int64_t, std::int64_t, std::string>> changed;
+    {
+        TStatement rows(FDb, "SELECT device, block, entries FROM content_hash_blocks");
+        while (rows.Step()) {
+            std::vector<THashEntry> entries = Entries(rows.View(2));
+            if (std::erase_if(entries, [before](const THashEntry &e) { return e.Used < before; }) > 0
+                || entries.empty())
+                changed.emplace_back(rows.Int(0), rows.Int(1), EntriesBlob(entries));
+        }
+    }
+    TStatement write(FDb, "INSERT OR REPLACE INTO content_hash_blocks VALUES (?, ?, ?)");
+    TStatement remove(FDb, "DELETE FROM content_hash_blocks WHERE device = ? AND block = ?");
+    for (const auto &[device, block, blob] : changed)
+        if (blob.empty())
+            remove.Bind(1, device).Bind(2, block).Run();
+        else
+            write.Bind(1, device).Bind(2, block).Bind(3, blob).Run();
 }
 
 bool THistoryHashCache::Find(const TFileKey &key, TFileHashes &hashes)

@@ -143,7 +143,7 @@ public:
     void KeepPages(std::int64_t kib);
 
     /// The schema version this program writes.
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
     /// Content hashes unused for this many days are forgotten.
     static constexpr int HashDays = 180;
     /// How long a writer waits for another one to finish.
@@ -158,6 +158,7 @@ private:
     bool TryOpen(); // false: the file is damaged or foreign
     void MoveAside();
     void Close();
+    void ForgetUnusedHashes(std::int64_t before);
     // The number of `drive` in the drives table, added when new.
     std::int64_t DriveId(const std::string &drive);
     // The numbers of the paths of `folders` (by index) among the folder paths of `drive` (number
@@ -169,7 +170,6 @@ private:
     std::string FFile;
     std::string FNotice;
     sqlite3 *FDb = nullptr;
-    sqlite3_stmt *FFindHashes = nullptr; // prepared on the first FindHashes
     std::int64_t FForgotten = 0; // when StoreHashes last forgot unused hashes (Unix seconds)
     static constexpr int DefaultCacheSize = -2000; // SQLite's own default: 2000 KiB
     static constexpr int RecordCacheKiB = 512; // while Record runs

@@ -56,6 +56,64 @@ void RunSql(const std::string &file, const char *sql)
     sqlite3_close(db);
 }
 
+// The kept content hashes are entries of HashEntryBytes bytes in rows of neighbouring inodes, each
+// ending with when it was last used.
+constexpr std::size_t HashEntryBytes = 65;
+
+std::int64_t CountKeptHashes(const std::string &file)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *s = nullptr;
+    std::int64_t count = -1;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT total(length(entries)) FROM content_hash_blocks", -1, &s, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(s) == SQLITE_ROW)
+        count = static_cast<std::int64_t>(sqlite3_column_double(s, 0)) / static_cast<std::int64_t>(HashEntryBytes);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return count;
+}
+
+// Marks the kept hashes of `inode` (on any device) as last used at `used`, as if long ago.
+void SetHashesUsed(const std::string &file, std::uint64_t inode, std::int64_t used)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    std::vector<std::tuple<std::int64_t, std::int64_t, std::string>> rows;
+    sqlite3_stmt *s = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT device, block, entries FROM content_hash_blocks", -1, &s, nullptr), SQLITE_OK);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        rows.emplace_back(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1),
+            std::string(static_cast<const char *>(sqlite3_column_blob(s, 2)),
+                static_cast<std::size_t>(sqlite3_column_bytes(s, 2))));
+    sqlite3_finalize(s);
+    ASSERT_EQ(sqlite3_prepare_v2(
+                  db, "UPDATE content_hash_blocks SET entries = ? WHERE device = ? AND block = ?", -1, &s, nullptr),
+        SQLITE_OK);
+    const auto word = [](const std::string &b, std::size_t at) {
+        std::uint64_t v = 0;
+        for (int k = 7; k >= 0; --k)
+            v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
+        return v;
+    };
+    for (auto &[device, block, entries] : rows) {
+        for (std::size_t at = 0; at + HashEntryBytes <= entries.size(); at += HashEntryBytes)
+            if (word(entries, at + 1) == inode)
+                for (int k = 0; k < 8; ++k)
+                    entries[at + HashEntryBytes - 8 + static_cast<std::size_t>(k)]
+                        = static_cast<char>((static_cast<std::uint64_t>(used) >> (8 * k)) & 0xFF);
+        sqlite3_bind_blob(s, 1, entries.data(), static_cast<int>(entries.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, device);
+        sqlite3_bind_int64(s, 3, block);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
 std::int64_t CountRows(const std::string &file, const std::string &table)
 {
     sqlite3 *db = nullptr;
@@ -511,7 +569,7 @@ TEST(ScanHistory, HashesSpareWhatAnEarlierSearchRead)
     fs::last_write_time(tree.Path("two"), fs::last_write_time(tree.Path("two")) + std::chrono::seconds(10));
     EXPECT_EQ(search(read), 2u);
     EXPECT_EQ(read, 2 * static_cast<std::uint64_t>(EndBlock) + bytes.size());
-    EXPECT_EQ(CountRows(file, "content_hashes"), 3);
+    EXPECT_EQ(CountKeptHashes(file), 3);
 }
 
 // Hashes no search used for HashDays go with the next store; a store forgets once a day, so a row
@@ -523,9 +581,7 @@ TEST(ScanHistory, UnusedHashesAreForgotten)
     const auto keep = [](THistoryStore &store, std::uint64_t inode) {
         store.StoreHashes({ { TFileKey { 1, inode, 100, 5 }, TFileHashes { { 1, 2 }, false, {} } } });
     };
-    const auto makeOld = [&](int inode) {
-        RunSql(file, ("UPDATE content_hashes SET used = 1000 WHERE inode = " + std::to_string(inode)).c_str());
-    };
+    const auto makeOld = [&](std::uint64_t inode) { SetHashesUsed(file, inode, 1000); };
     {
         THistoryStore store(file);
         keep(store, 1);
@@ -534,15 +590,15 @@ TEST(ScanHistory, UnusedHashesAreForgotten)
     {
         THistoryStore store(file);
         keep(store, 2);
-        EXPECT_EQ(CountRows(file, "content_hashes"), 1);
+        EXPECT_EQ(CountKeptHashes(file), 1);
         EXPECT_FALSE(store.FindHashes(TFileKey { 1, 1, 100, 5 }));
         makeOld(2);
         keep(store, 3);
-        EXPECT_EQ(CountRows(file, "content_hashes"), 2);
+        EXPECT_EQ(CountKeptHashes(file), 2);
     }
     THistoryStore store(file);
     keep(store, 4);
-    EXPECT_EQ(CountRows(file, "content_hashes"), 2);
+    EXPECT_EQ(CountKeptHashes(file), 2);
     EXPECT_FALSE(store.FindHashes(TFileKey { 1, 2, 100, 5 }));
 }
 
@@ -565,4 +621,17 @@ TEST(ScanHistory, HashesAreFoundByTheirFileAlone)
             EXPECT_EQ(found[i]->Hashes.Whole, kept.Whole) << i;
         }
     }
+    // A file stored again replaces what was kept of it (the last of two in one store wins); its
+    // neighbours and files far off stay.
+    const TFileHashes changed { { 5, 6 }, false, {} };
+    store.StoreHashes({ { TFileKey { 7, 10, 200, 5 }, kept }, { TFileKey { 7, 10, 200, 6 }, changed },
+        { TFileKey { 7, std::uint64_t(1) << 40, 1, 1 }, kept } });
+    EXPECT_FALSE(store.FindHashes(TFileKey { 7, 10, 100, 5 }));
+    EXPECT_FALSE(store.FindHashes(TFileKey { 7, 10, 200, 5 }));
+    const std::optional<TFileHashes> now = store.FindHashes(TFileKey { 7, 10, 200, 6 });
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->Ends, changed.Ends);
+    EXPECT_FALSE(now->HasWhole);
+    EXPECT_TRUE(store.FindHashes(TFileKey { 7, 11, 100, 5 }));
+    EXPECT_TRUE(store.FindHashes(TFileKey { 7, std::uint64_t(1) << 40, 1, 1 }));
 }
