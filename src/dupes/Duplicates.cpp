@@ -9,6 +9,9 @@
 #include "scan/filefunction.h"
 
 #include <xxhash.h>
+#ifdef VORLANT_XXH_DISPATCH
+#include <xxh_x86dispatch.h> // the XXH3 functions in the processor's widest vectors
+#endif
 
 #include <algorithm>
 #include <atomic>
