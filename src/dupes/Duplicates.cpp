@@ -78,6 +78,7 @@ struct TCandidate
     std::string Path;
     TFileKey Key; // device and inode known after the probe
     TFileHashes Hashes;
+    bool Identified = false; // Key is known (Identify or OpenChecked)
     bool HasEnds = false;
     bool Cached = false; // Hashes are in the cache already (found there or stored) and need no storing
     bool Out = false; // changed, unreadable, another name of a file already held, or settled
@@ -190,7 +191,8 @@ void TSearch::Report(bool final)
 
 bool TSearch::Identify(TCandidate &c, TReader &reader)
 {
-    c.Path = BarLabel(*c.Record);
+    if (c.Path.empty())
+        c.Path = BarLabel(*c.Record);
     std::string error;
     bool missing = false;
     TFileStatus status;
@@ -208,6 +210,7 @@ bool TSearch::Matches(TCandidate &c, const TFileStatus &status)
         return false;
     }
     c.Key = TFileKey { status.Device, status.Inode, status.Size, status.MTime };
+    c.Identified = true;
     return true;
 }
 
@@ -216,6 +219,8 @@ bool TSearch::OpenChecked(TCandidate &c, TReader &reader)
     TReadFile &file = reader.File;
     std::string error;
     bool missing = false;
+    if (c.Path.empty())
+        c.Path = BarLabel(*c.Record);
     if (!file.Open(c.Path, error, &missing, &reader.Near)) {
         // A name that is gone, or leads through a link now, is no longer the file the scan found.
         Lose(c, missing ? TLoss::Changed : TLoss::Unreadable, error);
@@ -227,10 +232,11 @@ bool TSearch::OpenChecked(TCandidate &c, TReader &reader)
         return false;
     }
     // Another file under the same name since it was identified is a change too.
+    const bool identified = c.Identified;
     const TFileKey known = c.Key;
     if (!Matches(c, status))
         return false;
-    if (!(c.Key == known)) {
+    if (identified && !(c.Key == known)) {
         Lose(c, TLoss::Changed);
         return false;
     }
@@ -389,7 +395,7 @@ bool MostlyInMemory(const std::vector<TCandidate> &all, const std::vector<std::s
     std::size_t held = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const TCandidate &c = all[items[k * items.size() / n]];
-        if (FileByteInMemory(c.Path, offset(c)))
+        if (FileByteInMemory(c.Path.empty() ? BarLabel(*c.Record) : c.Path, offset(c)))
             ++held;
     }
     return n > 0 && held * 10 >= n * 9;
@@ -499,12 +505,10 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i] = i;
     // Folder by folder, so that each reader looks up a candidate from the folder it looked up last.
-    items = OrderedBy(std::move(items),
+    const std::vector<std::size_t> byFolder = OrderedBy(std::move(items),
         [&all](std::size_t i) { return reinterpret_cast<std::uintptr_t>(all[i].Record->PathData()); });
-    search.RunStage(items, [&](std::size_t i, TSearch::TReader &reader) { search.Identify(all[i], reader); });
-    if (search.Stopped())
-        return finish();
-    {
+    // Of several names of one file, the first stays.
+    const auto dropOtherNames = [&] {
         std::vector<std::size_t> byFile;
         for (std::size_t i = 0; i < all.size(); ++i)
             if (!all[i].Out)
@@ -515,8 +519,19 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
                 all[byFile[k]].Out = true;
                 search.Settle(all[byFile[k]]);
             }
+    };
+    // Identities are needed before reading only to ask the cache. When it holds nothing and the
+    // files are in memory, reading the end blocks tells them: the candidates are then looked up
+    // once, not twice. On a cold disk they are told first, to read in the order of the disk.
+    const bool identifyFirst = (options.Cache && !options.Cache->Empty())
+        || !MostlyInMemory(all, byFolder, [](const TCandidate &) { return 0; });
+    if (identifyFirst) {
+        search.RunStage(byFolder, [&](std::size_t i, TSearch::TReader &reader) { search.Identify(all[i], reader); });
+        if (search.Stopped())
+            return finish();
+        dropOtherNames();
     }
-    if (options.Cache) {
+    if (identifyFirst && options.Cache) {
         std::vector<std::size_t> asked;
         std::vector<TFileKey> keys;
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -537,13 +552,24 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     }
 
     // 2. The end blocks of those still sharing their length with another (a short file whole).
-    items = KeepAlike(search, [](const TCandidate &c) { return c.Key.Size; });
+    items = KeepAlike(search, [](const TCandidate &c) { return c.Record->Size(); });
     std::vector<std::size_t> toRead;
     for (std::size_t i : items)
         if (!all[i].HasEnds)
             toRead.push_back(i);
-    toRead = InDiskOrder(all, toRead);
-    const bool endsHeld = MostlyInMemory(all, toRead, [](const TCandidate &) { return 0; });
+    // Identified: in the order of the disk; else folder by folder.
+    if (identifyFirst) {
+        toRead = InDiskOrder(all, toRead);
+    } else {
+        std::vector<char> wanted(all.size(), 0);
+        for (const std::size_t i : toRead)
+            wanted[i] = 1;
+        toRead.clear();
+        for (const std::size_t i : byFolder)
+            if (wanted[i])
+                toRead.push_back(i);
+    }
+    const bool endsHeld = !identifyFirst || MostlyInMemory(all, toRead, [](const TCandidate &) { return 0; });
     search.Ahead = EndsPrefetchAhead;
     search.Prefetch = endsHeld ? nullptr : std::function<void(std::size_t)>([&all](std::size_t i) {
         const TCandidate &c = all[i];
@@ -577,6 +603,8 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     });
     if (search.Stopped())
         return finish();
+    if (!identifyFirst)
+        dropOtherNames();
 
     // 3. The whole of those whose length and end blocks still match another's.
     items = KeepAlike(search, [](const TCandidate &c) { return std::make_pair(c.Key.Size, HashKey(c.Hashes.Ends)); });

@@ -61,6 +61,9 @@ public:
     /// Keeps `hashes` for `key`, replacing what the cache held for the same device and inode. May
     /// hold them back until Flush.
     virtual void Store(const TFileKey &key, const TFileHashes &hashes) = 0;
+    /// True when the cache holds no file at all (a first search): the search then need not tell
+    /// each candidate's identity before it reads, to ask for it. By default, false.
+    virtual bool Empty() { return false; }
     /// Called once when a search ends (also when it was cancelled): writes what Store held back.
     /// Errors are the cache's own affair: a cache that cannot write loses its entries, never the
     /// search's result.

@@ -982,6 +982,11 @@ void THistoryStore::ForgetUnusedHashes(std::int64_t before)
             write.Bind(1, device).Bind(2, block).Bind(3, blob).Run();
 }
 
+bool THistoryStore::HasHashes()
+{
+    return Guarded([&] { return TStatement(FDb, "SELECT 1 FROM content_hash_blocks LIMIT 1").Step(); });
+}
+
 bool THistoryHashCache::Find(const TFileKey &key, TFileHashes &hashes)
 {
     std::vector<char> found;
@@ -1024,6 +1029,17 @@ THistoryHashCache::THistoryHashCache(THistoryStore &store)
 THistoryHashCache::~THistoryHashCache()
 {
     FStore.KeepPages(0);
+}
+
+bool THistoryHashCache::Empty()
+{
+    try {
+        return !FStore.HasHashes();
+    } catch (const EHistoryError &e) {
+        if (FError.empty())
+            FError = e.what();
+        return true; // a store that cannot be read holds nothing for this search
+    }
 }
 
 void THistoryHashCache::Store(const TFileKey &key, const TFileHashes &hashes)

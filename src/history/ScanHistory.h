@@ -137,6 +137,8 @@ public:
     /// Keeps the hashes of each file in one transaction, replacing what was kept for the same device
     /// and inode, and forgets hashes no search has used for HashDays days (once a day per store).
     void StoreHashes(const std::vector<std::pair<TFileKey, TFileHashes>> &hashes);
+    /// True when content hashes of any file are kept.
+    bool HasHashes();
     /// Keeps up to `kib` KiB of the database's pages in memory rather than SQLite's default, which
     /// it returns to with 0: a search that looks up and then stores the hashes of every candidate
     /// reads each page of their table once, not once per pass.
@@ -204,6 +206,7 @@ public:
     void FindAll(
         const std::vector<TFileKey> &keys, std::vector<char> &found, std::vector<TFileHashes> &hashes) override;
     void Store(const TFileKey &key, const TFileHashes &hashes) override;
+    bool Empty() override;
     void Flush() override;
     /// The first database error met, or empty.
     const std::string &Error() const { return FError; }
