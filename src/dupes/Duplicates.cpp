@@ -75,7 +75,6 @@ struct THashState
 struct TCandidate
 {
     const TFileObject *Record = nullptr;
-    std::string Path;
     TFileKey Key; // device and inode known after the probe
     TFileHashes Hashes;
     bool Identified = false; // Key is known (Identify or OpenChecked)
@@ -84,6 +83,13 @@ struct TCandidate
     bool Out = false; // changed, unreadable, another name of a file already held, or settled
     std::uint64_t Credited = 0; // of its length, counted in the progress so far
 };
+
+// Its path, made when needed: most candidates need it once or twice, and a few hundred thousand
+// kept paths would cost more to make and free than to make again.
+std::string PathOf(const TCandidate &c)
+{
+    return BarLabel(*c.Record);
+}
 
 // Why a candidate left the search.
 enum class TLoss : std::uint8_t { None, Changed, Unreadable };
@@ -172,7 +178,7 @@ void TSearch::Lose(TCandidate &c, TLoss loss, const std::string &reason)
         ++FResult.Changed;
     } else if (loss == TLoss::Unreadable) {
         if (FResult.Unreadable++ == 0)
-            FResult.FirstUnreadable = c.Path + ": " + reason;
+            FResult.FirstUnreadable = PathOf(c) + ": " + reason;
     }
 }
 
@@ -191,12 +197,10 @@ void TSearch::Report(bool final)
 
 bool TSearch::Identify(TCandidate &c, TReader &reader)
 {
-    if (c.Path.empty())
-        c.Path = BarLabel(*c.Record);
     std::string error;
     bool missing = false;
     TFileStatus status;
-    if (!FileStatusOf(c.Path, status, error, &missing, &reader.Near)) {
+    if (!FileStatusOf(PathOf(c), status, error, &missing, &reader.Near)) {
         Lose(c, missing ? TLoss::Changed : TLoss::Unreadable, error);
         return false;
     }
@@ -219,9 +223,7 @@ bool TSearch::OpenChecked(TCandidate &c, TReader &reader)
     TReadFile &file = reader.File;
     std::string error;
     bool missing = false;
-    if (c.Path.empty())
-        c.Path = BarLabel(*c.Record);
-    if (!file.Open(c.Path, error, &missing, &reader.Near)) {
+    if (!file.Open(PathOf(c), error, &missing, &reader.Near)) {
         // A name that is gone, or leads through a link now, is no longer the file the scan found.
         Lose(c, missing ? TLoss::Changed : TLoss::Unreadable, error);
         return false;
@@ -395,7 +397,7 @@ bool MostlyInMemory(const std::vector<TCandidate> &all, const std::vector<std::s
     std::size_t held = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const TCandidate &c = all[items[k * items.size() / n]];
-        if (FileByteInMemory(c.Path.empty() ? BarLabel(*c.Record) : c.Path, offset(c)))
+        if (FileByteInMemory(PathOf(c), offset(c)))
             ++held;
     }
     return n > 0 && held * 10 >= n * 9;
@@ -461,6 +463,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
             sized.emplace_back(r->Size(), i);
     }
     std::sort(sized.begin(), sized.end());
+    all.reserve(sized.size());
     for (std::size_t from = 0; from < sized.size();) {
         std::size_t to = from + 1;
         while (to < sized.size() && sized[to].first == sized[from].first)
@@ -573,11 +576,12 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     search.Ahead = EndsPrefetchAhead;
     search.Prefetch = endsHeld ? nullptr : std::function<void(std::size_t)>([&all](std::size_t i) {
         const TCandidate &c = all[i];
+        const std::string path = PathOf(c);
         if (c.Key.Size <= 2 * EndBlock) {
-            PrefetchFileRange(c.Path, 0, c.Key.Size);
+            PrefetchFileRange(path, 0, c.Key.Size);
         } else {
-            PrefetchFileRange(c.Path, 0, EndBlock);
-            PrefetchFileRange(c.Path, c.Key.Size - EndBlock, EndBlock);
+            PrefetchFileRange(path, 0, EndBlock);
+            PrefetchFileRange(path, c.Key.Size - EndBlock, EndBlock);
         }
     });
     search.RunStage(toRead, [&](std::size_t i, TSearch::TReader &reader) {
@@ -617,7 +621,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     const bool wholeHeld = MostlyInMemory(all, toRead, [](const TCandidate &c) { return c.Key.Size / 2; });
     search.Ahead = PrefetchAhead;
     search.Prefetch = wholeHeld ? nullptr : std::function<void(std::size_t)>([&all](std::size_t i) {
-        PrefetchFileRange(all[i].Path, 0, std::min(all[i].Key.Size, WholePrefetch));
+        PrefetchFileRange(PathOf(all[i]), 0, std::min(all[i].Key.Size, WholePrefetch));
     });
     // While the readers read, this thread keeps what the end blocks settled: the hashes of every
     // candidate not read whole (the readers touch only those they read).
@@ -657,7 +661,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
         for (; k < items.size() && all[items[k]].Key.Size == group.Size && all[items[k]].Hashes.Whole == group.Hash;
              ++k) {
             TCandidate &c = all[items[k]];
-            group.Copies.push_back(TDuplicateCopy { std::move(c.Path), c.Record });
+            group.Copies.push_back(TDuplicateCopy { PathOf(c), c.Record });
             search.Settle(c);
         }
         std::sort(group.Copies.begin(), group.Copies.end(),
