@@ -810,6 +810,12 @@ namespace {
 // entry per file, in inode order, each EntryBytes long and little-endian: a flag byte (1: the whole
 // file's hash is known), then inode, length, last-write time, the end blocks' hash (low, high), the
 // whole file's hash (low, high) and when a search last kept or used it.
+//
+// The inodes of a block have two rows (RowOf): one for files read whole in a pass of their own
+// (longer than their two end blocks), one for the others. A search keeps the end blocks of all its
+// candidates while it reads the few that are alike whole; at its end it then rewrites only the small
+// rows of those. Lookups take a file's entry from the first row when its length and time match there,
+// else from the second; an entry left behind in the other row by a change matches no longer.
 constexpr int HashBlockBits = 7;
 constexpr std::size_t EntryBytes = 1 + 8 * 8;
 
@@ -821,9 +827,15 @@ struct THashEntry
     std::int64_t Used = 0;
 };
 
-std::int64_t BlockOf(std::uint64_t inode)
+// The rows of a file's block: RowOf(inode, false), and the next for the files read whole apart.
+std::int64_t RowOf(std::uint64_t inode, bool readWholeApart)
 {
-    return static_cast<std::int64_t>(inode >> HashBlockBits);
+    return static_cast<std::int64_t>(inode >> HashBlockBits) * 2 + (readWholeApart ? 1 : 0);
+}
+
+std::int64_t RowOf(const TFileKey &key, const TFileHashes &h)
+{
+    return RowOf(key.Inode, h.HasWhole && key.Size > 2 * EndBlock);
 }
 
 void PutWord(std::string &out, std::uint64_t v)
@@ -889,18 +901,25 @@ std::vector<std::optional<TKeptHashes>> THistoryStore::FindHashes(const std::vec
         std::vector<std::optional<TKeptHashes>> found(keys.size());
         TTransaction transaction(FDb, "BEGIN");
         TStatement row(FDb, "SELECT entries FROM content_hash_blocks WHERE device = ? AND block = ?");
-        std::vector<THashEntry> entries;
+        std::vector<THashEntry> entries[2]; // of the block's two rows: read whole apart, and the others
         for (std::size_t k = 0; k < order.size(); ++k) {
             const auto &[device, inode, i] = order[k];
-            if (k == 0 || device != std::get<0>(order[k - 1]) || BlockOf(inode) != BlockOf(std::get<1>(order[k - 1]))) {
-                entries = row.Bind(1, Signed(device)).Bind(2, BlockOf(inode)).Step() ? Entries(row.View(0))
-                                                                                     : std::vector<THashEntry> {};
-                row.Reset();
+            if (k == 0 || device != std::get<0>(order[k - 1])
+                || RowOf(inode, false) != RowOf(std::get<1>(order[k - 1]), false))
+                for (const bool apart : { true, false }) {
+                    entries[apart ? 0 : 1] = row.Bind(1, Signed(device)).Bind(2, RowOf(inode, apart)).Step()
+                        ? Entries(row.View(0))
+                        : std::vector<THashEntry> {};
+                    row.Reset();
+                }
+            for (const std::vector<THashEntry> &in : entries) {
+                const auto at = std::lower_bound(in.begin(), in.end(), inode,
+                    [](const THashEntry &e, std::uint64_t wanted) { return e.Inode < wanted; });
+                if (at != in.end() && at->Inode == inode && at->Size == keys[i].Size && at->MTime == keys[i].MTime) {
+                    found[i] = TKeptHashes { at->Hashes, at->Used };
+                    break;
+                }
             }
-            const auto at = std::lower_bound(entries.begin(), entries.end(), inode,
-                [](const THashEntry &e, std::uint64_t wanted) { return e.Inode < wanted; });
-            if (at != entries.end() && at->Inode == inode && at->Size == keys[i].Size && at->MTime == keys[i].MTime)
-                found[i] = TKeptHashes { at->Hashes, at->Used };
         }
         transaction.Commit();
         return found;
@@ -910,9 +929,9 @@ std::vector<std::optional<TKeptHashes>> THistoryStore::FindHashes(const std::vec
 void THistoryStore::StoreHashes(const std::vector<std::pair<TFileKey, TFileHashes>> &hashes)
 {
     Guarded([&] {
-        std::vector<std::tuple<std::uint64_t, std::uint64_t, std::size_t>> order(hashes.size());
+        std::vector<std::tuple<std::uint64_t, std::int64_t, std::size_t>> order(hashes.size());
         for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = { hashes[i].first.Device, hashes[i].first.Inode, i };
+            order[i] = { hashes[i].first.Device, RowOf(hashes[i].first, hashes[i].second), i };
         std::sort(order.begin(), order.end());
         TTransaction transaction(FDb);
         const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
@@ -920,15 +939,13 @@ void THistoryStore::StoreHashes(const std::vector<std::pair<TFileKey, TFileHashe
         TStatement write(FDb, "INSERT OR REPLACE INTO content_hash_blocks VALUES (?, ?, ?)");
         // Row by row: what the row keeps, with each of the files that lie in it put in or replaced.
         for (std::size_t from = 0; from < order.size();) {
-            const std::uint64_t device = std::get<0>(order[from]);
-            const std::int64_t block = BlockOf(std::get<1>(order[from]));
+            const auto [device, block, first] = order[from];
             std::vector<THashEntry> entries;
             if (read.Bind(1, Signed(device)).Bind(2, block).Step())
                 entries = Entries(read.View(0));
             read.Reset();
             std::vector<THashEntry> added;
-            for (; from < order.size() && std::get<0>(order[from]) == device
-                 && BlockOf(std::get<1>(order[from])) == block;
+            for (; from < order.size() && std::get<0>(order[from]) == device && std::get<1>(order[from]) == block;
                  ++from) {
                 const auto &[key, h] = hashes[std::get<2>(order[from])];
                 added.push_back(THashEntry { key.Inode, key.Size, key.MTime, h, now });

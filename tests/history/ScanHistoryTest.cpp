@@ -634,4 +634,18 @@ TEST(ScanHistory, HashesAreFoundByTheirFileAlone)
     EXPECT_FALSE(now->HasWhole);
     EXPECT_TRUE(store.FindHashes(TFileKey { 7, 11, 100, 5 }));
     EXPECT_TRUE(store.FindHashes(TFileKey { 7, std::uint64_t(1) << 40, 1, 1 }));
+
+    // A long file's whole hash, kept after its end blocks, and its end blocks again after a change.
+    const std::int64_t longer = 4 * EndBlock;
+    const TFileHashes ends { { 8, 9 }, false, {} }, whole { { 8, 9 }, true, { 10, 11 } };
+    store.StoreHashes({ { TFileKey { 7, 12, longer, 5 }, ends } });
+    store.StoreHashes({ { TFileKey { 7, 12, longer, 5 }, whole } });
+    const std::optional<TFileHashes> read = store.FindHashes(TFileKey { 7, 12, longer, 5 });
+    ASSERT_TRUE(read && read->HasWhole);
+    EXPECT_EQ(read->Whole, whole.Whole);
+    store.StoreHashes({ { TFileKey { 7, 12, longer, 6 }, changed } });
+    const std::optional<TFileHashes> again = store.FindHashes(TFileKey { 7, 12, longer, 6 });
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->HasWhole);
+    EXPECT_EQ(again->Ends, changed.Ends);
 }
