@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,7 +26,7 @@
 
 namespace {
 
-// Files asked of the disk ahead of the readers (PrefetchFileRange) while several read: on a cold
+// Files asked of the disk ahead of the readers (TSearch::Prefetch) while several read: on a cold
 // disk the requests in flight, not the readers, set the pace (on a virtual disk eight readers with
 // sixteen files ahead read the candidates a third faster than eight readers alone). The end blocks
 // are small reads, so many of them may be in flight: with 256 files ahead a cold virtual disk read
@@ -91,6 +92,16 @@ std::string PathOf(const TCandidate &c)
     return BarLabel(*c.Record);
 }
 
+// The candidate's file opened to be asked for ahead; closed when it cannot be (its reader then
+// finds out why).
+TReadFile OpenAhead(const TCandidate &c)
+{
+    TReadFile file;
+    std::string error;
+    file.Open(PathOf(c), error);
+    return file;
+}
+
 // Why a candidate left the search.
 enum class TLoss : std::uint8_t { None, Changed, Unreadable };
 
@@ -119,8 +130,10 @@ public:
     // before a reader takes it.
     void RunStage(const std::vector<std::size_t> &items, const std::function<void(std::size_t, TReader &)> &work,
         const std::function<void()> &meanwhile = {});
-    // Asks the disk for what the stage's work on a candidate will read (PrefetchFileRange); any reader calls it.
-    std::function<void(std::size_t)> Prefetch;
+    // Opens a candidate's file and asks the disk for what the stage's work on it will read
+    // (TReadFile::Prefetch); any reader calls it. The reader that takes the candidate then finds the
+    // file open in its TReader::File.
+    std::function<TReadFile(std::size_t)> Prefetch;
     std::size_t Ahead = PrefetchAhead;
 
     bool Stopped() const
@@ -223,7 +236,8 @@ bool TSearch::OpenChecked(TCandidate &c, TReader &reader)
     TReadFile &file = reader.File;
     std::string error;
     bool missing = false;
-    if (!file.Open(PathOf(c), error, &missing, &reader.Near)) {
+    // Opened already when it was asked for ahead.
+    if (!file.IsOpen() && !file.Open(PathOf(c), error, &missing, &reader.Near)) {
         // A name that is gone, or leads through a link now, is no longer the file the scan found.
         Lose(c, missing ? TLoss::Changed : TLoss::Unreadable, error);
         return false;
@@ -296,6 +310,36 @@ void TSearch::RunStage(const std::vector<std::size_t> &items, const std::functio
     // One reader was asked for (a spinning disk): it gets no requests beside its own.
     const std::size_t ahead = Prefetch && readers > 1 ? readers + Ahead : 0;
     std::atomic<std::size_t> next { 0 }, prefetched { 0 };
+    // The files opened ahead, by position in `items`: position p in slot p % slots.size(), more slots
+    // than positions can be ahead at once, unless that would hold more than a quarter of the files
+    // the process may open. A file whose slot is still held, or whose reader came first, is closed
+    // again: the reader then opens it itself.
+    struct TSlot
+    {
+        std::mutex Lock;
+        std::size_t Held = std::numeric_limits<std::size_t>::max(); // the position of File
+        std::size_t Passed = std::numeric_limits<std::size_t>::max(); // a reader came and found none
+        TReadFile File;
+    };
+    std::vector<TSlot> slots(ahead > 0 ? std::clamp(OpenFilesAllowed() / 4, std::size_t(1), ahead + readers + 1) : 0);
+    const auto keep = [&slots](std::size_t p, TReadFile file) {
+        TSlot &slot = slots[p % slots.size()];
+        std::lock_guard guard(slot.Lock);
+        if (file.IsOpen() && !slot.File.IsOpen() && slot.Passed != p) {
+            slot.File = std::move(file);
+            slot.Held = p;
+        }
+    };
+    const auto take = [&slots](std::size_t i, TReadFile &file) {
+        TSlot &slot = slots[i % slots.size()];
+        std::lock_guard guard(slot.Lock);
+        if (slot.Held == i && slot.File.IsOpen()) {
+            file = std::move(slot.File);
+            slot.File = TReadFile();
+        } else {
+            slot.Passed = i;
+        }
+    };
     std::mutex lock;
     std::condition_variable ended;
     std::size_t running = 0;
@@ -312,7 +356,10 @@ void TSearch::RunStage(const std::vector<std::size_t> &items, const std::functio
                 const std::size_t until = std::min(items.size(), i + ahead);
                 for (std::size_t p = prefetched.load(); p < until; p = prefetched.load())
                     if (prefetched.compare_exchange_weak(p, p + 1) && p > i)
-                        Prefetch(items[p]);
+                        keep(p, Prefetch(items[p]));
+                reader.File.Close(); // a file the last item left open is not this one's
+                if (ahead > 0)
+                    take(i, reader.File);
                 work(items[i], reader);
             }
         } catch (...) {
@@ -574,15 +621,16 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     }
     const bool endsHeld = !identifyFirst || MostlyInMemory(all, toRead, [](const TCandidate &) { return 0; });
     search.Ahead = EndsPrefetchAhead;
-    search.Prefetch = endsHeld ? nullptr : std::function<void(std::size_t)>([&all](std::size_t i) {
+    search.Prefetch = endsHeld ? nullptr : std::function<TReadFile(std::size_t)>([&all](std::size_t i) {
         const TCandidate &c = all[i];
-        const std::string path = PathOf(c);
+        TReadFile file = OpenAhead(c);
         if (c.Key.Size <= 2 * EndBlock) {
-            PrefetchFileRange(path, 0, c.Key.Size);
+            file.Prefetch(0, c.Key.Size);
         } else {
-            PrefetchFileRange(path, 0, EndBlock);
-            PrefetchFileRange(path, c.Key.Size - EndBlock, EndBlock);
+            file.Prefetch(0, EndBlock);
+            file.Prefetch(c.Key.Size - EndBlock, EndBlock);
         }
+        return file;
     });
     search.RunStage(toRead, [&](std::size_t i, TSearch::TReader &reader) {
         TCandidate &c = all[i];
@@ -620,8 +668,10 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     // Past the first end block, which the end blocks' reading brought in.
     const bool wholeHeld = MostlyInMemory(all, toRead, [](const TCandidate &c) { return c.Key.Size / 2; });
     search.Ahead = PrefetchAhead;
-    search.Prefetch = wholeHeld ? nullptr : std::function<void(std::size_t)>([&all](std::size_t i) {
-        PrefetchFileRange(PathOf(all[i]), 0, std::min(all[i].Key.Size, WholePrefetch));
+    search.Prefetch = wholeHeld ? nullptr : std::function<TReadFile(std::size_t)>([&all](std::size_t i) {
+        TReadFile file = OpenAhead(all[i]);
+        file.Prefetch(0, std::min(all[i].Key.Size, WholePrefetch));
+        return file;
     });
     // While the readers read, this thread keeps what the end blocks settled: the hashes of every
     // candidate not read whole (the readers touch only those they read).

@@ -21,6 +21,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,6 +135,22 @@ TFound Summary(const TDuplicateResult &result)
     found.Changed = result.Changed;
     found.Unreadable = result.Unreadable;
     return found;
+}
+
+// Drops the tree's files from the system's cache, as after a restart, so that the search reads them
+// from the disk and opens them ahead of its readers; false where the cache keeps them (tmpfs).
+bool DropFromCache(const TTempTree &tree)
+{
+    bool dropped = false;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(tree.Root()))
+        if (entry.is_regular_file() && !entry.is_symlink())
+            if (const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+                ::fdatasync(fd);
+                ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+                ::close(fd);
+                dropped = dropped || (entry.file_size() > 0 && !FileByteInMemory(entry.path().string(), 0));
+            }
+    return dropped;
 }
 
 // Runs the search as the unprivileged user "nobody" when root (whom permissions do not stop), so
@@ -283,11 +300,17 @@ TEST(Duplicates, GroupsMatchAnIndependentComparison)
         TDuplicateOptions options;
         options.MinSize = c.MinSize;
         options.Readers = 3;
-        const TFound found = SearchAsNobody(list, options);
-        EXPECT_EQ(found.Groups, ExpectedGroups(tree, c.MinSize, c.LeftOut));
-        EXPECT_EQ(found.Sizes, c.Sizes);
-        EXPECT_EQ(found.Changed, c.Changed);
-        EXPECT_EQ(found.Unreadable, c.Unreadable);
+        // In memory, and read from the disk with files opened ahead.
+        for (const bool cold : { false, true }) {
+            SCOPED_TRACE(cold ? "cold" : "warm");
+            if (cold && !DropFromCache(tree))
+                continue;
+            const TFound found = SearchAsNobody(list, options);
+            EXPECT_EQ(found.Groups, ExpectedGroups(tree, c.MinSize, c.LeftOut));
+            EXPECT_EQ(found.Sizes, c.Sizes);
+            EXPECT_EQ(found.Changed, c.Changed);
+            EXPECT_EQ(found.Unreadable, c.Unreadable);
+        }
     }
 }
 

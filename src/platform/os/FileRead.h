@@ -48,17 +48,13 @@ private:
 bool FileStatusOf(const std::string &path, TFileStatus &status, std::string &error, bool *missing = nullptr,
     TNearFolder *near = nullptr);
 
-/// Asks the system to start reading `size` bytes at `offset` of the file at `path` into its cache,
-/// and returns without waiting for them: a reader that comes to the file later finds its bytes
-/// there, and the disk gets more requests at once than the readers alone give it. A hint: nothing
-/// happens where the system takes none (Windows) or when the file cannot be opened as
-/// TReadFile::Open opens it. Any thread.
-void PrefetchFileRange(const std::string &path, std::int64_t offset, std::int64_t size);
-
 /// True when the byte at `offset` of the file at `path` is in the system's cache already, so that
 /// reading it would not wait for the disk; false when it is not, when that cannot be told
 /// (Windows) or when the file cannot be opened as TReadFile::Open opens it. Any thread.
 bool FileByteInMemory(const std::string &path, std::int64_t offset);
+
+/// How many files this process may hold open at once (Windows: no limit that matters here).
+std::size_t OpenFilesAllowed();
 
 /// How a file is about to be read, so that the system reads ahead only where it pays.
 enum class TReadPattern : std::uint8_t {
@@ -94,6 +90,10 @@ public:
     std::int64_t ReadAt(std::int64_t offset, void *buffer, std::size_t size, std::string &error);
     /// Tells the system how the file is about to be read (a hint; nothing happens where it takes none).
     void Advise(TReadPattern pattern);
+    /// Asks the system to start reading `size` bytes at `offset` into its cache, and returns without
+    /// waiting for them: a reader that comes to them later finds them there, and the disk gets more
+    /// requests at once than the readers alone give it. A hint, as Advise.
+    void Prefetch(std::int64_t offset, std::int64_t size);
     /// Closes the file (nothing when none is open).
     void Close();
 

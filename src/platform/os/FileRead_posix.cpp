@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -186,16 +187,6 @@ std::int64_t TReadFile::ReadAt(std::int64_t offset, void *buffer, std::size_t si
     return static_cast<std::int64_t>(done);
 }
 
-void PrefetchFileRange(const std::string &path, std::int64_t offset, std::int64_t size)
-{
-    const int fd = OpenForReading(AT_FDCWD, path.c_str());
-    if (fd < 0)
-        return;
-    // The read-ahead goes on after the close: the pages belong to the file, not to this handle.
-    posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
-    close(fd);
-}
-
 bool FileByteInMemory(const std::string &path, std::int64_t offset)
 {
 #ifdef RWF_NOWAIT
@@ -219,6 +210,20 @@ void TReadFile::Advise(TReadPattern pattern)
 {
     if (IsOpen())
         posix_fadvise(FImpl->Fd, 0, 0, pattern == TReadPattern::Whole ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_RANDOM);
+}
+
+std::size_t OpenFilesAllowed()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+void TReadFile::Prefetch(std::int64_t offset, std::int64_t size)
+{
+    if (IsOpen())
+        posix_fadvise(FImpl->Fd, static_cast<off_t>(offset), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
 }
 
 void TReadFile::Close()

@@ -142,14 +142,19 @@ std::int64_t TReadFile::ReadAt(std::int64_t offset, void *buffer, std::size_t si
     return static_cast<std::int64_t>(done);
 }
 
-void PrefetchFileRange(const std::string &, std::int64_t, std::int64_t) { }
-
 bool FileByteInMemory(const std::string &, std::int64_t)
 {
     return false;
 }
 
 void TReadFile::Advise(TReadPattern) { }
+
+void TReadFile::Prefetch(std::int64_t, std::int64_t) { }
+
+std::size_t OpenFilesAllowed()
+{
+    return 1 << 20;
+}
 
 void TReadFile::Close()
 {
