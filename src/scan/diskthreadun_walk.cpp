@@ -407,7 +407,10 @@ private:
             job.State.store(TJob::Done, std::memory_order_release);
             if (FReadAhead < ReadAheadLimit)
                 wake = std::min<std::size_t>(job.Children.size(), static_cast<std::size_t>(FActive));
-            walkerWaits = FWalkerWaits;
+            // The walking thread waits for one job: it is woken when that one is done, or when it
+            // may read the new folders meanwhile, not at every folder a helper reads.
+            walkerWaits = FWalkerWaits == &job
+                || (FWalkerWaits && static_cast<unsigned>(FActive) < FCores && !job.Children.empty());
         }
         // Only those who can act are woken: with a large pool, waking every thread for every folder
         // would cost more than the folders themselves.
@@ -557,9 +560,9 @@ private:
                         other.reset();
                 }
                 if (!other) {
-                    FWalkerWaits = true;
+                    FWalkerWaits = &job;
                     FWalkerCv.wait(lock);
-                    FWalkerWaits = false;
+                    FWalkerWaits = nullptr;
                     continue;
                 }
                 lock.unlock();
@@ -707,7 +710,7 @@ private:
     std::condition_variable FHelperCv; // helpers wait for jobs
     std::condition_variable FRestCv; // helpers beyond the pool's size wait for it to grow
     std::condition_variable FWalkerCv; // the walking thread waits for a helper's job
-    bool FWalkerWaits = false;
+    const TJob *FWalkerWaits = nullptr; // the job the walking thread waits for
     // Jobs helpers may take, the next one last. A job belongs to its parent's Children until the
     // walking thread enters it: one it took itself, or ended with, must not stay alive here.
     std::vector<std::weak_ptr<TJob>> FStack;
