@@ -135,6 +135,10 @@ public:
     // file open in its TReader::File.
     std::function<TReadFile(std::size_t)> Prefetch;
     std::size_t Ahead = PrefetchAhead;
+    // The stage's work finds what it reads in memory: it is the processors' work, and more readers
+    // than cores would only take turns (a warm search ran 5 % faster with two readers than with
+    // eight). Not so for telling identities: a scan's inodes may have left the cache since.
+    bool InMemory = false;
 
     bool Stopped() const
     {
@@ -305,7 +309,9 @@ void TSearch::RunStage(const std::vector<std::size_t> &items, const std::functio
 {
     if (items.empty())
         return;
-    const int wanted = FOptions.Readers <= 0 ? DefaultReaders : std::min(FOptions.Readers, MaxReaders);
+    int wanted = FOptions.Readers <= 0 ? DefaultReaders : std::min(FOptions.Readers, MaxReaders);
+    if (InMemory)
+        wanted = std::min(wanted, static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u)));
     const std::size_t readers = std::min<std::size_t>(static_cast<std::size_t>(wanted), items.size());
     // One reader was asked for (a spinning disk): it gets no requests beside its own.
     const std::size_t ahead = Prefetch && readers > 1 ? readers + Ahead : 0;
@@ -621,6 +627,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     }
     const bool endsHeld = !identifyFirst || MostlyInMemory(all, toRead, [](const TCandidate &) { return 0; });
     search.Ahead = EndsPrefetchAhead;
+    search.InMemory = endsHeld;
     search.Prefetch = endsHeld ? nullptr : std::function<TReadFile(std::size_t)>([&all](std::size_t i) {
         const TCandidate &c = all[i];
         TReadFile file = OpenAhead(c);
@@ -668,6 +675,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     // Past the first end block, which the end blocks' reading brought in.
     const bool wholeHeld = MostlyInMemory(all, toRead, [](const TCandidate &c) { return c.Key.Size / 2; });
     search.Ahead = PrefetchAhead;
+    search.InMemory = wholeHeld;
     search.Prefetch = wholeHeld ? nullptr : std::function<TReadFile(std::size_t)>([&all](std::size_t i) {
         TReadFile file = OpenAhead(all[i]);
         file.Prefetch(0, std::min(all[i].Key.Size, WholePrefetch));
