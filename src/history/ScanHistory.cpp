@@ -939,7 +939,8 @@ void THistoryStore::StoreHashes(const std::vector<std::pair<TFileKey, TFileHashe
         TStatement write(FDb, "INSERT OR REPLACE INTO content_hash_blocks VALUES (?, ?, ?)");
         // Row by row: what the row keeps, with each of the files that lie in it put in or replaced.
         for (std::size_t from = 0; from < order.size();) {
-            const auto [device, block, first] = order[from];
+            const std::uint64_t device = std::get<0>(order[from]);
+            const std::int64_t block = std::get<1>(order[from]);
             std::vector<THashEntry> entries;
             if (read.Bind(1, Signed(device)).Bind(2, block).Step())
                 entries = Entries(read.View(0));

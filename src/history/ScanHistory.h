@@ -135,7 +135,8 @@ public:
     /// The same for each of `keys`, read in one transaction, with the time of each one's last use.
     std::vector<std::optional<TKeptHashes>> FindHashes(const std::vector<TFileKey> &keys);
     /// Keeps the hashes of each file in one transaction, replacing what was kept for the same device
-    /// and inode, and forgets hashes no search has used for HashDays days (once a day per store).
+    /// and inode (what was kept of a former length or time may stay behind, matching no key), and
+    /// forgets hashes no search has used for HashDays days (once a day per store).
     void StoreHashes(const std::vector<std::pair<TFileKey, TFileHashes>> &hashes);
     /// True when content hashes of any file are kept.
     bool HasHashes();
