@@ -79,11 +79,21 @@ measure() { # NAME KIND
     echo "$2 $1 $(cat "$work/time")" >>"$results"
 }
 drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
+# ROUND NAME...: the names, the first ROUND (modulo their number) moved to the end, so that over the
+# rounds each program runs at each place: the first run after the floor's long reads came out slower.
+rotated() {
+    local round=$1 i
+    shift
+    for ((i = 0; i < $#; i++)); do
+        local k=$(((i + round) % $# + 1))
+        echo "${!k}"
+    done
+}
 
 echo "Warm: $rounds rounds, interleaved ..." >&2
 for name in "${names[@]}"; do bash -c "$(command_of "$name")" >/dev/null 2>&1; done # fill the cache
-for _ in $(seq "$rounds"); do
-    for name in "${names[@]}" vorlant-list; do measure "$name" warm; done
+for round in $(seq "$rounds"); do
+    for name in $(rotated "$round" "${names[@]}" vorlant-list); do measure "$name" warm; done
 done
 can_drop=0
 [ "$cold" = 1 ] && [ "$(id -u)" = 0 ] && [ -w /proc/sys/vm/drop_caches ] && can_drop=1
@@ -101,8 +111,8 @@ if [ "$can_drop" = 1 ]; then
         echo "  read$1: $(cat "$work/floor")" >&2
         echo "cold read$1 $(awk '{ print $(NF - 1) }' "$work/floor")" >>"$results"
     }
-    for _ in $(seq "$rounds"); do
-        for name in "${names[@]}" vorlant-t8 vorlant-list; do drop_caches; measure "$name" cold; done
+    for round in $(seq "$rounds"); do
+        for name in $(rotated "$round" "${names[@]}" vorlant-t8 vorlant-list); do drop_caches; measure "$name" cold; done
         floor 8
         floor 1
     done
