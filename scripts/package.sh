@@ -34,5 +34,6 @@ tree="$root/tree"
 mkdir -p "$tree/sub"
 head -c 3000 /dev/zero > "$tree/big.bin"
 head -c 10 /dev/zero > "$tree/sub/small.txt"
-"$root/usr/bin/vorlant" --list --count 1 "$tree"
+# Recorded in a history of its own, not in the user's.
+VORLANT_HISTORY_FILE="$root/history.sqlite" "$root/usr/bin/vorlant" --list --count 1 "$tree"
 echo "package: ok"

@@ -26,6 +26,7 @@
 #include "AccessibleNames.h"
 #include "QtWait.h"
 #include "TempTrash.h"
+#include "TestHistory.h"
 #include "chartview/Chartformun.h"
 #include "chartview/FolderView.h"
 #include "history/ScanHistory.h"
@@ -43,12 +44,6 @@
 
 namespace {
 
-// The window's scans are recorded in a history of the tests' own.
-struct TTestHistory
-{
-    QTemporaryDir Folder;
-    TTestHistory() { qputenv("VORLANT_HISTORY_FILE", Folder.filePath("history.sqlite").toUtf8()); }
-};
 const TTestHistory TestHistory;
 
 // Plays the user in the next selection dialog: records what it offers (and which lines arrive

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "QtWait.h"
+#include "TestHistory.h"
 #include "chartview/Chartformun.h"
 #include "platform/forms/Application.h"
 #include "report/DriveReport.h"
@@ -27,6 +28,8 @@
 #include "ui/mainun.h"
 
 namespace {
+
+const TTestHistory TestHistory;
 
 /// Every modal window that opens while the object lives: its class and text are recorded, then it
 /// is closed (a preview after `onPreview` has looked at it).
