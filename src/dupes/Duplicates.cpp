@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <tuple>
 
@@ -557,11 +558,10 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     };
 
     // 1. Is each still the file the scan found, and which file is it (two names of one file count once)?
-    std::vector<std::size_t> items(all.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        items[i] = i;
+    std::vector<std::size_t> numbers(all.size());
+    std::iota(numbers.begin(), numbers.end(), std::size_t(0));
     // Folder by folder, so that each reader looks up a candidate from the folder it looked up last.
-    const std::vector<std::size_t> byFolder = OrderedBy(std::move(items),
+    const std::vector<std::size_t> byFolder = OrderedBy(std::move(numbers),
         [&all](std::size_t i) { return reinterpret_cast<std::uintptr_t>(all[i].Record->PathData()); });
     // Of several names of one file, the first stays.
     const auto dropOtherNames = [&] {
@@ -608,7 +608,7 @@ TDuplicateResult FindDuplicates(const TFilesList &list, const TDuplicateOptions 
     }
 
     // 2. The end blocks of those still sharing their length with another (a short file whole).
-    items = KeepAlike(search, [](const TCandidate &c) { return c.Record->Size(); });
+    std::vector<std::size_t> items = KeepAlike(search, [](const TCandidate &c) { return c.Record->Size(); });
     std::vector<std::size_t> toRead;
     for (std::size_t i : items)
         if (!all[i].HasEnds)

@@ -941,30 +941,23 @@ void THistoryStore::StoreHashes(const std::vector<std::pair<TFileKey, TFileHashe
         for (std::size_t from = 0; from < order.size();) {
             const std::uint64_t device = std::get<0>(order[from]);
             const std::int64_t block = std::get<1>(order[from]);
-            std::vector<THashEntry> entries;
+            // The kept entries first, this store's after them in their order: of a file's the last wins.
+            std::vector<THashEntry> merged;
             if (read.Bind(1, Signed(device)).Bind(2, block).Step())
-                entries = Entries(read.View(0));
+                merged = Entries(read.View(0));
             read.Reset();
-            std::vector<THashEntry> added;
             for (; from < order.size() && std::get<0>(order[from]) == device && std::get<1>(order[from]) == block;
                  ++from) {
                 const auto &[key, h] = hashes[std::get<2>(order[from])];
-                added.push_back(THashEntry { key.Inode, key.Size, key.MTime, h, now });
+                merged.push_back(THashEntry { key.Inode, key.Size, key.MTime, h, now });
             }
-            // The last of several stores of one file wins; then the new entries replace the kept.
-            std::vector<THashEntry> merged;
-            std::stable_sort(
-                added.begin(), added.end(), [](const THashEntry &a, const THashEntry &b) { return a.Inode < b.Inode; });
-            for (std::size_t k = 0; k < added.size(); ++k)
-                if (k + 1 == added.size() || added[k + 1].Inode != added[k].Inode)
-                    merged.push_back(added[k]);
-            const std::size_t fresh = merged.size();
-            for (const THashEntry &e : entries)
-                if (!std::binary_search(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(fresh), e,
-                        [](const THashEntry &a, const THashEntry &b) { return a.Inode < b.Inode; }))
-                    merged.push_back(e);
-            std::inplace_merge(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(fresh), merged.end(),
+            std::stable_sort(merged.begin(), merged.end(),
                 [](const THashEntry &a, const THashEntry &b) { return a.Inode < b.Inode; });
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < merged.size(); ++k)
+                if (k + 1 == merged.size() || merged[k + 1].Inode != merged[k].Inode)
+                    merged[kept++] = merged[k];
+            merged.resize(kept);
             write.Bind(1, Signed(device)).Bind(2, block).Bind(3, EntriesBlob(merged)).Run();
         }
         // Forgetting reads the whole table: once a day is enough, not every time a search stores.
