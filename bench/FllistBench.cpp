@@ -46,6 +46,24 @@ void BulkRankAndSort(benchmark::State &state)
 }
 BENCHMARK(BulkRankAndSort)->Unit(benchmark::kMillisecond);
 
+// What a finished scan does: ranking and the quicksort in one step, by size and by time.
+void RankAfterScan(benchmark::State &state)
+{
+    const auto mode = static_cast<std::uint8_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = MakeList(mode);
+        state.ResumeTiming();
+        list->Sort();
+        benchmark::DoNotOptimize(list->Items(0));
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+BENCHMARK(RankAfterScan)->Arg(smSize)->Arg(smTime)->Unit(benchmark::kMillisecond);
+
 void SortRanked(benchmark::State &state)
 {
     auto list = MakeList(smSize);

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -118,13 +119,29 @@ bool KeyCodeExact(std::uint32_t code)
     return (code >= 0x80000000u ? code - 0x80000000u : 0x7FFFFFFFu - code) < CodeExactBelow;
 }
 
+// How one sort turns keys into codes. When every key lies less than 2^32 above the smallest, a code
+// is the key's distance from the smallest, and every key has a code of its own: the times of a
+// disk's files, or sizes below 4 GiB, are then sorted without reading a record twice. Else KeyCode.
+struct TKeyCodes
+{
+    bool Offset = false;
+    std::int64_t Base = 0;
+
+    std::uint32_t Code(std::int64_t key) const
+    {
+        return Offset ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(Base))
+                      : KeyCode(key);
+    }
+    bool Exact(std::uint32_t code) const { return Offset || KeyCodeExact(code); }
+};
+
 // The list's order of keyed records: by key, largest first (CompareIntDescending), the full keys
 // (keyOf(number)) read only where the codes cannot tell.
-template<class KeyOf> int CompareKeyed(const TKeyed &a, const TKeyed &b, const KeyOf &keyOf)
+template<class KeyOf> int CompareKeyed(const TKeyed &a, const TKeyed &b, const TKeyCodes &codes, const KeyOf &keyOf)
 {
     if (a.Code != b.Code)
         return a.Code < b.Code ? 1 : -1;
-    return KeyCodeExact(a.Code) ? 0 : CompareIntDescending(keyOf(a.Index), keyOf(b.Index));
+    return codes.Exact(a.Code) ? 0 : CompareIntDescending(keyOf(a.Index), keyOf(b.Index));
 }
 
 // Sorts of at least this many items use several threads: below it a thread costs more than it saves.
@@ -254,24 +271,52 @@ template<class T, class Less> void ParallelSort(T *first, T *last, const Less &l
     std::sort(first, last, less);
 }
 
-// Records first .. first+n-1 as keys (keyOf(number)) beside their numbers, in the order adding
-// them one by one through Add gives: by key, the later of equal keys first. The array comes from
-// malloc (so that it can become the list's order array); the caller frees it.
-template<class KeyOf> TKeyed *SortedKeyed(std::size_t first, std::size_t n, KeyOf keyOf)
+// Runs part(from, to) over 0 .. n-1: in two halves at once when n is large enough.
+template<class Part> void InHalves(std::size_t n, const Part &part)
 {
+    if (SortThreads(n) > 1)
+        RunBoth([&] { part(0, n / 2); }, [&] { part(n / 2, n); });
+    else
+        part(0, n);
+}
+
+// The codes for sorting the keys of records first .. first+n-1 (keyOf(number)), or of some of them.
+template<class KeyOf> TKeyCodes CodesFor(std::size_t first, std::size_t n, const KeyOf &keyOf)
+{
+    std::int64_t low[2] = { INT64_MAX, INT64_MAX }, high[2] = { INT64_MIN, INT64_MIN };
+    InHalves(n, [&](std::size_t from, std::size_t to) {
+        const int half = from == 0 ? 0 : 1;
+        for (std::size_t i = from; i < to; ++i) {
+            const std::int64_t key = keyOf(static_cast<std::uint32_t>(first + i));
+            low[half] = std::min(low[half], key);
+            high[half] = std::max(high[half], key);
+        }
+    });
+    TKeyCodes codes;
+    const std::int64_t lowest = std::min(low[0], low[1]), highest = std::max(high[0], high[1]);
+    if (n > 0 && static_cast<std::uint64_t>(highest) - static_cast<std::uint64_t>(lowest) <= 0xFFFFFFFFu) {
+        codes.Offset = true;
+        codes.Base = lowest;
+    }
+    return codes;
+}
+
+// Records first .. first+n-1 as keys (keyOf(number)) beside their numbers, in the order adding
+// them one by one through Add gives: by key, the later of equal keys first; `codes` receives how
+// their keys were coded. The array comes from malloc (so that it can become the list's order
+// array); the caller frees it.
+template<class KeyOf> TKeyed *SortedKeyed(std::size_t first, std::size_t n, KeyOf keyOf, TKeyCodes &codes)
+{
+    codes = CodesFor(first, n, keyOf);
     auto *keyed = static_cast<TKeyed *>(std::malloc(n * sizeof(TKeyed)));
     if (!keyed)
         throw std::bad_alloc();
-    const auto fill = [&](std::size_t from, std::size_t to) {
+    InHalves(n, [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             const auto number = static_cast<std::uint32_t>(first + i);
-            keyed[i] = TKeyed { number, KeyCode(keyOf(number)) };
+            keyed[i] = TKeyed { number, codes.Code(keyOf(number)) };
         }
-    };
-    if (SortThreads(n) > 1)
-        RunBoth([&] { fill(0, n / 2); }, [&] { fill(n / 2, n); });
-    else
-        fill(0, n);
+    });
     // By code, then the later record first: one comparison of the two as 64-bit numbers.
     const auto packed = [](const TKeyed &k) { return (std::uint64_t(k.Code) << 32) | k.Index; };
     ParallelSort(
@@ -281,9 +326,9 @@ template<class KeyOf> TKeyed *SortedKeyed(std::size_t first, std::size_t n, KeyO
     for (std::size_t i = 0, j = 0; i < n; i = j) {
         for (j = i + 1; j < n && keyed[j].Code == keyed[i].Code;)
             ++j;
-        if (j - i > 1 && !KeyCodeExact(keyed[i].Code))
-            std::sort(keyed + i, keyed + j, [&keyOf](const TKeyed &a, const TKeyed &b) {
-                const int c = CompareKeyed(a, b, keyOf);
+        if (j - i > 1 && !codes.Exact(keyed[i].Code))
+            std::sort(keyed + i, keyed + j, [&codes, &keyOf](const TKeyed &a, const TKeyed &b) {
+                const int c = CompareKeyed(a, b, codes, keyOf);
                 return c != 0 ? c < 0 : a.Index > b.Index;
             });
     }
@@ -575,7 +620,9 @@ void TFilesList::RankAppended()
     // result is the order by key, equal keys with the later record first.
     std::vector<std::uint32_t> fresh(n);
     if (FSortMode == smSize || FSortMode == smTime) {
-        TKeyed *keyed = SortedKeyed(first, n, [this](std::uint32_t number) { return Key(Record(number)); });
+        TKeyCodes codes;
+        TKeyed *keyed = SortedKeyed(
+            first, n, [this](std::uint32_t number) { return Key(Record(number)); }, codes);
         for (std::size_t i = 0; i < n; ++i)
             fresh[i] = keyed[i].Index;
         std::free(keyed);
@@ -720,10 +767,12 @@ void TFilesList::SortAllKeyed()
     // first; the quicksort then runs on that order. Both happen here on one array of keys.
     const std::size_t n = FRecordCount;
     const auto keyOf = [this](std::uint32_t number) { return Key(Record(number)); };
-    TKeyed *keyed = SortedKeyed(0, n, keyOf);
+    TKeyCodes codes;
+    TKeyed *keyed = SortedKeyed(0, n, keyOf, codes);
     QuickSortItems(
         keyed, 0, static_cast<std::ptrdiff_t>(n - 1),
-        [&keyOf](const TKeyed &a, const TKeyed &b) { return CompareKeyed(a, b, keyOf); }, SortThreads(n));
+        [&codes, &keyOf](const TKeyed &a, const TKeyed &b) { return CompareKeyed(a, b, codes, keyOf); },
+        SortThreads(n));
     FOrder.Adopt(NarrowKeyed(keyed, n), n);
     FRankedCount = n;
 }
@@ -734,6 +783,9 @@ void TFilesList::SortRange(std::size_t l, std::size_t r)
         // The whole list: widen the numbers in place to keys beside them (from the back, so that no
         // number is overwritten before it is read), sort, and narrow again.
         const std::size_t n = FOrder.size();
+        const auto keyOf = [this](std::uint32_t number) { return Key(Record(number)); };
+        // Bounds of every record's key hold for the listed ones too, and read the records in order.
+        const TKeyCodes codes = CodesFor(0, FRecordCount, keyOf);
         void *buffer = std::realloc(FOrder.data(), n * sizeof(TKeyed));
         if (!buffer)
             throw std::bad_alloc();
@@ -745,13 +797,13 @@ void TFilesList::SortRange(std::size_t l, std::size_t r)
             if (i >= behind)
                 VORLANT_PREFETCH(&Record(numbers[i - behind]));
             const std::uint32_t number = numbers[i];
-            const TKeyed item { number, KeyCode(Key(Record(number))) };
+            const TKeyed item { number, codes.Code(keyOf(number)) };
             std::memcpy(static_cast<void *>(keyed + i), &item, sizeof item);
         }
-        const auto keyOf = [this](std::uint32_t number) { return Key(Record(number)); };
         QuickSortItems(
             keyed, 0, static_cast<std::ptrdiff_t>(n - 1),
-            [&keyOf](const TKeyed &a, const TKeyed &b) { return CompareKeyed(a, b, keyOf); }, SortThreads(n));
+            [&codes, &keyOf](const TKeyed &a, const TKeyed &b) { return CompareKeyed(a, b, codes, keyOf); },
+            SortThreads(n));
         FOrder.Adopt(NarrowKeyed(keyed, n), n);
         return;
     }

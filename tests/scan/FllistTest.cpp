@@ -261,9 +261,11 @@ TEST(TFilesList, BulkRankingEqualsInsertionThenQuickSort)
         const int mode = 1 + round % 3;
         const int n = 1 + static_cast<int>(random() % 2500);
         const int keyRange = 1 + static_cast<int>(random() % 40); // many equal keys
-        // Large keys too, near together and of either sign: sorting tells them apart by their full
-        // values only, where small ones have exact short codes.
+        // Large keys too, near together and of either sign; in half the rounds some lie far from the
+        // rest, so that the near ones share short codes and sorting tells them apart by their full
+        // values only.
         const std::int64_t base = round % 4 == 1 ? (1LL << 40) : round % 4 == 2 ? -(1LL << 50) : 0;
+        const bool spread = round % 8 >= 4;
         TLiteralList literal(mode);
         TFilesList bulk, oneByOne, rankedBySort;
         bulk.SetSortMode(static_cast<std::uint8_t>(mode));
@@ -273,6 +275,10 @@ TEST(TFilesList, BulkRankingEqualsInsertionThenQuickSort)
             TLiteralRecord r;
             r.Size = base + static_cast<std::int64_t>(random() % keyRange) - keyRange / 4;
             r.Stamp = static_cast<std::int64_t>(random() % keyRange) * (base != 0 ? 1 : 1000000007LL) + base / 4096;
+            if (spread && id % 7 == 0) {
+                r.Size -= 1LL << 34;
+                r.Stamp -= 1LL << 34;
+            }
             r.Name = names[random() % 6];
             r.Id = id;
             literal.Add(r);
@@ -307,10 +313,14 @@ TEST(TFilesList, LargeListsRankAsTheLiteralQuickSort)
     struct TCase
     {
         int Mode;
-        std::int64_t Base; // large keys share short codes and are told apart by their full values
+        std::int64_t Base;
         int KeyRange;
+        // Some keys far from the rest: the near ones share short codes and are told apart by their
+        // full values.
+        bool Spread;
     };
-    const TCase cases[] = { { 2, 0, 50 }, { 2, 1LL << 40, 1000 }, { 3, -(1LL << 38), 5000 } };
+    const TCase cases[] = { { 2, 0, 50, false }, { 2, 1LL << 40, 1000, true }, { 3, -(1LL << 38), 5000, false },
+        { 3, 1LL << 36, 5000, true } };
     std::mt19937 random(20261213);
     for (const TCase &c : cases) {
         const int n = 140000;
@@ -320,6 +330,8 @@ TEST(TFilesList, LargeListsRankAsTheLiteralQuickSort)
         for (int id = 0; id < n; ++id) {
             TLiteralRecord r;
             r.Size = c.Base + static_cast<std::int64_t>(random() % static_cast<unsigned>(c.KeyRange));
+            if (c.Spread && id % 97 == 0)
+                r.Size -= 1LL << 34;
             r.Stamp = r.Size;
             r.Id = id;
             literal.Items.push_back(r);
