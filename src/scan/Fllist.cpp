@@ -119,9 +119,9 @@ bool KeyCodeExact(std::uint32_t code)
     return (code >= 0x80000000u ? code - 0x80000000u : 0x7FFFFFFFu - code) < CodeExactBelow;
 }
 
-// How one sort turns keys into codes. When every key lies less than 2^32 above the smallest, a code
-// is the key's distance from the smallest, and every key has a code of its own: the times of a
-// disk's files, or sizes below 4 GiB, are then sorted without reading a record twice. Else KeyCode.
+// How one sort turns keys into codes: KeyCode, or, for keys that lie less than 2^32 above the
+// smallest, the key's distance from the smallest. Then every key has a code of its own, and keys
+// too large for exact KeyCodes (the times of a disk's files) sort without reading records again.
 struct TKeyCodes
 {
     bool Offset = false;
@@ -280,25 +280,50 @@ template<class Part> void InHalves(std::size_t n, const Part &part)
         part(0, n);
 }
 
-// The codes for sorting the keys of records first .. first+n-1 (keyOf(number)), or of some of them.
-template<class KeyOf> TKeyCodes CodesFor(std::size_t first, std::size_t n, const KeyOf &keyOf)
+// Codes items[0..n-1] by KeyCode (the keys keyOf(item.Index)), then, when the keys lie close
+// enough together that their distances from the smallest tell more, by those: `codes` receives
+// which. Each item's key is read once, or twice when recoded; ahead(number) is told of the records
+// to be read shortly.
+template<class KeyOf, class Ahead>
+void CodeKeys(TKeyed *items, std::size_t n, const KeyOf &keyOf, const Ahead &ahead, TKeyCodes &codes)
 {
+    constexpr std::size_t aheadBy = 16;
     std::int64_t low[2] = { INT64_MAX, INT64_MAX }, high[2] = { INT64_MIN, INT64_MIN };
+    std::size_t inexact[2] = { 0, 0 };
     InHalves(n, [&](std::size_t from, std::size_t to) {
-        const int half = from == 0 ? 0 : 1;
+        // Gathered in locals: the two halves' results share a cache line.
+        std::int64_t lo = INT64_MAX, hi = INT64_MIN;
+        std::size_t shared = 0;
         for (std::size_t i = from; i < to; ++i) {
-            const std::int64_t key = keyOf(static_cast<std::uint32_t>(first + i));
-            low[half] = std::min(low[half], key);
-            high[half] = std::max(high[half], key);
+            if (i + aheadBy < to)
+                ahead(items[i + aheadBy].Index);
+            const std::int64_t key = keyOf(items[i].Index);
+            items[i].Code = KeyCode(key);
+            shared += KeyCodeExact(items[i].Code) ? 0 : 1;
+            lo = std::min(lo, key);
+            hi = std::max(hi, key);
+        }
+        const int half = from == 0 ? 0 : 1;
+        low[half] = lo;
+        high[half] = hi;
+        inexact[half] = shared;
+    });
+    codes = TKeyCodes {};
+    const std::int64_t lowest = std::min(low[0], low[1]), highest = std::max(high[0], high[1]);
+    // Keys below 2^26 in magnitude (most sizes) have exact codes already: a few large ones are not
+    // worth reading every key again.
+    if (inexact[0] + inexact[1] <= n / 16
+        || static_cast<std::uint64_t>(highest) - static_cast<std::uint64_t>(lowest) > 0xFFFFFFFFu)
+        return;
+    codes.Offset = true;
+    codes.Base = lowest;
+    InHalves(n, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (i + aheadBy < to)
+                ahead(items[i + aheadBy].Index);
+            items[i].Code = codes.Code(keyOf(items[i].Index));
         }
     });
-    TKeyCodes codes;
-    const std::int64_t lowest = std::min(low[0], low[1]), highest = std::max(high[0], high[1]);
-    if (n > 0 && static_cast<std::uint64_t>(highest) - static_cast<std::uint64_t>(lowest) <= 0xFFFFFFFFu) {
-        codes.Offset = true;
-        codes.Base = lowest;
-    }
-    return codes;
 }
 
 // Records first .. first+n-1 as keys (keyOf(number)) beside their numbers, in the order adding
@@ -307,16 +332,14 @@ template<class KeyOf> TKeyCodes CodesFor(std::size_t first, std::size_t n, const
 // array); the caller frees it.
 template<class KeyOf> TKeyed *SortedKeyed(std::size_t first, std::size_t n, KeyOf keyOf, TKeyCodes &codes)
 {
-    codes = CodesFor(first, n, keyOf);
     auto *keyed = static_cast<TKeyed *>(std::malloc(n * sizeof(TKeyed)));
     if (!keyed)
         throw std::bad_alloc();
-    InHalves(n, [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            const auto number = static_cast<std::uint32_t>(first + i);
-            keyed[i] = TKeyed { number, codes.Code(keyOf(number)) };
-        }
-    });
+    for (std::size_t i = 0; i < n; ++i)
+        keyed[i].Index = static_cast<std::uint32_t>(first + i);
+    // The records are read in order: no need to ask for them ahead.
+    CodeKeys(
+        keyed, n, keyOf, [](std::uint32_t) {}, codes);
     // By code, then the later record first: one comparison of the two as 64-bit numbers.
     const auto packed = [](const TKeyed &k) { return (std::uint64_t(k.Code) << 32) | k.Index; };
     ParallelSort(
@@ -783,23 +806,20 @@ void TFilesList::SortRange(std::size_t l, std::size_t r)
         // The whole list: widen the numbers in place to keys beside them (from the back, so that no
         // number is overwritten before it is read), sort, and narrow again.
         const std::size_t n = FOrder.size();
-        const auto keyOf = [this](std::uint32_t number) { return Key(Record(number)); };
-        // Bounds of every record's key hold for the listed ones too, and read the records in order.
-        const TKeyCodes codes = CodesFor(0, FRecordCount, keyOf);
         void *buffer = std::realloc(FOrder.data(), n * sizeof(TKeyed));
         if (!buffer)
             throw std::bad_alloc();
         FOrder.Release();
         auto *numbers = static_cast<std::uint32_t *>(buffer);
         auto *keyed = static_cast<TKeyed *>(buffer);
-        constexpr std::size_t behind = 16;
         for (std::size_t i = n; i-- > 0;) {
-            if (i >= behind)
-                VORLANT_PREFETCH(&Record(numbers[i - behind]));
-            const std::uint32_t number = numbers[i];
-            const TKeyed item { number, codes.Code(keyOf(number)) };
+            const TKeyed item { numbers[i], 0 };
             std::memcpy(static_cast<void *>(keyed + i), &item, sizeof item);
         }
+        const auto keyOf = [this](std::uint32_t number) { return Key(Record(number)); };
+        TKeyCodes codes;
+        CodeKeys(
+            keyed, n, keyOf, [this](std::uint32_t number) { VORLANT_PREFETCH(&Record(number)); }, codes);
         QuickSortItems(
             keyed, 0, static_cast<std::ptrdiff_t>(n - 1),
             [&codes, &keyOf](const TKeyed &a, const TKeyed &b) { return CompareKeyed(a, b, codes, keyOf); },
