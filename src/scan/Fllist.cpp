@@ -803,8 +803,8 @@ void TFilesList::SortAllKeyed()
 void TFilesList::SortRange(std::size_t l, std::size_t r)
 {
     if ((FSortMode == smSize || FSortMode == smTime) && l == 0 && r + 1 == FOrder.size()) {
-        // The whole list: widen the numbers in place to keys beside them (from the back, so that no
-        // number is overwritten before it is read), sort, and narrow again.
+        // The whole list: widen the numbers in place to items with room for a code beside them (from
+        // the back, so that no number is overwritten before it is read), code, sort, and narrow again.
         const std::size_t n = FOrder.size();
         void *buffer = std::realloc(FOrder.data(), n * sizeof(TKeyed));
         if (!buffer)
