@@ -29,14 +29,14 @@ std::unique_ptr<TFilesList> MakeList(std::uint8_t mode)
     return list;
 }
 
-void BulkRankAndSort(benchmark::State &state)
+// Times `rank` on a fresh unranked list in each iteration (making and freeing the list untimed).
+template<class Rank> void OnFreshLists(benchmark::State &state, std::uint8_t mode, const Rank &rank)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto list = MakeList(smSize);
+        auto list = MakeList(mode);
         state.ResumeTiming();
-        list->RankAppended();
-        list->Sort();
+        rank(*list);
         benchmark::DoNotOptimize(list->Items(0));
         state.PauseTiming();
         list.reset();
@@ -44,23 +44,20 @@ void BulkRankAndSort(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * Records);
 }
+
+void BulkRankAndSort(benchmark::State &state)
+{
+    OnFreshLists(state, smSize, [](TFilesList &list) {
+        list.RankAppended();
+        list.Sort();
+    });
+}
 BENCHMARK(BulkRankAndSort)->Unit(benchmark::kMillisecond);
 
 // What a finished scan does: ranking and the quicksort in one step, by size and by time.
 void RankAfterScan(benchmark::State &state)
 {
-    const auto mode = static_cast<std::uint8_t>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto list = MakeList(mode);
-        state.ResumeTiming();
-        list->Sort();
-        benchmark::DoNotOptimize(list->Items(0));
-        state.PauseTiming();
-        list.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * Records);
+    OnFreshLists(state, static_cast<std::uint8_t>(state.range(0)), [](TFilesList &list) { list.Sort(); });
 }
 BENCHMARK(RankAfterScan)->Arg(smSize)->Arg(smTime)->Unit(benchmark::kMillisecond);
 

@@ -24,6 +24,7 @@
 #include <numeric>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -341,8 +342,7 @@ void TSearch::RunStage(const std::vector<std::size_t> &items, const std::functio
         TSlot &slot = slots[i % slots.size()];
         std::lock_guard guard(slot.Lock);
         if (slot.Held == i && slot.File.IsOpen()) {
-            file = std::move(slot.File);
-            slot.File = TReadFile();
+            std::swap(file, slot.File); // the reader's file is closed: the slot gets it back empty
         } else {
             slot.Passed = i;
         }

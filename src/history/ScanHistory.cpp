@@ -906,8 +906,8 @@ std::vector<std::optional<TKeptHashes>> THistoryStore::FindHashes(const std::vec
             const auto &[device, inode, i] = order[k];
             if (k == 0 || device != std::get<0>(order[k - 1])
                 || RowOf(inode, false) != RowOf(std::get<1>(order[k - 1]), false))
-                for (const bool apart : { true, false }) {
-                    entries[apart ? 0 : 1] = row.Bind(1, Signed(device)).Bind(2, RowOf(inode, apart)).Step()
+                for (int r = 0; r < 2; ++r) {
+                    entries[r] = row.Bind(1, Signed(device)).Bind(2, RowOf(inode, r == 0)).Step()
                         ? Entries(row.View(0))
                         : std::vector<THashEntry> {};
                     row.Reset();
